@@ -1,0 +1,25 @@
+// The top-ten score file and its two bulletins.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ScoreEntry {
+  int32_t score = 0;
+  std::string name;
+};
+
+// Reads the score file (creating it when missing or damaged).
+void LoadScores(std::string& scoreFile, std::string& bulletinFile,
+                ScoreEntry entries[10]);
+// Enters a score for Session.UserName and writes all three files.
+void RecordScore(int32_t score);
+// Writes the plain bulletin, the score file and the colour bulletin.
+void WriteBulletins(const std::string& scoreFile,
+                    const std::string& bulletinFile,
+                    const ScoreEntry entries[10]);
+// The colour bulletin's name made from the plain one (VOKRINA.BLT ->
+// VOKRINAG.BLT).
+std::string ColourBulletinName(const std::string& bulletinFile);
+// Shows the plain bulletin; "Y" asks first.
+void AskTopTen(const std::string& ask);

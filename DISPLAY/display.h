@@ -1,0 +1,40 @@
+// The display routine and its companions: colour markup to ANSI, both
+// screens written with the same bytes, the tracked cursor, line ends,
+// clearing, the sysop status lines and the error reporter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Shows text on the caller's and the local screen (see the argument names).
+void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
+                 int16_t beep, int16_t row, int16_t col, int16_t newLine,
+                 int16_t centre, int16_t letterCase, int16_t markup);
+
+// The foreground piece ("\x1b[1;33;") and background piece ("40m").
+void AnsiColor(int16_t fg, int16_t bg, std::string& fgPiece,
+               std::string& bgPiece);
+
+// The colour sequence of (fg, bg), honouring ColorMode.
+std::string ColorSequence(int16_t fg, int16_t bg);
+
+// Moves both screens down count lines; column back to 1.
+void NewLines(int16_t count);
+
+// The first pass of making the plain form: prefix and opening marker out.
+void StripMarkup(std::string& text, int start);
+
+// Clears both screens to background bg (folded into 0..7 in place).
+void ClearScreen(int16_t& bg);
+inline void ClearScreen(int16_t&& bg) { ClearScreen(bg); }
+
+// Time accounting, then rows 24 and 25 of the local screen.
+void ShowStatusLine();
+void ToggleKeyHelp();
+// The sysop key table: acts on a local key code the input routine hands over.
+void SysopKey(int16_t keyCode);
+
+// Shows "ERROR!", logs the line in VANTREL.ERR, gives the port back and ends
+// the program (throws DoorEnd).
+[[noreturn]] void ReportError(int16_t errorNumber, int16_t locationNumber);
+const char* ErrorMessage(int16_t errorNumber);

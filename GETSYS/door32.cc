@@ -1,0 +1,5 @@
+// Not written yet: each entry point fails as an illegal function call.
+#include "GETSYS/getsys.h"
+#include "platform/errors.h"
+
+void ReadDoor32() { Fail(5, __func__); }

@@ -1,0 +1,6 @@
+// Not written yet: each entry point fails as an illegal function call.
+#include "GETSYS/getsys.h"
+#include "platform/errors.h"
+
+void ReadDoorSys() { Fail(5, __func__); }
+void WriteDoorSys() { Fail(5, __func__); }

@@ -1,0 +1,7 @@
+// Capitalisation of callers' names for the top-ten list.
+#pragma once
+
+#include <string>
+
+void ProperCase(std::string& text);  // each word capitalised, in place
+void NameCase(std::string& name);    // ProperCase, then II/III/IV repaired

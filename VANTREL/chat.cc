@@ -1,0 +1,6 @@
+// Not written yet: each entry point fails as an illegal function call.
+#include "VANTREL/vantrel.h"
+#include "platform/errors.h"
+
+void SysopChat() {}
+void SysopShell() {}

@@ -1,0 +1,5 @@
+// Not written yet: each entry point fails as an illegal function call.
+#include "VANTREL/vantrel.h"
+#include "platform/errors.h"
+
+void GetInput(int16_t, int32_t, int16_t, int16_t, int16_t, const std::string&, int16_t, int16_t, int16_t, int16_t, int16_t) { Fail(5, __func__); }

@@ -1,0 +1,8 @@
+// Not written yet: each entry point fails as an illegal function call.
+#include "VANTREL/vantrel.h"
+#include "platform/errors.h"
+
+void OpenCallerLink() { Fail(5, __func__); }
+void ArmCarrierWatch() {}
+void DisarmCarrierWatch() {}
+void CloseCallerLink() {}

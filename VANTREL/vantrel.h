@@ -1,0 +1,48 @@
+// The door framework's session operations: start-up, the caller link, the
+// session limits, the input routine, prompts, file display, chat and shell,
+// terminal detection and the return to the board.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Start-up: command line, configuration file, drop file, status line, link.
+void DoorStart();
+
+// The one way back to the board: "Y" says goodbye first. Throws DoorEnd.
+[[noreturn]] void ExitDoor(const std::string& mode);
+
+// The caller link.
+void OpenCallerLink();
+void ArmCarrierWatch();
+void DisarmCarrierWatch();
+void CloseCallerLink();
+
+// Session limits.
+void AccountTime();
+void CheckTime(int32_t& lastKey);
+[[noreturn]] void CarrierLost();
+
+// The input routine: the only place the door waits for keys.
+void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
+              int16_t echoBg, int16_t autoReturn, const std::string& prompt,
+              int16_t promptFg, int16_t promptBg, int16_t row, int16_t col,
+              int16_t echo);
+
+// " Press (ENTER) to Continue " and wait for ENTER.
+void PressEnter();
+
+// Sends a prepared ANSI screen file to both screens as stored.
+void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable);
+
+// Sysop chat (F10) and the command shell (F5), nested inside a wait.
+void SysopChat();
+void SysopShell();
+
+// Asks the caller's terminal for its cursor position; sets AnsiMode.
+void DetectTerminal();
+
+// Runs a door's body with the framework's error trap: a run-time error goes
+// to ReportError, every end comes back here, and the sysop's terminal is put
+// back as it was found. Returns the exit code (always 0).
+int RunDoor(void (*body)());

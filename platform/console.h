@@ -1,0 +1,50 @@
+// The local console: the sysop's 80 x 25 text screen and keyboard.
+//
+// The screen model (screen.h) is both the "console device" whose ANSI
+// interpreter draws what the door writes, and the "text screen memory" that
+// the BIOS-style operations read and write cell by cell. The renderer shows
+// the model on the sysop's terminal; keys typed there are decoded into the PC
+// key strings the door expects. Rows and columns here are 1-based.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Screen;
+
+namespace console {
+
+// The model itself (tests read cells from it).
+Screen& Model();
+
+// Back to a blank 80 x 25 screen, cursor home, region 1-25, colour 7 on 0.
+void Reset();
+
+// The console device: bytes through the ANSI interpreter at the cursor.
+void Write(const std::string& bytes);
+
+// BIOS-style operations on the cells.
+void SetCursor(int row, int col);            // place the cursor
+void GetCursor(int& row, int& col);
+void SetCursorVisible(bool visible);
+void WriteCharAttr(uint8_t ch, uint8_t attr);  // at the cursor, cursor stays
+void Teletype(uint8_t ch);                   // at the cursor, cursor advances
+uint16_t ReadCell(int row, int col);         // character | attribute << 8
+void SetScrollRegion(int top, int bottom);   // rows 1-23 or 1-25
+void SetColor(int fg, int bg);               // colour for teletype and clears
+void Clear();                                // whole screen, current colour
+void SaveCells(uint16_t cells[2000]);        // 2000 cells, row by row
+void LoadCells(const uint16_t cells[2000]);
+
+// Shows what changed on the sysop's terminal. Called before every wait and
+// pause, not after every write.
+void Flush();
+
+// Puts the sysop's terminal back as it was found (every exit path).
+void Restore();
+
+// The next local key, without waiting: "" (none), one character, or a zero
+// character followed by the PC scan code of an extended key.
+std::string ReadKey();
+
+}  // namespace console

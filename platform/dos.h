@@ -1,0 +1,82 @@
+// DOS services on this host: the clock in DOS terms, pauses, file names
+// resolved the DOS way, and the text and binary file access every module
+// uses. Failures throw RunTimeError with the DOS error number (errors.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// --- Clock -----------------------------------------------------------------
+int32_t SecondsSinceMidnight();      // h * 3600 + m * 60 + s, wall clock
+int16_t MinutesSinceMidnight();      // h * 60 + m
+std::string DateText();              // "mm-dd-yyyy"
+std::string TimeText();              // "hh:mm:ss"
+std::string HourMinuteText();        // "hh:mm"
+
+// Waits n periods of 18 ticks of the 18.2 Hz timer (0 returns at once).
+// The local screen is shown first.
+void DelaySeconds(int16_t n);
+// Waits up to ms, ending early when a local key is pressed (the key is taken).
+void PauseOrKey(int64_t ms);
+
+void DosVersion(int16_t& major, int16_t& minor);  // major 0 counts as 1
+
+// --- Names -----------------------------------------------------------------
+// A DOS name on this file system: "\" and "/" both separate directories and
+// each component that has no exact match is matched without regard to case.
+// A name that does not exist yet keeps its last component as written.
+std::string ResolvePath(const std::string& name);
+
+// -1 when the file can be opened for reading, else 0 (never an error).
+int16_t FileExists(const std::string& name);
+
+// --- Files -----------------------------------------------------------------
+// Reads a text file as lines: CR LF or LF ends a line, Ctrl-Z ends the file.
+// A missing file is error 53, a missing directory 76, others 75.
+std::vector<std::string> ReadTextLines(const std::string& name);
+// The whole file as bytes (same errors).
+std::string ReadFileBytes(const std::string& name);
+int64_t FileLength(const std::string& name);  // -1 when missing
+
+// Writes a new file beside the old one and renames it into place, so a
+// reader never sees half a file and a failed write leaves the old one.
+void ReplaceFile(const std::string& name, const std::string& bytes);
+// Lines each ended by CR LF, through ReplaceFile.
+void ReplaceTextFile(const std::string& name,
+                     const std::vector<std::string>& lines);
+void AppendToFile(const std::string& name, const std::string& bytes);
+void DeleteFile(const std::string& name);
+
+// Reads or writes a fixed-length record in place (record 1 is the first),
+// holding a write lock on that record while it does. A record past the end
+// of the file reads as error 62.
+std::string ReadRecord(const std::string& name, int32_t record, int length);
+void WriteRecord(const std::string& name, int32_t record,
+                 const std::string& bytes);
+
+// An exclusive lock on a whole file for a read-modify-write by several nodes;
+// released when the object goes.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& name);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// --- Numbers and text as DOS programs read and write them ------------------
+// A leading decimal number: blanks skipped, stops at the first character
+// that cannot continue it; no number gives 0. Fractions round half to even.
+double ParseNumber(const std::string& text);
+int16_t ParseInt(const std::string& text);   // clamped into 16 bits
+int32_t ParseLong(const std::string& text);  // clamped into 32 bits
+// The number format of the error log and the score file: a blank or "-",
+// the digits, a trailing blank.
+std::string NumberText(int64_t value);
+std::string Trim(const std::string& text);   // blanks removed at both ends
+std::string Upper(std::string text);
+std::string Lower(std::string text);

@@ -1,0 +1,79 @@
+// The host: the one seam between the door and the machine it runs on.
+//
+// Everything the door needs of the operating system beyond plain files goes
+// through this interface: the clock, the environment and command line, the
+// sysop's terminal (raw bytes both ways), the caller's link (raw bytes both
+// ways plus the carrier), waiting, and the command interpreter. The real
+// POSIX host (host-posix.cc) and the fake host of the tests (tests/fake_host.h)
+// implement it. Files go through the real file system everywhere (dos.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ClockTime {
+  int year = 1994, month = 1, day = 1;  // local calendar date
+  int hour = 0, minute = 0, second = 0; // local wall-clock time
+};
+
+// What the caller link turned out to be once opened.
+struct LinkInfo {
+  bool open = false;      // the link could be opened
+  bool telnet = false;    // a TCP socket: speak telnet on it
+  bool terminal = false;  // a terminal device (serial port or pseudo-terminal)
+  bool serial = false;    // a serial device programmed by us
+  bool stdio = false;     // the door's own standard input and output
+  std::string error;      // why it could not be opened
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // --- Clock -------------------------------------------------------------
+  virtual ClockTime Now() = 0;            // local wall-clock time
+  virtual int64_t MonotonicMs() = 0;      // for pauses and key time-outs
+  virtual void SleepMs(int64_t ms) = 0;   // a fixed pause (flushes nothing)
+
+  // --- Environment -------------------------------------------------------
+  virtual std::string Env(const std::string& name) = 0;  // "" when unset
+  virtual std::string CommandTail() = 0;  // arguments joined by blanks, as typed
+  virtual void DosVersion(int& major, int& minor) = 0;
+
+  // --- The sysop's terminal (local console) --------------------------------
+  // False when there is no local terminal (VANTREL_CONSOLE=none): the screen
+  // model is still kept, nothing is shown, no local keys arrive.
+  virtual bool TerminalPresent() = 0;
+  virtual bool TerminalUtf8() = 0;        // translate CP437 to UTF-8
+  virtual void TerminalWrite(const std::string& bytes) = 0;
+  virtual std::string TerminalRead() = 0; // bytes typed so far; never waits
+  // Normal (cooked) mode around the sysop's shell, raw mode back afterwards.
+  virtual void TerminalCooked(bool cooked) = 0;
+
+  // --- The caller link ---------------------------------------------------
+  // spec: a device path, "fd:N" or "stdio" (see kit.h for how it is chosen).
+  virtual LinkInfo LinkOpen(const std::string& spec) = 0;
+  virtual void LinkClose() = 0;           // gives the link back as found
+  // Reads what has arrived, up to max bytes; never waits. Returns the count,
+  // 0 when nothing is waiting, -1 when the line is gone (end of file,
+  // hang-up, reset).
+  virtual int LinkRead(char* buffer, int max) = 0;
+  // Hands the whole string to the link, waiting as the link accepts it.
+  // False when the line is gone (broken pipe, hang-up).
+  virtual bool LinkWrite(const std::string& bytes) = 0;
+  virtual bool LinkCarrier() = 0;         // carrier present (modem lines)
+  virtual void LinkPurge() = 0;           // drop what the kernel holds
+
+  // --- Waiting -----------------------------------------------------------
+  // Blocks until the link or the terminal has input, or ms have passed.
+  virtual void WaitForInput(int64_t ms) = 0;
+  // SIGHUP or SIGTERM has arrived: end through the carrier-loss path.
+  virtual bool HangupRequested() = 0;
+
+  // --- Command interpreter -----------------------------------------------
+  virtual void RunShell() = 0;            // interactive, on the local terminal
+};
+
+// The host in use. main() installs the POSIX host; tests install a fake.
+Host& TheHost();
+void SetHost(Host* host);

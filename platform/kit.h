@@ -1,0 +1,40 @@
+// The serial-port kit: the door's only way to the caller.
+//
+// On this host the "port" is whatever link the board gave the door: a serial
+// device, an inherited descriptor (socket or terminal), or standard input
+// and output; a TCP socket speaks telnet. The link for port n is named by
+// VANTREL_COM<n> (or by the drop file itself, Session.CallerLinkSpec).
+// Received bytes are read in large chunks into the kit's own buffer;
+// ComReadByte serves one byte from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Opens the link. fossil 1: the board's connection ("FOSSIL"); cell then
+// receives 6484 when it answers. fossil 0: cell is the interrupt line (unused
+// here). dataBits, parity, speed 0 leave the line as the board set it;
+// handshake 3 selects RTS/CTS and XON/XOFF.
+void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
+             int32_t speed, int16_t handshake, int16_t fossil);
+void ComClose();                    // gives the link back as found
+void ComPurgeInput();               // drops every byte received so far
+int16_t ComDataWaiting();           // nonzero when a byte waits; carrier check
+int16_t ComReadByte();              // next byte, 0 at once when none
+void ComWriteString(const std::string& text);  // all of it, or carrier loss
+int16_t ComCarrierLost();           // nonzero when the carrier is gone
+
+// The carrier-loss report: while armed, ComDataWaiting and ComWriteString
+// call the handler right after they find the carrier gone (it never returns).
+void ComSetCarrierHandler(void (*handler)());
+
+// Why the last ComOpen failed (empty when it worked): a device that cannot be
+// opened is a run-time error on this host, reported by the caller of ComOpen.
+const std::string& ComOpenError();
+
+// The link for the next ComOpen when the drop file itself names it (an
+// inherited descriptor "fd:N" or "stdio"); empty: VANTREL_COM<port>.
+void ComUseLink(const std::string& spec);
+
+// Back to a closed kit with empty buffers and no handler (start of a test).
+void KitReset();

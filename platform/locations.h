@@ -1,0 +1,85 @@
+// Location numbers: one fixed number per operation and start-up step, so a
+// line in VANTREL.ERR points at one place. The drop-file readers use the
+// numbers boards and sysops already know from the error log (20 to 120).
+#pragma once
+
+#include <cstdint>
+
+enum Location : int16_t {
+  // Start-up steps.
+  LocStartDosVersion = 1,
+  LocStartFields = 2,
+  LocStartCommandLine = 3,
+  LocStartLocalValues = 4,
+  LocStartConfigFile = 5,
+  LocStartSelectReader = 6,
+  LocStartComplete = 7,
+  LocStartStatusLine = 8,
+  LocStartOpenLink = 9,
+  LocStartDoor32 = 10,
+
+  // Drop-file readers (checked by CheckDropFile with these numbers).
+  LocCallInfo = 20,
+  LocDoorSys = 30,
+  LocDorInfo = 40,
+  LocGtUser = 45,
+  LocPcboardSys = 50,
+  LocPcboardDat = 51,
+  LocUserFile = 52,
+  LocUsersSys = 55,
+  LocTriBbs = 73,
+  LocUserInfo = 75,
+  LocDoor32 = 78,
+  LocSfDoors = 120,
+
+  // Drop-file writers.
+  LocWriteDropFile = 130,
+  LocWritePcboard = 131,
+  LocWriteUsersSys = 132,
+  LocWriteDoorSys = 133,
+  LocWriteCallInfo = 134,
+  LocWriteUserInfo = 135,
+  LocWriteDorInfo = 136,
+  LocWriteSfDoors = 137,
+  LocWriteTriBbs = 138,
+
+  // Framework operations.
+  LocDisplayText = 200,
+  LocNewLines = 201,
+  LocClearScreen = 202,
+  LocClearToEol = 203,
+  LocBigText = 204,
+  LocSaveScreen = 205,
+  LocRestoreScreen = 206,
+  LocStatusLine = 207,
+  LocKeyHelp = 208,
+  LocSysopKey = 209,
+  LocGetInput = 210,
+  LocPressEnter = 211,
+  LocShowAnsiFile = 212,
+  LocDrawBox = 213,
+  LocDrawLine = 214,
+  LocChat = 215,
+  LocShell = 216,
+  LocOpenLink = 217,
+  LocCloseLink = 218,
+  LocCheckTime = 219,
+  LocCarrierLost = 220,
+  LocExitDoor = 221,
+  LocDetectTerminal = 222,
+  LocNameCase = 223,
+
+  // The game.
+  LocGameStart = 300,
+  LocGameSignOn = 301,
+  LocGameChecks = 302,
+  LocMenu = 310,
+  LocQuiz = 320,
+  LocQuizRead = 321,
+  LocHelp = 330,
+  LocGameEnd = 340,
+  LocLoadScores = 350,
+  LocRecordScore = 351,
+  LocWriteBulletins = 352,
+  LocAskTopTen = 353,
+};

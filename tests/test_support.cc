@@ -1,0 +1,63 @@
+#include "tests/test_support.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/kit.h"
+#include "platform/screen.h"
+
+DoorTest::DoorTest() {
+  oldDir_ = std::filesystem::current_path();
+  std::random_device rd;
+  dir = std::filesystem::temp_directory_path() /
+        ("vantrel-test-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  SetHost(&host);
+  ResetSession();
+  KitReset();
+  console::Reset();
+}
+
+DoorTest::~DoorTest() {
+  std::filesystem::current_path(oldDir_);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  SetHost(nullptr);
+}
+
+bool DoorTest::Ends(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const DoorEnd&) {
+    return true;
+  }
+  return false;
+}
+
+void DoorTest::WriteFile(const std::string& name, const std::string& bytes) {
+  std::filesystem::path p = dir / name;
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+std::string DoorTest::ReadFile(const std::string& name) {
+  std::ifstream in(dir / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string DoorTest::CrLfLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (auto& line : lines) out += line + "\r\n";
+  return out;
+}
+
+std::string DoorTest::Row(int row) { return console::Model().RowText(row); }
+
+std::string SourcePath(const std::string& relative) {
+  return std::string(VANTREL_SOURCE_DIR) + "/" + relative;
+}

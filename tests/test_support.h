@@ -1,0 +1,42 @@
+// The fixture every door test starts from: a fresh session record, a blank
+// local screen, a closed kit, the fake host installed, and a temporary
+// directory as the current directory (the door's files are relative to it).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GETSYS/session.h"
+#include "tests/fake_host.h"
+
+class DoorTest : public ::testing::Test {
+ protected:
+  DoorTest();
+  ~DoorTest() override;
+
+  // Runs body; true when it ended the program (DoorEnd), false when it
+  // returned. A RunTimeError escapes to the test as an exception.
+  bool Ends(const std::function<void()>& body);
+
+  // A file in the temporary directory, written as given (no line-end change).
+  void WriteFile(const std::string& name, const std::string& bytes);
+  std::string ReadFile(const std::string& name);
+  // Lines joined with CR LF, each ended by CR LF.
+  static std::string CrLfLines(const std::vector<std::string>& lines);
+
+  // The 80 characters of a row of the local screen model.
+  std::string Row(int row);
+
+  FakeHost host;
+  std::filesystem::path dir;
+
+ private:
+  std::filesystem::path oldDir_;
+};
+
+// The source tree (for the game's data files and checked-in fixtures).
+std::string SourcePath(const std::string& relative);
