@@ -52,7 +52,7 @@ class FakeHost : public Host {
   std::string commandTail;
   std::map<std::string, std::string> env;
   int dosMajor = 6, dosMinor = 22;
-  bool terminalPresent = false;
+  bool terminalPresent = true;
   bool utf8 = false;
   LinkInfo linkInfo;          // what LinkOpen answers (open by default)
   bool carrier = true;        // carrier-detect line
