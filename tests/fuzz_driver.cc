@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   if (!dir.empty() && std::filesystem::is_directory(dir)) {
     for (auto& entry : std::filesystem::directory_iterator(dir)) {
       std::ifstream in(entry.path(), std::ios::binary);
-      corpus.emplace_back(std::istreambuf_iterator<char>(in), {});
+      corpus.emplace_back(std::istreambuf_iterator<char>(in),
+                          std::istreambuf_iterator<char>());
     }
   }
   for (auto& input : corpus)
