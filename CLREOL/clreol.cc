@@ -1,5 +1,31 @@
-// Not written yet: each entry point fails as an illegal function call.
+// Clearing from a position to the end of its line on both screens.
 #include "CLREOL/clreol.h"
-#include "platform/errors.h"
 
-void ClearToEol(int16_t, int16_t, int16_t) { Fail(5, __func__); }
+#include <string>
+
+#include "DISPLAY/display.h"
+#include "GETSYS/session.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/kit.h"
+#include "platform/locations.h"
+
+void ClearToEol(int16_t row, int16_t col, int16_t bg) {
+  if (row < 1 || row > 23 || col < 1 || col > 80) return;
+  const int16_t outer = ErrorLocation;
+  At(LocClearToEol);
+  SessionRecord& s = Session;
+  const std::string clear = ColorSequence(15, bg) + "\x1b[0K";
+  if (s.LocalDisplay == -1) {
+    console::SetCursor(row, col);
+    console::Write(clear);
+  }
+  if (s.LocalMode == 0) {
+    // The caller's cursor first goes to (row, col); the door only uses this
+    // for ANSI callers, so the sequence goes whatever the terminal.
+    DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
+    ComWriteString(clear);
+  }
+  DisplayText("", 15, 0, 0, 0, s.CursorRow, s.CursorCol, 0, 0, 0, 0);
+  ErrorLocation = outer;
+}
