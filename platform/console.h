@@ -51,4 +51,9 @@ void Restore();
 // character followed by the PC scan code of an extended key.
 std::string ReadKey();
 
+// True while a lone ESC waits to be told from the start of a key sequence;
+// a wait for input should then last at most a few tens of milliseconds, so
+// that ReadKey can hand over the Escape key in time.
+bool KeyPending();
+
 }  // namespace console

@@ -30,7 +30,7 @@ class Screen {
   uint8_t Attr(int row, int col) const;
   uint16_t Cell(int row, int col) const;  // character | attribute << 8
   void SetCell(int row, int col, uint8_t ch, uint8_t attr);  // ignored if off
-  std::string RowText(int row) const;    // the 80 characters of the row
+  std::string RowText(int row) const;  // the 80 characters of the row
 
   // --- Cursor ------------------------------------------------------------
   int CursorRow() const { return row_; }
@@ -55,13 +55,13 @@ class Screen {
   void Print(uint8_t ch);  // at the cursor in the current attribute
   void LineFeed();         // down one row, scrolling the region at its bottom
   void CarriageReturn();
-  void Backspace();        // left one column, erasing nothing
-  void Tab();              // to the next multiple of 8 (+1), at most col 80
+  void Backspace();  // left one column, erasing nothing
+  void Tab();        // to the next multiple of 8 (+1), at most col 80
 
   // --- Erasing, always in the current attribute --------------------------
   void EraseInRow(int row, int fromCol, int toCol);
   void EraseRows(int fromRow, int toRow);
-  void Clear();            // whole screen, cursor home
+  void Clear();                        // whole screen, cursor home
   void ScrollUp(int top, int bottom);  // rows top..bottom move up one
 
   // --- Change tracking ---------------------------------------------------

@@ -1,0 +1,88 @@
+// The ANSI interpreter of the local console: bytes in, changes to a Screen.
+//
+// It reads what the door writes and what ANSI art files hold: cursor
+// placement and moves, save and restore, erase in display and line, colours
+// (SGR in PC colour order), cursor visibility; CR, LF, BS, TAB and FF. Other
+// sequences are consumed without effect. The parser is a resumable state
+// machine after the DEC parser diagram, so a sequence may be split across
+// any number of Feed calls; a sequence with too many or too large
+// parameters is discarded whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class Screen;
+
+class AnsiInterpreter {
+ public:
+  enum class State : uint8_t {
+    kGround,
+    kEscape,
+    kEscapeIntermediate,
+    kCsiEntry,
+    kCsiParam,
+    kCsiIntermediate,
+    kCsiIgnore,
+  };
+  enum class Action : uint8_t;  // what a byte does; with the tables
+  static constexpr int kMaxParams = 16;
+  static constexpr int kMaxParamValue = 9999;
+
+  explicit AnsiInterpreter(Screen& screen) : screen_(screen) { Reset(); }
+
+  void Feed(const char* data, size_t size);
+  void Feed(const std::string& bytes) { Feed(bytes.data(), bytes.size()); }
+
+  // Ground state, saved cursor at home; colours follow the screen's.
+  void Reset();
+
+  State CurrentState() const { return state_; }
+
+ private:
+  struct CsiHandler;
+
+  void Perform(Action action, uint8_t byte);
+  void Execute(uint8_t byte);
+  void Print(uint8_t byte);
+  bool AddParamByte(uint8_t byte);
+  void DispatchEscape(uint8_t final);
+  void DispatchCsi(uint8_t final);
+  int Param(int index, int fallback) const;  // 0 and missing give fallback
+
+  // The sequences, one procedure per final byte.
+  void CursorUp();
+  void CursorDown();
+  void CursorForward();
+  void CursorBack();
+  void CursorColumn();
+  void CursorRowAbsolute();
+  void CursorPosition();
+  void EraseDisplay();
+  void EraseLine();
+  void SetMode();
+  void ResetMode();
+  void SelectRendition();
+  void SaveCursor();
+  void RestoreCursor();
+  void Ignore() {}
+
+  // Colours kept as ANSI sees them, so that reverse and bold can be undone.
+  void SyncRendition();  // picks up colours set on the screen directly
+  void ApplyRendition();
+
+  Screen& screen_;
+  State state_ = State::kGround;
+  int params_[kMaxParams] = {};
+  int paramCount_ = 0;   // parameters started so far
+  uint8_t private_ = 0;  // '?', '=', '<' or '>' after the CSI, else 0
+  uint8_t intermediate_ = 0;
+  int intermediateCount_ = 0;
+
+  uint8_t fg_ = 7, bg_ = 0;  // PC colours 0-7
+  bool bold_ = false, blink_ = false, reverse_ = false;
+  uint8_t appliedAttr_ = 0x07;  // the attribute last derived from the above
+
+  int savedRow_ = 1, savedCol_ = 1;
+};
