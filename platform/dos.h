@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ void DeleteFile(const std::string& name);
 std::string ReadRecord(const std::string& name, int32_t record, int length);
 void WriteRecord(const std::string& name, int32_t record,
                  const std::string& bytes);
+// Reads a record, lets change edit it and writes it back in place, holding
+// a write lock on that record from the read to the write, so two nodes that
+// update the same record of a shared file never lose each other's change.
+// The file is not created; a record past the end is error 62.
+void UpdateRecord(const std::string& name, int32_t record, int length,
+                  const std::function<void(std::string&)>& change);
 
 // An exclusive lock on a whole file for a read-modify-write by several nodes;
 // released when the object goes.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,43 @@ void WriteRecord(const std::string& name, int32_t record,
       FailFor(err, path);
     }
     done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+}
+
+void UpdateRecord(const std::string& name, int32_t record, int length,
+                  const std::function<void(std::string&)>& change) {
+  std::string path = OpenPath(name);
+  if (record < 1) Fail(63, path + ": record " + std::to_string(record));
+  int fd = OpenOrFail(path, O_RDWR);
+  off_t at = static_cast<off_t>(record - 1) * length;
+  LockRange(fd, F_WRLCK, at, length);  // held until close
+  std::string bytes(static_cast<size_t>(length), '\0');
+  ssize_t n;
+  do n = ::pread(fd, bytes.data(), bytes.size(), at);
+  while (n < 0 && errno == EINTR);
+  if (n != length) {
+    ::close(fd);
+    Fail(62, path + ": short record");
+  }
+  try {
+    change(bytes);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  bytes.resize(static_cast<size_t>(length), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                         at + static_cast<off_t>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) {
+      int err = errno;
+      ::close(fd);
+      FailFor(err, path);
+    }
+    done += static_cast<size_t>(w);
   }
   ::close(fd);
 }

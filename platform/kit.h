@@ -36,5 +36,9 @@ const std::string& ComOpenError();
 // inherited descriptor "fd:N" or "stdio"); empty: VANTREL_COM<port>.
 void ComUseLink(const std::string& spec);
 
+// Telnet on the next ComOpen: -1 as the link turns out (a TCP socket speaks
+// it unless VANTREL_TELNET is off), 0 never, 1 always (Session.LinkTelnet).
+void ComUseTelnet(int16_t mode);
+
 // Back to a closed kit with empty buffers and no handler (start of a test).
 void KitReset();

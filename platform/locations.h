@@ -17,6 +17,13 @@ enum Location : int16_t {
   LocStartStatusLine = 8,
   LocStartOpenLink = 9,
   LocStartDoor32 = 10,
+  LocStartClock = 11,
+  LocStartCursor = 12,
+  LocStartFossil = 13,
+  LocStartConfigPath = 14,
+  LocStartNoConfig = 15,
+  LocStartLocalMode = 16,
+  LocStartCursorBack = 17,
 
   // Drop-file readers (checked by CheckDropFile with these numbers).
   LocCallInfo = 20,
