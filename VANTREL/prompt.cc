@@ -1,5 +1,44 @@
-// Not written yet: each entry point fails as an illegal function call.
+// The pause that waits for ENTER: a prompt at the bottom of the text area,
+// the wait through the input routine (so the sysop keys and the limits keep
+// working), and for an ANSI caller the prompt taken away again.
+#include <string>
+
+#include "CLREOL/clreol.h"
+#include "DISPLAY/display.h"
+#include "GETSYS/session.h"
 #include "VANTREL/vantrel.h"
 #include "platform/errors.h"
+#include "platform/locations.h"
 
-void PressEnter() { Fail(5, __func__); }
+namespace {
+
+const char kAnsiPrompt[] = " Press (%}ENTER}) to Continue ";
+const char kPlainPrompt[] = " Press (ENTER) to Continue ";
+constexpr int kPlainIndent = 27;  // stands the plain prompt near the middle
+constexpr int16_t kLastRow = 23;
+
+}  // namespace
+
+void PressEnter() {
+  At(LocPressEnter);
+  if (Session.CursorRow == kLastRow) NewLines(1);
+  const bool ansi = Session.AnsiMode == -1;
+  int16_t row = Session.CursorRow;
+  int16_t col = Session.CursorCol;
+  if (ansi) {
+    ClearToEol(kLastRow, 1, 0);
+    DisplayText(kAnsiPrompt, 12, 0, 0, 0, kLastRow, 1, 0, 1, 0, 1);
+  } else {
+    if (Session.CursorRow < kLastRow) NewLines(1);
+    DisplayText(std::string(kPlainIndent, ' ') + kPlainPrompt, 15, 0, 0, 0, 0,
+                0, 0, 0, 0, 0);
+  }
+  Session.SkipInputNewLine = 1;
+  GetInput(80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+  if (ansi) {
+    At(LocPressEnter);
+    ClearToEol(kLastRow, 1, 0);
+    Session.CursorRow = row;
+    Session.CursorCol = col;
+  }
+}
