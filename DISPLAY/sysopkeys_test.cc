@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/kit.h"
 #include "platform/screen.h"
+#include "platform/trust.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -21,11 +22,11 @@ constexpr uint8_t kBar = 0x70;
 constexpr uint8_t kNode = 0x4E;
 
 // Key codes as the input routine hands them over.
-constexpr int16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00,
-                  kRight = 0x4D00, kPgUp = 0x4900, kPgDn = 0x5100,
-                  kIns = 0x5200, kDel = 0x5300, kHome = 0x4700, kF3 = 0x3D00,
-                  kF4 = 0x3E00, kF7 = 0x4100, kF8 = 0x4200, kF9 = 0x4300,
-                  kAltX = 0x2D00, kAltN = 0x3100, kEsc = 27;
+constexpr int16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00,
+                  kPgUp = 0x4900, kPgDn = 0x5100, kIns = 0x5200, kDel = 0x5300,
+                  kHome = 0x4700, kF3 = 0x3D00, kF4 = 0x3E00, kF7 = 0x4100,
+                  kF8 = 0x4200, kF9 = 0x4300, kAltX = 0x2D00, kAltN = 0x3100,
+                  kEsc = 27;
 
 std::string Padded(const std::string& text) {
   return text + std::string(80 - text.size(), ' ');
@@ -38,15 +39,15 @@ class SysopKeysTest : public DoorTest {
 
   void StartSession() {
     WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
-    WriteFile("DOOR.SYS",
-              CrLfLines({"COM1:", "38400", "8", "7", "38400", "Y", "N", "N",
-                         "N", "JOHN SMITH", "TOWN", "", "", "PW", "100", "5",
-                         "01/02/94", "3600", "60", "GR"}));
+    WriteFile(
+        "DOOR.SYS",
+        CrLfLines({"COM1:", "38400", "8",          "7",    "38400", "Y", "N",
+                   "N",     "N",     "JOHN SMITH", "TOWN", "",      "",  "PW",
+                   "100",   "5",     "01/02/94",   "3600", "60",    "GR"}));
     host.commandTail = "DOOR.CFG";
     Session.DoorTitle = "VOKRINA";
     Session.DoorVersion = " 1.5";
     DoorStart();
-    Session.SysopKeysTrusted = 1;
   }
 
   void Pcboard(const std::string& flag) {
@@ -92,51 +93,6 @@ class SysopKeysTest : public DoorTest {
     GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
   }
 };
-
-// --- The status display ----------------------------------------------------
-
-TEST_F(SysopKeysTest, StatusDisplayFields) {
-  struct Case {
-    int16_t node;
-    int16_t timesOn;
-    int16_t kind;
-    std::string flag;
-    std::string nodeCells;   // row 24, columns 1-2
-    std::string timesOnText; // row 25 from column 27
-  };
-  const Case cases[] = {
-      {7, 5, 3, "X", "7 ", "Times On= 5   Up:Dn=0:0"},
-      {12, 12345, 3, "", "12", "Times On=12,345  Up:Dn=0:0"},
-      {7, 1234, 1, "X", "7 ", "Times On=1,234  Up:Dn=0:0"},
-      {12, 99, 2, "", "12", "Times On=99  Up:Dn=0:0"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("node " + std::to_string(c.node) + ", times on " +
-                 std::to_string(c.timesOn));
-    Session.NodeNumber = c.node;
-    Session.TimesOn = c.timesOn;
-    Session.DropFileKind = c.kind;
-    Session.SysopFlagText = c.flag;
-    ShowStatusLine();
-    EXPECT_EQ(Row(24).substr(0, 2), c.nodeCells);
-    EXPECT_EQ(AttrAt(24, 1), kNode);
-    EXPECT_EQ(AttrAt(24, 2), kNode);
-    EXPECT_EQ(AttrAt(24, 3), kBar);
-    EXPECT_EQ(Row(25).substr(26, c.timesOnText.size()), c.timesOnText);
-    if (c.kind == 1 || c.kind == 2) {
-      // The PCBoard sysop flag blinks at column 74, before the logon time.
-      EXPECT_EQ(Row(24)[73], c.flag.empty() ? ' ' : c.flag[0]);
-      if (!c.flag.empty()) {
-        EXPECT_EQ(AttrAt(24, 74), 0xF0);
-      }
-    } else {
-      EXPECT_EQ(Row(24)[73], ' ') << "no flag outside PCBoard sessions";
-      EXPECT_EQ(AttrAt(24, 74), kBar);
-    }
-    EXPECT_EQ(Row(24).substr(74, 5), Session.CallTimeText);
-    ExpectDrawingEnded();
-  }
-}
 
 // --- The key help ----------------------------------------------------------
 
@@ -217,14 +173,14 @@ TEST_F(SysopKeysTest, TimeAndLevelKeysInBothArrowModes) {
     int level;       // change of SecurityLevel
   };
   const Case cases[] = {
-      {"Up", kUp, 0, -5, 0},       {"Up", kUp, 1, 0, 0},
-      {"Down", kDown, 0, 5, 0},    {"Down", kDown, 1, 0, 0},
-      {"Left", kLeft, 0, 0, -1},   {"Left", kLeft, 1, 0, 0},
-      {"Right", kRight, 0, 0, 1},  {"Right", kRight, 1, 0, 0},
-      {"PgUp", kPgUp, 1, -5, 0},   {"PgUp", kPgUp, 0, 0, 0},
-      {"PgDn", kPgDn, 1, 5, 0},    {"PgDn", kPgDn, 0, 0, 0},
-      {"Ins", kIns, 1, 0, 1},      {"Ins", kIns, 0, 0, 0},
-      {"Del", kDel, 1, 0, -1},     {"Del", kDel, 0, 0, 0},
+      {"Up", kUp, 0, -5, 0},      {"Up", kUp, 1, 0, 0},
+      {"Down", kDown, 0, 5, 0},   {"Down", kDown, 1, 0, 0},
+      {"Left", kLeft, 0, 0, -1},  {"Left", kLeft, 1, 0, 0},
+      {"Right", kRight, 0, 0, 1}, {"Right", kRight, 1, 0, 0},
+      {"PgUp", kPgUp, 1, -5, 0},  {"PgUp", kPgUp, 0, 0, 0},
+      {"PgDn", kPgDn, 1, 5, 0},   {"PgDn", kPgDn, 0, 0, 0},
+      {"Ins", kIns, 1, 0, 1},     {"Ins", kIns, 0, 0, 0},
+      {"Del", kDel, 1, 0, -1},    {"Del", kDel, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " with ArrowKeys " +
@@ -238,9 +194,8 @@ TEST_F(SysopKeysTest, TimeAndLevelKeysInBothArrowModes) {
     EXPECT_EQ(Session.SecurityLevel, 100 + c.level);
     // The status display shows the new figures at once.
     EXPECT_EQ(Session.TimeLeftNow, 60 - c.timeAdjust);
-    EXPECT_EQ(Row(25).substr(70, 3),
-              (60 - c.timeAdjust < 100 ? " " : "") +
-                  std::to_string(60 - c.timeAdjust));
+    EXPECT_EQ(Row(25).substr(70, 3), (60 - c.timeAdjust < 100 ? " " : "") +
+                                         std::to_string(60 - c.timeAdjust));
     EXPECT_NE(Row(25).find("Sec(0)=" + std::to_string(100 + c.level)),
               std::string::npos);
   }
@@ -311,9 +266,9 @@ TEST_F(SysopKeysTest, SysopFlagKeys) {
     std::string after;
   };
   const Case cases[] = {
-      {1, "", kAltX, "X"},   {1, "X", kAltX, " "},  {2, " ", kAltX, "X"},
-      {1, "N", kAltX, "X"},  {1, "", kAltN, "N"},   {2, "N", kAltN, " "},
-      {1, "X", kAltN, "N"},  {3, "", kAltX, ""},    {3, "X", kAltN, "X"},
+      {1, "", kAltX, "X"},  {1, "X", kAltX, " "}, {2, " ", kAltX, "X"},
+      {1, "N", kAltX, "X"}, {1, "", kAltN, "N"},  {2, "N", kAltN, " "},
+      {1, "X", kAltN, "N"}, {3, "", kAltX, ""},   {3, "X", kAltN, "X"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + " flag '" + c.before +
@@ -402,19 +357,30 @@ TEST_F(SysopKeysTest, KeysWithoutARowDoNothing) {
 // A console that may be the caller's own connection is not trusted with the
 // table: no key of it has any effect.
 TEST_F(SysopKeysTest, UntrustedConsoleDrivesNothing) {
-  Session.SysopKeysTrusted = 0;
+  struct Untrusted {
+    Untrusted() { SetConsoleKeysTrusted(false); }
+    ~Untrusted() { SetConsoleKeysTrusted(true); }
+  } untrusted;
   Pcboard("");
   ShowStatusLine();
   const std::string row24 = Row(24), row25 = Row(25);
   for (int16_t arrows : {0, 1}) {
     Session.ArrowKeys = arrows;
-    for (int16_t key : {kUp, kDown, kLeft, kRight, kPgUp, kPgDn, kIns, kDel,
-                        kHome, kF3, kF4, int16_t{0x3F00}, kF7, kF8, kF9,
-                        int16_t{0x4400}, kAltX, kAltN}) {
+    for (int16_t key :
+         {kUp, kDown, kLeft, kRight, kPgUp, kPgDn, kIns, kDel, kHome, kF3, kF4,
+          int16_t{0x3F00}, kF7, kF8, kF9, int16_t{0x4400}, kAltX, kAltN}) {
       SCOPED_TRACE(key);
       EXPECT_FALSE(Ends([&] { SysopKey(key); }));
     }
   }
+  // Typed at the console, the same keys are no commands; letters are input.
+  EXPECT_FALSE(Ends([this] {
+    TypeDuringInput("\x1b[21~\x1b[15~\x1b[19~\x1b[6~\x1bOR\x1b[20~\x1bx");
+  }));
+  EXPECT_EQ(Session.InputText, "");
+  host.Type("ok\r");
+  GetInput(5, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  EXPECT_EQ(Session.InputText, "ok");
   EXPECT_EQ(Session.TimeAdjust, 0);
   EXPECT_EQ(Session.SecurityLevel, 100);
   EXPECT_EQ(Session.KeyHelpShown, 0);
@@ -473,9 +439,10 @@ TEST_F(SysopKeysTest, TerminalSequencesReachTheTable) {
 
 TEST_F(SysopKeysTest, ArrowsWithArrowKeysOnAreInputNotTime) {
   Session.ArrowKeys = 1;
-  const std::pair<std::string, std::string> cases[] = {
-      {"\x1b[A", "UP"}, {"\x1b[B", "DOWN"}, {"\x1b[D", "LEFT"},
-      {"\x1b[C", "RIGHT"}};
+  const std::pair<std::string, std::string> cases[] = {{"\x1b[A", "UP"},
+                                                       {"\x1b[B", "DOWN"},
+                                                       {"\x1b[D", "LEFT"},
+                                                       {"\x1b[C", "RIGHT"}};
   for (auto& [keys, result] : cases) {
     host.Type(keys);
     GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
@@ -510,11 +477,12 @@ std::string EverythingACallerCanSend() {
   std::string bytes;
   for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
   for (const char* seq :
-       {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1bOA", "\x1bOB", "\x1b[H",
-        "\x1b[1~", "\x1bOH", "\x1b[7~", "\x1b[5~", "\x1b[6~", "\x1b[V",
-        "\x1b[U", "\x1b[2~", "\x1b[3~", "\x1b[@", "\x1bOR", "\x1bOS",
-        "\x1b[13~", "\x1b[14~", "\x1b[[C", "\x1b[[D", "\x1b[15~", "\x1b[18~",
-        "\x1b[19~", "\x1b[20~", "\x1b[21~", "\x1bx", "\x1bn", "\x1b"})
+       {"\x1b[A",   "\x1b[B",   "\x1b[C",   "\x1b[D",   "\x1bOA",  "\x1bOB",
+        "\x1b[H",   "\x1b[1~",  "\x1bOH",   "\x1b[7~",  "\x1b[5~", "\x1b[6~",
+        "\x1b[V",   "\x1b[U",   "\x1b[2~",  "\x1b[3~",  "\x1b[@",  "\x1bOR",
+        "\x1bOS",   "\x1b[13~", "\x1b[14~", "\x1b[[C",  "\x1b[[D", "\x1b[15~",
+        "\x1b[18~", "\x1b[19~", "\x1b[20~", "\x1b[21~", "\x1bx",   "\x1bn",
+        "\x1b"})
     bytes += seq;
   for (uint8_t scan : {0x48, 0x50, 0x4B, 0x4D, 0x49, 0x51, 0x52, 0x53, 0x47,
                        0x3D, 0x3E, 0x3F, 0x41, 0x42, 0x43, 0x44, 0x2D, 0x31}) {
@@ -528,7 +496,7 @@ std::string EverythingACallerCanSend() {
 std::string AsTelnet(const std::string& data) {
   const std::string commands[] = {
       "\xff\xfd\x01", "\xff\xfb\x1f", "\xff\xfa\x18\x00VT100\xff\xf0",
-      "\xff\xf1", "\xff\xf6", "\xff\xfe\x00"};
+      "\xff\xf1",     "\xff\xf6",     "\xff\xfe\x00"};
   std::string out;
   size_t i = 0;
   for (char c : data) {

@@ -159,7 +159,6 @@ struct SessionRecord {
   int16_t KeyHelpShown = 0;      // 1 while key help occupies rows 24-25
   int16_t ChatActive = 0;        // 1 while sysop chat runs
   int16_t LinkOpen = 0;          // 1 while the caller link is open
-  int16_t SysopKeysTrusted = 0;  // 1: local keys may reach the key table
   std::string DoorTitle;         // shown on the status line and farewell
   std::string DoorName;          // base name of the door's own files
   std::string DoorVersion;       // shown after the title on the status line

@@ -49,8 +49,8 @@ void SysopChat() {
   Save(*saved);
 
   ClearScreen(0);
-  DisplayText("Sysop CHAT active at " + HourMinuteText(), 15, 0, 0, 0, 0, 0,
-              1, 0, 0, 0);
+  DisplayText("Sysop CHAT active at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
+              0, 0, 0);
   int16_t startMinute = MinutesSinceMidnight();
   Session.ChatActive = 1;
   Session.CursorRow = 3;
@@ -95,10 +95,16 @@ void SysopShell() {
   console::SetScrollRegion(1, 25);
   console::SetColor(7, 0);
   console::Clear();
-  console::Flush();
-  TheHost().RunShell();
+  // The shell gets the terminal the way a shell expects it: the cleared
+  // screen shown, colours and cursor back to normal, the line in its normal
+  // mode. Handing it back also makes the next flush redraw every cell, since
+  // the shell writes on the terminal behind the model's back.
+  console::Restore();
+  Host& host = TheHost();
+  host.TerminalCooked(true);
+  host.RunShell();
+  host.TerminalCooked(false);
   console::Clear();
-  console::Repaint();  // the shell wrote on the terminal behind our back
 
   Session.LastKeyTime = SecondsSinceMidnight();
   ClearScreen(0);

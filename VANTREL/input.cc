@@ -4,6 +4,7 @@
 // with echo, backspace and word wrap, arrow keys as words, the time-out and
 // the sysop's console keys. A turn that finds nothing to read sleeps until
 // input arrives or the wall clock's next second begins.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -223,7 +224,10 @@ Outcome Edit(Call& call, int16_t code) {
 // A key from the caller: a byte, or a cursor key decoded from a sequence.
 Outcome RemoteKey(Call& call, int16_t code) {
   const char* word = ArrowForCode(code);
-  if (!word && Session.ArrowKeys == 1) word = ArrowForLetter(code);
+  // In chat the caller's capital H, P, K and M are letters of the line,
+  // not the scan codes of arrow keys: chat echoes every printable key.
+  if (!word && Session.ArrowKeys == 1 && Session.ChatActive != 1)
+    word = ArrowForLetter(code);
   if (word) {
     if (Session.ArrowKeys != 1) return Outcome::kGoOn;  // no key of ours
     Session.InputText = word;
@@ -302,7 +306,9 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     }
 
     const bool remote = Session.LocalMode == 0;
-    if (remote && ComCarrierLost()) CarrierLost();
+    // A hang-up signal ends a board-local session the same way: the board
+    // kills what does not go.
+    if ((remote && ComCarrierLost()) || host.HangupRequested()) CarrierLost();
 
     bool gotByte = false;
     int16_t remoteCode = 0;
@@ -341,7 +347,10 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
 
     if (!gotByte && localKey.empty() && !(remote && ComDataWaiting())) {
       console::Flush();
-      host.WaitForInput(beat.WaitMs(host.MonotonicMs()));
+      int64_t wait = beat.WaitMs(host.MonotonicMs());
+      // A lone ESC from the sysop is told from a key sequence after 50 ms.
+      if (console::KeyPending()) wait = std::min<int64_t>(wait, 50);
+      host.WaitForInput(wait);
     }
   }
 }

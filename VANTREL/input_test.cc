@@ -363,3 +363,40 @@ TEST_F(InputTest, AnIdleTurnSleepsUntilTheNextSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board's SIGHUP or SIGTERM ends a session without a caller link too
+// (a local logon from a board), instead of leaving it to SIGKILL.
+TEST_F(InputTest, HangupSignalEndsALocalSession) {
+  host.After(3, [this] { host.hangup = true; });
+  EXPECT_TRUE(Ends([this] { Line(); }));
+  EXPECT_NE(Row(10).find("Carrier lost ..."), std::string::npos);
+}
+
+// A lone Escape from the sysop is known after about 50 ms, not a second.
+TEST_F(InputTest, LoneEscapeFromTheSysopArrivesQuickly) {
+  Session.ChatActive = 1;
+  host.After(0.2, [this] { host.Type("\x1b"); });
+  int64_t start = host.MonotonicMs();
+  Line();
+  EXPECT_EQ(Session.InputText, "\x1b");
+  EXPECT_LT(host.MonotonicMs() - start, 400);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputTest, InChatTheCallersCapitalArrowLettersAreText) {
+  Remote();
+  Session.ArrowKeys = 1;
+  Session.ChatActive = 1;
+  host.Send("Hi PMK\r");
+  EXPECT_EQ(Line(), "Hi PMK");
+  Session.ChatActive = 0;
+  host.Send("H");
+  EXPECT_EQ(Key(), "UP");
+}
+
+}  // namespace
