@@ -34,9 +34,9 @@ LATENCY_SAMPLES = 2000
 
 def start(binary, root, name):
     node = c.Node(root, name)
-    spec, fds, board_end, caller = c.socketpair_link()
+    linkName, fds, board_end, caller = c.socketpair_link()
     t0 = time.perf_counter()
-    door = c.Door(binary, node, spec, pass_fds=fds)
+    door = c.Door(binary, node, linkName, pass_fds=fds)
     c.release_board_end(board_end)
     return door, caller, t0
 

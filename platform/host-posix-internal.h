@@ -87,9 +87,9 @@ class Console {
 // --- The caller link (link-posix.cc, link-serial-posix.cc) ------------------
 class Link {
  public:
-  // Opens spec without changing any mode yet (see Prepare). telnet is the
+  // Opens linkName without changing any mode yet (see Prepare). telnet is the
   // VANTREL_TELNET setting.
-  LinkInfo Open(const std::string& spec, const std::string& telnet);
+  LinkInfo Open(const std::string& linkName, const std::string& telnet);
   // Puts the link's terminals into raw mode; after the console has let go
   // of a terminal they share.
   void Prepare();
@@ -106,7 +106,7 @@ class Link {
   void Purge();
 
  private:
-  LinkInfo Fail(const std::string& spec, const std::string& why);
+  LinkInfo Fail(const std::string& linkName, const std::string& why);
 
   LinkInfo info_;
   int in_ = -1, out_ = -1;

@@ -86,8 +86,8 @@ class PosixHost : public Host {
   std::string TerminalRead() override { return console_.Read(); }
   void TerminalCooked(bool cooked) override { console_.Cooked(cooked); }
 
-  LinkInfo LinkOpen(const std::string& spec) override {
-    LinkInfo info = link_.Open(spec, GetEnv("VANTREL_TELNET"));
+  LinkInfo LinkOpen(const std::string& linkName) override {
+    LinkInfo info = link_.Open(linkName, GetEnv("VANTREL_TELNET"));
     if (!info.open) return info;
     // The caller's terminal is never the sysop's console as well.
     if (console_.RefersTo(link_.InFd()) || console_.RefersTo(link_.OutFd()))

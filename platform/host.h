@@ -51,8 +51,8 @@ class Host {
   virtual void TerminalCooked(bool cooked) = 0;
 
   // --- The caller link ---------------------------------------------------
-  // spec: a device path, "fd:N" or "stdio" (see kit.h for how it is chosen).
-  virtual LinkInfo LinkOpen(const std::string& spec) = 0;
+  // linkName: a device path, "fd:N" or "stdio" (see kit.h for how it is chosen).
+  virtual LinkInfo LinkOpen(const std::string& linkName) = 0;
   virtual void LinkClose() = 0;           // gives the link back as found
   // Reads what has arrived, up to max bytes; never waits. Returns the count,
   // 0 when nothing is waiting, -1 when the line is gone (end of file,

@@ -161,7 +161,7 @@ void ComSetCarrierHandler(void (*handler)()) { kit.handler = handler; }
 
 const std::string& ComOpenError() { return kit.error; }
 
-void ComUseLink(const std::string& spec) { kit.useLink = spec; }
+void ComUseLink(const std::string& linkName) { kit.useLink = linkName; }
 
 void ComUseTelnet(int16_t mode) { kit.useTelnet = mode; }
 

@@ -34,7 +34,7 @@ const std::string& ComOpenError();
 
 // The link for the next ComOpen when the drop file itself names it (an
 // inherited descriptor "fd:N" or "stdio"); empty: VANTREL_COM<port>.
-void ComUseLink(const std::string& spec);
+void ComUseLink(const std::string& linkName);
 
 // Telnet on the next ComOpen: -1 as the link turns out (a TCP socket speaks
 // it unless VANTREL_TELNET is off), 0 never, 1 always (Session.LinkTelnet).

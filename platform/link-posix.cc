@@ -95,34 +95,34 @@ bool IsOwnFd(int fd) {
   return false;
 }
 
-LinkInfo Link::Fail(const std::string& spec, const std::string& why) {
+LinkInfo Link::Fail(const std::string& linkName, const std::string& why) {
   Close();
   LinkInfo failed;
-  failed.error = spec.empty() ? why : spec + ": " + why;
+  failed.error = linkName.empty() ? why : linkName + ": " + why;
   return failed;
 }
 
-LinkInfo Link::Open(const std::string& spec, const std::string& telnet) {
+LinkInfo Link::Open(const std::string& linkName, const std::string& telnet) {
   Close();
-  if (spec.empty()) return Fail(spec, "no caller link named");
-  if (strcasecmp(spec.c_str(), "stdio") == 0) {
+  if (linkName.empty()) return Fail(linkName, "no caller link named");
+  if (strcasecmp(linkName.c_str(), "stdio") == 0) {
     if (!Valid(0) || !Valid(1))
-      return Fail(spec, "standard input or output is closed");
+      return Fail(linkName, "standard input or output is closed");
     in_ = 0;
     out_ = 1;
     info_.stdio = true;
     elsewhere_ = false;
-  } else if (StartsWith(spec, "fd:")) {
+  } else if (StartsWith(linkName, "fd:")) {
     int fd = -1;
-    if (!ParseFd(spec.substr(3), fd))
-      return Fail(spec, "not a descriptor number");
-    if (IsOwnFd(fd) || !Valid(fd)) return Fail(spec, std::strerror(EBADF));
+    if (!ParseFd(linkName.substr(3), fd))
+      return Fail(linkName, "not a descriptor number");
+    if (IsOwnFd(fd) || !Valid(fd)) return Fail(linkName, std::strerror(EBADF));
     in_ = out_ = fd;
     elsewhere_ = !SameObject(fd, 0);
   } else {
     std::string error;
-    int fd = OpenSerial(spec, error);
-    if (fd < 0) return Fail(spec, error);
+    int fd = OpenSerial(linkName, error);
+    if (fd < 0) return Fail(linkName, error);
     in_ = out_ = fd;
     own_ = true;
     info_.serial = true;

@@ -299,7 +299,7 @@ TEST_F(LinkTest, LinksThatCannotBeOpenedSayWhy) {
   ASSERT_GE(spare, 0);
   close(spare);  // a number that is surely not open now
   struct {
-    std::string spec, error;
+    std::string linkName, error;
   } cases[] = {
       {"", "no caller link named"},
       {"fd:", "fd:: not a descriptor number"},
@@ -312,11 +312,11 @@ TEST_F(LinkTest, LinksThatCannotBeOpenedSayWhy) {
       {"/dev/null", "/dev/null: not a serial device"},
   };
   for (const auto& c : cases) {
-    LinkInfo info = host->LinkOpen(c.spec);
-    EXPECT_FALSE(info.open) << c.spec;
-    EXPECT_EQ(info.error, c.error) << c.spec;
+    LinkInfo info = host->LinkOpen(c.linkName);
+    EXPECT_FALSE(info.open) << c.linkName;
+    EXPECT_EQ(info.error, c.error) << c.linkName;
     char buffer[4];
-    EXPECT_EQ(host->LinkRead(buffer, sizeof buffer), -1) << c.spec;
+    EXPECT_EQ(host->LinkRead(buffer, sizeof buffer), -1) << c.linkName;
   }
 }
 

@@ -104,8 +104,8 @@ std::string FakeHost::TerminalRead() {
   return bytes;
 }
 
-LinkInfo FakeHost::LinkOpen(const std::string& spec) {
-  linkSpec = spec;
+LinkInfo FakeHost::LinkOpen(const std::string& linkName) {
+  linkSpec = linkName;
   linkOpens++;
   return linkInfo;
 }

@@ -78,7 +78,7 @@ class FakeHost : public Host {
   void TerminalWrite(const std::string& bytes) override { terminalOut += bytes; }
   std::string TerminalRead() override;
   void TerminalCooked(bool cooked) override { cookedCalls++; }
-  LinkInfo LinkOpen(const std::string& spec) override;
+  LinkInfo LinkOpen(const std::string& linkName) override;
   void LinkClose() override { linkCloses++; }
   int LinkRead(char* buffer, int max) override;
   bool LinkWrite(const std::string& bytes) override;

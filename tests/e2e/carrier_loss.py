@@ -87,7 +87,7 @@ def drop(binary, r, name, link, where, how, args):
     root = c.temp_root("carrier")
     node = c.Node(root, picture=BIG_PICTURE if where == "picture" else None)
     kind = {"telnet-reset": "telnet", "stdio": "socketpair"}.get(link, link)
-    spec, fds, board_end, caller = c.LINKS[kind]()
+    linkName, fds, board_end, caller = c.LINKS[kind]()
     if where == "picture":
         # Small buffers both ways, so that the door is held up in the
         # middle of the picture instead of handing it all to the kernel.
@@ -98,7 +98,7 @@ def drop(binary, r, name, link, where, how, args):
         # standard input and output.
         door = c.Door(binary, node, None, args=args, stdio=board_end.fileno())
     else:
-        door = c.Door(binary, node, spec, pass_fds=fds, args=args)
+        door = c.Door(binary, node, linkName, pass_fds=fds, args=args)
     if kind != "pty":
         c.release_board_end(board_end)
     try:

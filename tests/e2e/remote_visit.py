@@ -32,10 +32,10 @@ def negotiate(caller):
 def visit(binary, kind, r):
     root = c.temp_root("visit")
     node = c.Node(root)
-    spec, fds, board_end, caller = c.LINKS[kind]()
+    linkName, fds, board_end, caller = c.LINKS[kind]()
     if kind == "pty":
         modes = termios.tcgetattr(board_end)
-    door = c.Door(binary, node, spec, pass_fds=fds)
+    door = c.Door(binary, node, linkName, pass_fds=fds)
     if kind != "pty":
         c.release_board_end(board_end)
     enter = c.enter_key(caller)
