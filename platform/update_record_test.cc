@@ -23,7 +23,8 @@ class UpdateRecordTest : public DoorTest {
   }
   // Whether another process could take a write lock on bytes [at, at+length)
   // of name right now (it asks without waiting).
-  static bool OtherProcessCanLock(const std::string& name, off_t at, off_t length) {
+  static bool OtherProcessCanLock(const std::string& name, off_t at,
+                                  off_t length) {
     pid_t child = ::fork();
     if (child == 0) {
       int fd = ::open(name.c_str(), O_RDWR);
@@ -41,7 +42,8 @@ class UpdateRecordTest : public DoorTest {
 };
 
 TEST_F(UpdateRecordTest, ChangesOneRecordInPlaceUnderALock) {
-  WriteFile("USERS", std::string(400, 'a') + std::string(400, 'b') + std::string(400, 'c'));
+  WriteFile("USERS", std::string(400, 'a') + std::string(400, 'b') +
+                         std::string(400, 'c'));
   bool ownLocked = true, otherFree = false;
   UpdateRecord("USERS", 2, 400, [&](std::string& record) {
     EXPECT_EQ(record, std::string(400, 'b'));
@@ -52,14 +54,17 @@ TEST_F(UpdateRecordTest, ChangesOneRecordInPlaceUnderALock) {
   EXPECT_TRUE(ownLocked);
   EXPECT_TRUE(otherFree);
   EXPECT_TRUE(OtherProcessCanLock("USERS", 400, 400));  // released afterwards
-  EXPECT_EQ(ReadFile("USERS"), std::string(400, 'a') + "B" + std::string(399, 'b') +
+  EXPECT_EQ(ReadFile("USERS"), std::string(400, 'a') + "B" +
+                                   std::string(399, 'b') +
                                    std::string(400, 'c'));
 }
 
 TEST_F(UpdateRecordTest, FailuresLeaveTheFileAsItWas) {
   WriteFile("USERS", std::string(400, 'a'));
-  EXPECT_EQ(ErrorOf([] { UpdateRecord("USERS", 2, 400, [](std::string&) {}); }), 62);
-  EXPECT_EQ(ErrorOf([] { UpdateRecord("USERS", 0, 400, [](std::string&) {}); }), 63);
+  EXPECT_EQ(ErrorOf([] { UpdateRecord("USERS", 2, 400, [](std::string&) {}); }),
+            62);
+  EXPECT_EQ(ErrorOf([] { UpdateRecord("USERS", 0, 400, [](std::string&) {}); }),
+            63);
   EXPECT_EQ(ErrorOf([] {
               UpdateRecord("USERS", 1, 400, [](std::string& r) {
                 r[0] = 'X';
@@ -70,7 +75,8 @@ TEST_F(UpdateRecordTest, FailuresLeaveTheFileAsItWas) {
   EXPECT_EQ(ReadFile("USERS"), std::string(400, 'a'));
   EXPECT_TRUE(OtherProcessCanLock("USERS", 0, 400));
   // A missing file is not created.
-  EXPECT_EQ(ErrorOf([] { UpdateRecord("NONE", 1, 400, [](std::string&) {}); }), 53);
+  EXPECT_EQ(ErrorOf([] { UpdateRecord("NONE", 1, 400, [](std::string&) {}); }),
+            53);
   EXPECT_FALSE(std::filesystem::exists(dir / "NONE"));
 }
 

@@ -1,0 +1,315 @@
+#!/usr/bin/env bash
+# The real program started by a board with each drop-file format, for a local
+# logon (the sysop at the board's own keyboard): the door runs in a tmux pane
+# of 80 x 25, the visit is played through the sign-on and the title picture
+# to the menu, Q ends it, and the files the board gets back are compared
+# byte for byte with the ones expected (minutes worked out from the clock).
+# GTUSER.BBS and DOOR32.SYS must come back untouched; for USERINFO.DAT the
+# DOOR.SYS beside it too.
+#
+# usage: dropfiles.sh path/to/vokrina
+set -u
+
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+  echo "usage: $0 path/to/vokrina" >&2
+  exit 2
+fi
+for tool in tmux python3; do
+  command -v $tool >/dev/null || { echo "dropfiles: $tool is not installed" >&2; exit 1; }
+done
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+src=${VANTREL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
+
+exec python3 - "$bin" "$src" <<'PYTHON'
+import os, shutil, struct, subprocess, sys, tempfile, time
+
+BIN, SRC = sys.argv[1], sys.argv[2]
+FIX = os.path.join(SRC, "tests", "fixtures")
+SOCK = "vantrel-drops-%d" % os.getpid()
+TMUX = ["tmux", "-L", SOCK, "-f", "/dev/null"]
+
+
+class Failed(Exception):
+    pass
+
+
+def tmux(*args, check=True):
+    return subprocess.run(TMUX + list(args), capture_output=True, text=True,
+                          check=check).stdout
+
+
+def fixture(name):
+    with open(os.path.join(FIX, name), "rb") as f:
+        return f.read()
+
+
+def lines(data):
+    text = data.decode("latin-1")
+    parts = text.split("\r\n")
+    if parts and parts[-1] == "":
+        parts.pop()
+    return parts
+
+
+def with_lines(data, changes):
+    out = lines(data)
+    for n, text in changes.items():
+        out[n - 1] = text
+    return "".join(l + "\r\n" for l in out).encode("latin-1")
+
+
+def with_bytes(data, changes):
+    out = bytearray(data)
+    for at, value in changes.items():
+        out[at:at + len(value)] = value
+    return bytes(out)
+
+
+def word(v):
+    return struct.pack("<h", v)
+
+
+# --- One visit ----------------------------------------------------------------
+
+def work_dir():
+    # The door takes LOCAL anywhere on its command line for a session of its
+    # own; the configuration file's path must not contain it.
+    while True:
+        d = tempfile.mkdtemp(prefix="vantrel-drops-")
+        if "LOCAL" not in d.upper():
+            return d
+        shutil.rmtree(d)
+
+
+def screen():
+    return tmux("capture-pane", "-p", "-t", "visit", check=False).splitlines()
+
+
+def play(door, config):
+    """Starts the door on config in a pane and plays it to the menu and out."""
+    rc = os.path.join(door, "rc")
+    command = ("cd %s && env -u VANTREL_CONSOLE TERM=xterm %s %s; echo $? > %s; sleep 1"
+               % (door, BIN, config, rc))
+    tmux("new-session", "-d", "-s", "visit", "-x", "80", "-y", "25", command)
+    answered = None  # the screen the last key answered
+    quit_sent = False
+    deadline = time.time() + 60
+    try:
+        while time.time() < deadline:
+            if os.path.exists(rc):
+                time.sleep(0.2)
+                with open(rc) as f:
+                    code = f.read().strip()
+                if code != "0":
+                    raise Failed("exit code %s" % code)
+                if not quit_sent:
+                    raise Failed("the door ended before its menu")
+                return
+            rows = screen()[:23]  # rows 24 and 25 are the sysop's status
+            text = "\n".join(rows)
+            if text != answered:
+                if "Your Choice?" in text and not quit_sent:
+                    tmux("send-keys", "-t", "visit", "Q")
+                    quit_sent = True
+                    answered = text
+                elif "ENTER" in text or "[Y/n]" in text:
+                    tmux("send-keys", "-t", "visit", "Enter")
+                    answered = text
+            time.sleep(0.3)
+        raise Failed("the visit did not end; screen:\n" + "\n".join(screen()))
+    finally:
+        tmux("kill-session", "-t", "visit", check=False)
+
+
+def minutes_now():
+    t = time.localtime()
+    return t.tm_hour * 60 + t.tm_min
+
+
+def hh_mm(m):
+    return "%02d:%02d" % (m // 60 % 24, m % 60)
+
+
+def visit(case):
+    """Lays out a node, plays a visit, compares what came back."""
+    root = work_dir()
+    try:
+        node = os.path.join(root, "node")
+        door = os.path.join(root, "door")
+        os.makedirs(node)
+        os.makedirs(door)
+        for f in ("QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"):
+            shutil.copy(os.path.join(SRC, "data", f), door)
+        # The whole visit within one minute: the minutes the door writes are
+        # those of its start.
+        while time.localtime().tm_sec > 40:
+            time.sleep(1)
+        start = minutes_now()
+        drop, extra = case["lay_out"](node, start)
+        with open(os.path.join(door, "VOKRINA.CFG"), "w") as f:
+            f.write("\r\n".join([os.path.join(node, drop), "The Board", "Ann",
+                                 "Sysop"] + extra) + "\r\n")
+        play(door, os.path.join(door, "VOKRINA.CFG"))
+        end = minutes_now()
+        if end != start:
+            raise Failed("the visit ran past a minute (%s to %s)"
+                         % (hh_mm(start), hh_mm(end)))
+        for name, want in case["expected"](node, start).items():
+            with open(os.path.join(node, name), "rb") as f:
+                got = f.read()
+            if got != want:
+                raise Failed("%s differs:\n got  %r\n want %r" % (name, got, want))
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+# --- The formats ----------------------------------------------------------------
+
+def used_since(start, logon):
+    return (start - logon) % 1440
+
+
+def put(node, name, data):
+    with open(os.path.join(node, name), "wb") as f:
+        f.write(data)
+
+
+def pcboard_node(node, sys_file):
+    dat = with_lines(fixture("pcboard/PCBOARD.DAT"), {29: os.path.join(node, "USERS")})
+    put(node, "PCBOARD.DAT", dat)
+    put(node, "USERS", fixture("pcboard/USERS"))
+    put(node, "PCBOARD.SYS", fixture(sys_file))
+
+
+CASES = {}
+
+def case(name):
+    def register(f):
+        CASES[name] = f()
+        return f
+    return register
+
+
+@case("CALLINFO.BBS")
+def _():
+    board = fixture("callinfo/LOCAL.BBS")
+    def lay_out(node, start):
+        put(node, "CALLINFO.BBS", board)
+        return "CALLINFO.BBS", []
+    def expected(node, start):  # logged on at 07:30 with 120 minutes
+        return {"CALLINFO.BBS": with_lines(board, {5: "120", 9: str(used_since(start, 450))})}
+    return {"lay_out": lay_out, "expected": expected}
+
+
+@case("USERINFO.DAT")
+def _():
+    door_sys = fixture("userinfo/DOOR.SYS")
+    info = fixture("userinfo/LOCAL.DAT")
+    def lay_out(node, start):
+        put(node, "DOOR.SYS", door_sys)
+        put(node, "USERINFO.DAT", info)
+        return "USERINFO.DAT", []
+    def expected(node, start):
+        return {"USERINFO.DAT": with_lines(info, {8: "40"}), "DOOR.SYS": door_sys}
+    return {"lay_out": lay_out, "expected": expected}
+
+
+@case("DORINFO3.DEF")
+def _():
+    board = fixture("dorinfo/DORINFO3.DEF")
+    def lay_out(node, start):
+        put(node, "DORINFO3.DEF", board)
+        return "DORINFO3.DEF", []
+    def expected(node, start):
+        return {"DORINFO3.DEF": with_lines(board, {11: " 255", 12: " 120"})}
+    return {"lay_out": lay_out, "expected": expected}
+
+
+@case("TRIBBS.SYS")
+def _():
+    board = fixture("tribbs/LOCAL.SYS")
+    def lay_out(node, start):
+        put(node, "TRIBBS.SYS", board)
+        return "TRIBBS.SYS", []
+    def expected(node, start):
+        return {"TRIBBS.SYS": with_lines(board, {7: "120"})}
+    return {"lay_out": lay_out, "expected": expected}
+
+
+@case("SFDOORS.DAT")
+def _():
+    board = fixture("sfdoors/LOCAL.DAT")
+    def lay_out(node, start):
+        put(node, "SFDOORS.DAT", board)
+        return "SFDOORS.DAT", []
+    def expected(node, start):
+        return {"SFDOORS.DAT": with_lines(board, {7: "120"})}
+    return {"lay_out": lay_out, "expected": expected}
+
+
+@case("GTUSER.BBS")
+def _():
+    def line(start):  # logged on this minute with 120 minutes
+        return ("A ANN SYSOP 1 LOCAL ANSI 12-20-94 120 120 %s\r\n" % hh_mm(start)).encode()
+    def lay_out(node, start):
+        put(node, "GTUSER.BBS", line(start))
+        return "GTUSER.BBS", ["1", "1"]
+    def expected(node, start):
+        return {"GTUSER.BBS": line(start)}
+    return {"lay_out": lay_out, "expected": expected}
+
+
+@case("DOOR32.SYS")
+def _():
+    board = fixture("door32/LOCAL.SYS")
+    def lay_out(node, start):
+        put(node, "DOOR32.SYS", board)
+        return "DOOR32.SYS", []
+    def expected(node, start):
+        return {"DOOR32.SYS": board}
+    return {"lay_out": lay_out, "expected": expected}
+
+
+@case("PCBOARD.SYS")
+def _():
+    sys_file = fixture("pcboard/LOCAL.SYS")
+    def lay_out(node, start):
+        pcboard_node(node, "pcboard/LOCAL.SYS")
+        return "PCBOARD.SYS", []
+    def expected(node, start):  # logged on at 07:30; PCBOARD.DAT's sysop flag
+        return {"PCBOARD.SYS": with_bytes(sys_file, {8: b"X", 54: word(used_since(start, 450)),
+                                                     109: word(120)}),
+                "USERS": fixture("pcboard/USERS")}
+    return {"lay_out": lay_out, "expected": expected}
+
+
+@case("USERS.SYS")
+def _():
+    sys_file = fixture("pcboard/LOCAL.SYS")
+    users_sys = fixture("userssys/USERS.SYS")
+    def lay_out(node, start):
+        pcboard_node(node, "pcboard/LOCAL.SYS")
+        put(node, "USERS.SYS", users_sys)
+        return "USERS.SYS", []
+    def expected(node, start):
+        return {"USERS.SYS": with_bytes(users_sys, {39: b"\x01", 134: (hh_mm(start) + " ").encode(),
+                                                     259: b"J.SMITH" + b" " * 19}),
+                "PCBOARD.SYS": with_bytes(sys_file, {8: b"X", 54: word(used_since(start, 450)),
+                                                     109: word(120)}),
+                "USERS": fixture("pcboard/USERS")}
+    return {"lay_out": lay_out, "expected": expected}
+
+
+failures = 0
+try:
+    for name, c in CASES.items():
+        try:
+            visit(c)
+            print("dropfiles: %s ok" % name)
+        except Failed as e:
+            failures += 1
+            print("dropfiles: %s FAILED: %s" % (name, e))
+finally:
+    tmux("kill-server", check=False)
+sys.exit(1 if failures else 0)
+PYTHON
