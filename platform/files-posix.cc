@@ -228,78 +228,86 @@ void DeleteFile(const std::string& name) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) FailFor(errno, path);
 }
 
+namespace {
+
+// One fixed-length record of an open file: where it starts, and reading or
+// writing it whole. A failure closes the file (which drops its lock).
+struct RecordAt {
+  int fd;
+  off_t at;
+  const std::string& path;
+
+  std::string Read(int length) {
+    std::string bytes(static_cast<size_t>(length), '\0');
+    ssize_t n;
+    do n = ::pread(fd, bytes.data(), bytes.size(), at);
+    while (n < 0 && errno == EINTR);
+    if (n != length) {
+      ::close(fd);
+      Fail(62, path + ": short record");
+    }
+    return bytes;
+  }
+
+  void Write(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                           at + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        int err = errno;
+        ::close(fd);
+        FailFor(err, path);
+      }
+      done += static_cast<size_t>(n);
+    }
+  }
+};
+
+// Opens name for a record operation, with the record's range locked.
+RecordAt OpenRecord(const std::string& path, int32_t record, int length,
+                    int flags, short lock) {
+  if (record < 1) Fail(63, path + ": record " + std::to_string(record));
+  int fd = OpenOrFail(path, flags);
+  off_t at = static_cast<off_t>(record - 1) * length;
+  LockRange(fd, lock, at, length);  // held until close
+  return RecordAt{fd, at, path};
+}
+
+}  // namespace
+
 std::string ReadRecord(const std::string& name, int32_t record, int length) {
   std::string path = OpenPath(name);
-  if (record < 1) Fail(63, path + ": record " + std::to_string(record));
-  int fd = OpenOrFail(path, O_RDONLY);
-  off_t at = static_cast<off_t>(record - 1) * length;
-  LockRange(fd, F_RDLCK, at, length);
-  std::string bytes(static_cast<size_t>(length), '\0');
-  ssize_t n;
-  do n = ::pread(fd, bytes.data(), bytes.size(), at);
-  while (n < 0 && errno == EINTR);
-  ::close(fd);  // releases the lock
-  if (n != length) Fail(62, path + ": short record");
+  RecordAt r = OpenRecord(path, record, length, O_RDONLY, F_RDLCK);
+  std::string bytes = r.Read(length);
+  ::close(r.fd);
   return bytes;
 }
 
 void WriteRecord(const std::string& name, int32_t record,
                  const std::string& bytes) {
   std::string path = OpenPath(name);
-  if (record < 1) Fail(63, path + ": record " + std::to_string(record));
-  int fd = OpenOrFail(path, O_WRONLY);
-  off_t at = static_cast<off_t>(record - 1) * static_cast<off_t>(bytes.size());
-  LockRange(fd, F_WRLCK, at, static_cast<off_t>(bytes.size()));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                         at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      FailFor(err, path);
-    }
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
+  int length = static_cast<int>(bytes.size());
+  RecordAt r = OpenRecord(path, record, length, O_WRONLY, F_WRLCK);
+  r.Write(bytes);
+  ::close(r.fd);
 }
 
 void UpdateRecord(const std::string& name, int32_t record, int length,
                   const std::function<void(std::string&)>& change) {
   std::string path = OpenPath(name);
-  if (record < 1) Fail(63, path + ": record " + std::to_string(record));
-  int fd = OpenOrFail(path, O_RDWR);
-  off_t at = static_cast<off_t>(record - 1) * length;
-  LockRange(fd, F_WRLCK, at, length);  // held until close
-  std::string bytes(static_cast<size_t>(length), '\0');
-  ssize_t n;
-  do n = ::pread(fd, bytes.data(), bytes.size(), at);
-  while (n < 0 && errno == EINTR);
-  if (n != length) {
-    ::close(fd);
-    Fail(62, path + ": short record");
-  }
+  RecordAt r = OpenRecord(path, record, length, O_RDWR, F_WRLCK);
+  std::string bytes = r.Read(length);
   try {
     change(bytes);
   } catch (...) {
-    ::close(fd);
+    ::close(r.fd);
     throw;
   }
   bytes.resize(static_cast<size_t>(length), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                         at + static_cast<off_t>(done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) {
-      int err = errno;
-      ::close(fd);
-      FailFor(err, path);
-    }
-    done += static_cast<size_t>(w);
-  }
-  ::close(fd);
+  r.Write(bytes);
+  ::close(r.fd);
 }
 
 FileLock::FileLock(const std::string& name) {
