@@ -200,5 +200,5 @@ void WritePcboardSys() {
   At(LocWritePcboard);
   std::string r = s.PcboardSysBytes;
   pcboard::PutSys(r);
-  WriteRecord(s.DropFilePath, 1, r);
+  ReplaceRecord(s.DropFilePath, 1, r);
 }

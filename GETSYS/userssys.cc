@@ -149,8 +149,8 @@ void WriteUsersSys() {
   At(LocWriteUsersSys);
   std::string sys = s.PcboardSysBytes;
   pcboard::PutSys(sys);
-  WriteRecord(PcboardSysBeside(), 1, sys);
+  ReplaceRecord(PcboardSysBeside(), 1, sys);
   std::string r = s.UsersSysBytes;
   PutUsersSys(r);
-  WriteRecord(s.DropFilePath, 1, r);
+  ReplaceRecord(s.DropFilePath, 1, r);
 }

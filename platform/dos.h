@@ -55,6 +55,10 @@ void DeleteFile(const std::string& name);
 std::string ReadRecord(const std::string& name, int32_t record, int length);
 void WriteRecord(const std::string& name, int32_t record,
                  const std::string& bytes);
+// A drop file's record: the whole file is written anew beside the old one
+// with the record replaced (the rest kept as it is) and renamed into place.
+void ReplaceRecord(const std::string& name, int32_t record,
+                   const std::string& bytes);
 // Reads a record, lets change edit it and writes it back in place, holding
 // a write lock on that record from the read to the write, so two nodes that
 // update the same record of a shared file never lose each other's change.

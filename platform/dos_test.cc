@@ -95,6 +95,15 @@ TEST_F(DosTest, RecordsAreReadAndWrittenInPlace) {
                                    std::string(400, 'c'));
 }
 
+TEST_F(DosTest, ADropFileRecordIsReplacedWithTheRestKept) {
+  WriteFile("PCBOARD.SYS", std::string(128, 'p') + "tail");
+  ReplaceRecord("pcboard.sys", 1, std::string(128, 'P'));
+  EXPECT_EQ(ReadFile("PCBOARD.SYS"), std::string(128, 'P') + "tail");
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++files;
+  EXPECT_EQ(files, 1) << "nothing left beside it";
+}
+
 TEST_F(DosTest, NumbersAreReadAsALeadingNumber) {
   struct Case {
     std::string text;

@@ -294,6 +294,16 @@ void WriteRecord(const std::string& name, int32_t record,
   ::close(r.fd);
 }
 
+void ReplaceRecord(const std::string& name, int32_t record,
+                   const std::string& bytes) {
+  if (record < 1) Fail(63, name + ": record " + std::to_string(record));
+  std::string whole = FileLength(name) >= 0 ? ReadFileBytes(name) : "";
+  size_t at = static_cast<size_t>(record - 1) * bytes.size();
+  if (whole.size() < at + bytes.size()) whole.resize(at + bytes.size(), '\0');
+  whole.replace(at, bytes.size(), bytes);
+  ReplaceFile(name, whole);
+}
+
 void UpdateRecord(const std::string& name, int32_t record, int length,
                   const std::function<void(std::string&)>& change) {
   std::string path = OpenPath(name);
