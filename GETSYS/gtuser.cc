@@ -71,8 +71,9 @@ void ReadGtUser() {
   s.LastCallDate = Word(line, b[6], b[7]);
   int32_t left = ParseInt(Word(line, b[7], b[8]));
   int32_t limit = ParseInt(Word(line, b[8], b[9]));
-  // The logon time closes the line; a line without all its words has none.
-  if (b[9] != kNone) s.CallTimeText = Right(line, 5);
+  // The logon time closes the line; a line without all its words has none,
+  // and the caller logged on now (else the whole day counts as used).
+  s.CallTimeText = b[9] != kNone ? Right(line, 5) : HourMinuteText();
   s.CallTimeMinutes = HourMinuteToMinutes(s.CallTimeText);
   s.UserName = s.FirstName + " " + s.LastName;
 

@@ -133,9 +133,11 @@ TEST_F(GtUserTest, ShortLinesGiveEmptyWordsAndTheDoorGoesOn) {
     EXPECT_EQ(Session.LastName, c.last);
     EXPECT_EQ(Session.BaudText, c.baud);
     EXPECT_EQ(Session.LastCallDate, "");
-    EXPECT_EQ(Session.CallTimeText, "");
-    // Its times are 0: nothing is left to use, and the limit ends the visit.
-    EXPECT_EQ(Session.MinutesLeft, -600);
+    // Without its logon time the caller logged on now; the missing minutes
+    // are 0, so the time limit ends the visit.
+    EXPECT_EQ(Session.CallTimeText, "10:00");
+    EXPECT_EQ(Session.CallTimeMinutes, 600);
+    EXPECT_EQ(Session.MinutesLeft, 0);
     EXPECT_EQ(Session.DropFileKind, 9);
   }
 }
