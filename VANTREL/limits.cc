@@ -28,14 +28,15 @@ bool InIdleWindow(int32_t idle) {
   return (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
 }
 
-// Closing and re-opening the link keeps an idle port alive on the boards
-// that drop a silent one. The watch is off meanwhile: the close itself is
-// no carrier loss.
+// The idle refresh re-initialised a silent UART. Our links are the board's
+// own line (a descriptor, a terminal, a socket, a port it set up): there is
+// nothing to re-initialise, and closing one would hand the line back to the
+// board's settings for the pause (kernel echo, signal keys that kill the
+// door) or drop DTR. So the link stays open; the pause and the carrier test
+// remain, with the watch off meanwhile.
 void RefreshIdleLink() {
   DisarmCarrierWatch();
-  CloseCallerLink();
   DelaySeconds(2);
-  OpenCallerLink();
   if (ComCarrierLost() != 0) CarrierLost();
   ArmCarrierWatch();
   Session.LocalMode = 0;

@@ -187,8 +187,10 @@ TEST_F(LimitsTest, IdlePortRefreshWindows) {
     int opens = host.linkOpens, closes = host.linkCloses;
     int64_t slept = host.sleptMs;
     EXPECT_FALSE(CheckAfterIdle(c.idle));
-    EXPECT_EQ(host.linkCloses - closes, c.refresh ? 1 : 0);
-    EXPECT_EQ(host.linkOpens - opens, c.refresh ? 1 : 0);
+    // The board's line is never closed, so its settings never come back
+    // in the middle of the visit.
+    EXPECT_EQ(host.linkCloses - closes, 0);
+    EXPECT_EQ(host.linkOpens - opens, 0);
     EXPECT_EQ(host.sleptMs - slept >= 1900, c.refresh);
     EXPECT_EQ(Session.LocalMode, 0);
     EXPECT_EQ(Session.LinkOpen, 1);
@@ -204,8 +206,9 @@ TEST_F(LimitsTest, IdleRefreshAcrossMidnight) {
   host.SetTime(23, 59, 30);
   int32_t lastKey = SecondsSinceMidnight();
   host.SetTime(0, 0, 20);
+  int64_t slept = host.sleptMs;
   EXPECT_FALSE(Ends([&] { CheckTime(lastKey); }));
-  EXPECT_EQ(host.linkOpens, 2);
+  EXPECT_GE(host.sleptMs - slept, 1900) << "50 s idle across midnight";
 }
 
 TEST_F(LimitsTest, LocalSessionNeverTouchesThePort) {

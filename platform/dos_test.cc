@@ -86,6 +86,16 @@ TEST_F(DosTest, ReplaceFileLeavesNoTemporaryAndKeepsPermissions) {
                 std::filesystem::perms::owner_write);
 }
 
+TEST_F(DosTest, ALinkStaysALinkAndItsFileIsReplaced) {
+  WriteFile("boards/text/TOPTEN.BLT", "old\r\n");
+  std::filesystem::create_symlink(dir / "boards/text/TOPTEN.BLT",
+                                  dir / "VOKRINA.BLT");
+  ReplaceTextFile("VOKRINA.BLT", {"new"});
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "VOKRINA.BLT"));
+  EXPECT_EQ(ReadFile("boards/text/TOPTEN.BLT"), "new\r\n");
+  EXPECT_EQ(ReadFile("VOKRINA.BLT"), "new\r\n");
+}
+
 TEST_F(DosTest, RecordsAreReadAndWrittenInPlace) {
   WriteFile("USERS", std::string(400, 'a') + std::string(400, 'b') +
                          std::string(400, 'c'));

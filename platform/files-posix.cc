@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -188,13 +189,38 @@ std::vector<std::string> ReadTextLines(const std::string& name) {
 
 void ReplaceFile(const std::string& name, const std::string& bytes) {
   std::string path = OpenPath(name);
-  std::string temp = path + ".new" + std::to_string(::getpid());
-  mode_t mode = 0666;
+  // A link the sysop made (a bulletin shown in the board's own place, a
+  // node's drop file kept elsewhere) stays a link: the file it names is the
+  // one replaced.
   struct stat st;
+  char real[PATH_MAX];
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      ::realpath(path.c_str(), real))
+    path = real;
   bool existed = ::stat(path.c_str(), &st) == 0;
-  if (existed) mode = st.st_mode & 07777;
-  int fd = OpenOrFail(temp, O_WRONLY | O_CREAT | O_TRUNC, mode);
-  WriteAll(fd, bytes, temp);
+  mode_t mode = existed ? (st.st_mode & 07777) : 0666;
+  std::string temp = path + ".new" + std::to_string(::getpid());
+  int fd;
+  do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    int err = errno;
+    // A directory the door may not write in, holding a file it may: the
+    // board's file is rewritten where it is rather than not at all.
+    if (existed && (err == EACCES || err == EPERM || err == EROFS)) {
+      int out = OpenOrFail(path, O_WRONLY | O_TRUNC);
+      WriteAll(out, bytes, path);
+      ::close(out);
+      return;
+    }
+    FailFor(err, temp);
+  }
+  try {
+    WriteAll(fd, bytes, temp);  // closes fd when it fails
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
   if (existed) (void)::fchmod(fd, mode);  // keep the board's permissions
   if (::fsync(fd) != 0 && errno == ENOSPC) {
     ::close(fd);
