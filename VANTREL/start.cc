@@ -190,18 +190,25 @@ void DoorStart() {
   s.CursorRow = s.CursorCol = 1;
 
   At(LocStartCommandLine);
-  if (Contains(command, "/") || Contains(command, "*")) {
-    if (Contains(command, "%IRQ%")) {
+  // The switches are looked for after the configuration path: on this host
+  // a path is full of "/", and a directory such as /BBS/FDOORS must not
+  // turn the board's connection on, nor feed the interrupt line.
+  size_t blank = command.find(' ');
+  std::string options =
+      blank == std::string::npos ? std::string() : command.substr(blank);
+  if (Contains(options, "/") || Contains(options, "*")) {
+    if (Contains(options, "%IRQ%")) {
       s.ComIrq = ParseInt(TheHost().Env("IRQ"));
     } else {
       // The two characters after the first "/" (the first two when none).
-      size_t slash = command.find('/');
-      s.ComIrq = ParseInt(command.substr(slash == std::string::npos ? 0 : slash + 1, 2));
+      size_t slash = options.find('/');
+      s.ComIrq = ParseInt(
+          options.substr(slash == std::string::npos ? 0 : slash + 1, 2));
     }
   }
 
   At(LocStartFossil);
-  if (Contains(command, "/FD")) s.UseFossil = 1;
+  if (Contains(options, "/FD")) s.UseFossil = 1;
 
   At(LocStartConfigPath);
   std::string configPath = command.substr(0, command.find(' '));

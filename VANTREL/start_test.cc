@@ -68,6 +68,9 @@ TEST_F(StartTest, CommandLinePieces) {
       {"DOOR.CFG /12 LOCAL", "", true, 12, 0},
       {"DOOR.CFG %irq% / LOCAL", "7", true, 7, 0},
       {"DOOR.CFG %IRQ% * LOCAL", "3", true, 3, 0},
+      // A path's own slashes are no switches.
+      {"/bbs/fdoors/door.cfg /5 /fd local", "", true, 5, 1},
+      {"/bbs/fdoors/door.cfg local", "", true, 0, 0},
       {"DOOR.CFG /X LOCAL", "", true, 0, 0},
   };
   for (const Case& c : cases) {
