@@ -18,8 +18,7 @@ class ClearToEolTest : public DoorTest {
     Session.LocalDisplay = 0;
     Session.AnsiMode = -1;
     Session.ColorMode = -1;
-    int16_t cell = 0;
-    ComOpen(1, cell, 0, 0, 0, 3, 0);
+    ConnectCaller();
     Session.CursorRow = 7;
     Session.CursorCol = 3;
     for (int col = 1; col <= 80; ++col)

@@ -15,8 +15,7 @@ class ClearScreenTest : public DoorTest {
     Session.LocalDisplay = 0;
     Session.AnsiMode = -1;
     Session.ColorMode = -1;
-    int16_t cell = 0;
-    ComOpen(1, cell, 0, 0, 0, 3, 0);
+    ConnectCaller();
     Session.CursorRow = 12;
     Session.CursorCol = 34;
   }

@@ -108,8 +108,7 @@ TEST_F(ReportErrorTest, CallerReceivesNothingAndTheLinkIsGivenBack) {
   Session.LocalMode = 0;
   Session.LocalDisplay = -1;
   Session.AnsiMode = -1;
-  int16_t cell = 0;
-  ComOpen(1, cell, 0, 0, 0, 3, 0);
+  ConnectCaller();
   Session.LinkOpen = 1;
   EXPECT_TRUE(Ends([] { ReportError(57, 217); }));
   EXPECT_EQ(host.callerOut, "");

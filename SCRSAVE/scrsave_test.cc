@@ -30,8 +30,7 @@ class ScreenSaveTest : public DoorTest {
   void RemoteCaller() {
     Session.LocalMode = 0;
     Session.LocalDisplay = 0;
-    int16_t cell = 0;
-    ComOpen(1, cell, 0, 0, 0, 3, 0);
+    ConnectCaller();
   }
   std::vector<uint16_t> saved;
 };

@@ -63,8 +63,7 @@ class AnsiFileTest : public DoorTest {
     Session.LocalMode = 0;
     CallerKeys().Reset();
     console::SetScrollRegion(1, 23);
-    int16_t cell = 0;
-    ComOpen(1, cell, 0, 0, 0, 3, 0);
+    ConnectCaller();
   }
 
   // Shows the file and answers the pause that follows with ENTER.

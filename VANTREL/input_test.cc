@@ -34,8 +34,7 @@ class InputTest : public DoorTest {
   // A caller on the link; bytes come through host.Send.
   void Remote() {
     Session.LocalMode = 0;
-    int16_t cell = 0;
-    ComOpen(1, cell, 0, 0, 0, 3, 0);
+    ConnectCaller();
   }
 
   // A line of any length, echoed in light green.
@@ -233,8 +232,7 @@ TEST_F(InputTest, TimeOutGivesMinusOneWithoutLineEnd) {
     Session.CallTimeMinutes = Session.DoorStartMinutes;
     KitReset();
     Session.LocalMode = 0;
-    int16_t cell = 0;
-    ComOpen(1, cell, 0, 0, 0, 3, 0);
+    ConnectCaller();
     int16_t row = Session.CursorRow;
     GetInput(10, c.timeout, 15, 0, 0, "", 15, 0, 0, 0, 1);
     EXPECT_EQ(Session.InputText, "-1");

@@ -30,8 +30,7 @@ class PromptTest : public DoorTest {
     Session.AnsiMode = ansi;
     Session.ColorMode = ansi;
     Session.LocalMode = 0;
-    int16_t cell = 0;
-    ComOpen(1, cell, 0, 0, 0, 3, 0);
+    ConnectCaller();
   }
 };
 

@@ -56,6 +56,12 @@ std::string DoorTest::CrLfLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+void DoorTest::ConnectCaller() {
+  Session.LocalMode = 0;
+  int16_t cell = 0;
+  ComOpen(1, cell, 0, 0, 0, 3, 0);
+}
+
 std::string DoorTest::Row(int row) { return console::Model().RowText(row); }
 
 std::string SourcePath(const std::string& relative) {

@@ -28,6 +28,10 @@ class DoorTest : public ::testing::Test {
   // Lines joined with CR LF, each ended by CR LF.
   static std::string CrLfLines(const std::vector<std::string>& lines);
 
+  // A caller on the link (the session made remote and the kit opened), so
+  // the fake host captures what is sent in host.callerOut.
+  void ConnectCaller();
+
   // The 80 characters of a row of the local screen model.
   std::string Row(int row);
 
