@@ -116,10 +116,6 @@ void Flush() {
   if (!bytes.empty()) TheHost().TerminalWrite(bytes);
 }
 
-void Repaint() {
-  if (Renderer* renderer = TheConsole().renderer.get()) renderer->Invalidate();
-}
-
 void Restore() {
   // Only a terminal we have taken over is handed back, once: the last
   // changes are shown first. A later flush takes it over afresh (after the

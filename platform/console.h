@@ -40,10 +40,6 @@ void LoadCells(const uint16_t cells[2000]);
 // pause, not after every write.
 void Flush();
 
-// The next Flush redraws every cell: something else wrote on the terminal
-// (the sysop's shell).
-void Repaint();
-
 // Puts the sysop's terminal back as it was found (every exit path).
 void Restore();
 

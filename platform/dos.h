@@ -49,12 +49,9 @@ void ReplaceTextFile(const std::string& name,
 void AppendToFile(const std::string& name, const std::string& bytes);
 void DeleteFile(const std::string& name);
 
-// Reads or writes a fixed-length record in place (record 1 is the first),
-// holding a write lock on that record while it does. A record past the end
-// of the file reads as error 62.
+// Reads a fixed-length record (record 1 is the first) under a read lock on
+// that record. A record past the end of the file reads as error 62.
 std::string ReadRecord(const std::string& name, int32_t record, int length);
-void WriteRecord(const std::string& name, int32_t record,
-                 const std::string& bytes);
 // A drop file's record: the whole file is written anew beside the old one
 // with the record replaced (the rest kept as it is) and renamed into place.
 void ReplaceRecord(const std::string& name, int32_t record,

@@ -100,7 +100,7 @@ TEST_F(DosTest, RecordsAreReadAndWrittenInPlace) {
   WriteFile("USERS", std::string(400, 'a') + std::string(400, 'b') +
                          std::string(400, 'c'));
   EXPECT_EQ(ReadRecord("USERS", 2, 400), std::string(400, 'b'));
-  WriteRecord("USERS", 2, std::string(400, 'B'));
+  UpdateRecord("USERS", 2, 400, [](std::string& r) { r.assign(400, 'B'); });
   EXPECT_EQ(ReadFile("USERS"), std::string(400, 'a') + std::string(400, 'B') +
                                    std::string(400, 'c'));
 }

@@ -311,15 +311,6 @@ std::string ReadRecord(const std::string& name, int32_t record, int length) {
   return bytes;
 }
 
-void WriteRecord(const std::string& name, int32_t record,
-                 const std::string& bytes) {
-  std::string path = OpenPath(name);
-  int length = static_cast<int>(bytes.size());
-  RecordAt r = OpenRecord(path, record, length, O_WRONLY, F_WRLCK);
-  r.Write(bytes);
-  ::close(r.fd);
-}
-
 void ReplaceRecord(const std::string& name, int32_t record,
                    const std::string& bytes) {
   if (record < 1) Fail(63, name + ": record " + std::to_string(record));
