@@ -63,8 +63,7 @@ void ReadCallInfo() {
   // Line 9, the minutes used, is only written.
   s.CallInfo10 = Text(f, 10);
   s.LogonText = Text(f, 11);
-  s.CallTimeText = Trim(s.LogonText.substr(0, 5));
-  s.CallTimeMinutes = HourMinuteToMinutes(s.CallTimeText);
+  SetCallTime(Trim(s.LogonText.substr(0, 5)));
   s.ConferencesText = Text(f, 12);
   s.FilesToday = ParseLong(Text(f, 13));
   s.DailyDownloadLimitK = ParseLong(Text(f, 14));

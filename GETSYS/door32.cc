@@ -63,8 +63,7 @@ void ReadDoor32() {
   s.LockedSpeedText = s.BaudText;
 
   s.LocalDisplay = -1;
-  s.CallTimeText = HourMinuteText();
-  s.CallTimeMinutes = HourMinuteToMinutes(s.CallTimeText);
+  SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   s.LastCallDate = "01-01-80";
 }

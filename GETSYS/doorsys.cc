@@ -75,11 +75,6 @@ void ReadGraphics(const std::string& line) {
   Session.ColorMode = mode == "GR" || mode == "RIP" ? -1 : 0;
 }
 
-void ReadCallTime(const std::string& line) {
-  Session.CallTimeText = line;
-  Session.CallTimeMinutes = HourMinuteToMinutes(line);
-}
-
 const LineRule kDoorSysLines[52] = {
     /*  1 */ {[](const std::string& line) { Session.PortText = line; },
               [] { return Session.PortText; }},
@@ -131,7 +126,7 @@ const LineRule kDoorSysLines[52] = {
     /* 41 */ kNumber<&SR::DefaultColor>,
     /* 42 */ kNumber<&SR::TimeCredits>,
     /* 43 */ kText<&SR::LastScanDate>,
-    /* 44 */ {ReadCallTime, [] { return Session.CallTimeText; }},
+    /* 44 */ {SetCallTime, [] { return Session.CallTimeText; }},
     /* 45 */ kText<&SR::LastCallTime>,
     /* 46 */ kNumber<&SR::DailyFileLimit>,
     /* 47 */ kNumber<&SR::FilesToday>,
@@ -151,7 +146,7 @@ void ReadDoorSys() {
   std::vector<std::string> lines = ReadTextLines(Session.DropFilePath);
   lines.resize(52);  // lines the board left out count as empty
   for (size_t i = 0; i < 52; ++i) kDoorSysLines[i].read(Trim(lines[i]));
-  if (Session.CallTimeText.empty()) ReadCallTime(HourMinuteText());
+  if (Session.CallTimeText.empty()) SetCallTime(HourMinuteText());
 }
 
 void WriteDoorSys() {

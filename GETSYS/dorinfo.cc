@@ -60,8 +60,7 @@ void ReadDorInfo() {
   s.NodeNumber = NodeFromName(s.DropFilePath);
   s.LocalDisplay = -1;
   s.LockedSpeedText = s.BaudText;
-  s.CallTimeText = HourMinuteText();
-  s.CallTimeMinutes = HourMinuteToMinutes(s.CallTimeText);
+  SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   s.LastCallDate = "01-01-80";
 }

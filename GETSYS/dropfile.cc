@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GETSYS/getsys.h"
+#include "GETSYS/session.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
@@ -22,4 +23,9 @@ void CheckDropFile(const std::string& path, int16_t location) {
 int16_t HourMinuteToMinutes(const std::string& text) {
   std::string minutes = text.size() > 2 ? text.substr(text.size() - 2) : text;
   return static_cast<int16_t>(ParseInt(text.substr(0, 2)) * 60 + ParseInt(minutes));
+}
+
+void SetCallTime(const std::string& hourMinute) {
+  Session.CallTimeText = hourMinute;
+  Session.CallTimeMinutes = HourMinuteToMinutes(hourMinute);
 }

@@ -24,3 +24,5 @@ void ReadDoor32();                                 // kind 11, never written
 
 // hh:mm as minutes: first two characters * 60 + last two characters.
 int16_t HourMinuteToMinutes(const std::string& text);
+// The caller's logon time: CallTimeText and its minutes.
+void SetCallTime(const std::string& hourMinute);

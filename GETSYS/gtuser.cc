@@ -73,8 +73,7 @@ void ReadGtUser() {
   int32_t limit = ParseInt(Word(line, b[8], b[9]));
   // The logon time closes the line; a line without all its words has none,
   // and the caller logged on now (else the whole day counts as used).
-  s.CallTimeText = b[9] != kNone ? Right(line, 5) : HourMinuteText();
-  s.CallTimeMinutes = HourMinuteToMinutes(s.CallTimeText);
+  SetCallTime(b[9] != kNone ? Right(line, 5) : HourMinuteText());
   s.UserName = s.FirstName + " " + s.LastName;
 
   // No correction for midnight: a logon "after" now gives more time.

@@ -28,8 +28,7 @@ void ReadSfDoors() {
   At(LocSfDoors);
   s.LocalDisplay = -1;
   s.LastCallDate = TodayShort();
-  s.CallTimeText = HourMinuteText();
-  s.CallTimeMinutes = HourMinuteToMinutes(s.CallTimeText);
+  SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   CheckDropFile(s.DropFilePath, LocSfDoors);
   Lines f = ReadTextLines(s.DropFilePath);

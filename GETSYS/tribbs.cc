@@ -54,8 +54,7 @@ void ReadTriBbs() {
   }
 
   s.LocalDisplay = -1;
-  s.CallTimeText = HourMinuteText();
-  s.CallTimeMinutes = HourMinuteToMinutes(s.CallTimeText);
+  SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   s.LastCallDate = "01-01-80";
 }

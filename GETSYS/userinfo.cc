@@ -26,8 +26,7 @@ void ReadUserInfo() {
   if (Has(f, 5)) s.ErrorCorrecting = Text(f, 5) == "Y" ? 1 : 0;
   if (Has(f, 6)) {
     s.LogonText = Text(f, 6);
-    s.CallTimeText = Trim(s.LogonText.substr(0, 5));
-    s.CallTimeMinutes = HourMinuteToMinutes(s.CallTimeText);
+    SetCallTime(Trim(s.LogonText.substr(0, 5)));
   }
   if (Has(f, 7)) s.CallInfo10 = Text(f, 7);
   if (Has(f, 8)) s.MinutesLeft = ParseInt(Text(f, 8));

@@ -40,8 +40,7 @@ void SetLocalValues() {
   s.ComPort = s.NodeNumber = 1;
   s.LocalMode = 1;
   s.LocalDisplay = -1;
-  s.CallTimeText = HourMinuteText();
-  s.CallTimeMinutes = HourMinuteToMinutes(s.CallTimeText);
+  SetCallTime(HourMinuteText());
   std::string today = DateText();  // mm-dd-yyyy
   s.LastCallDate = today.substr(0, 2) + today.substr(3, 2) + today.substr(8, 2);
   s.BaudText = s.LockedSpeedText = "LOCAL";

@@ -25,29 +25,11 @@
 #include <random>
 #include <string>
 
+#include "platform/test_pty.h"
 #include "platform/host-posix.h"
 #include "platform/trust.h"
 
 namespace {
-
-struct Pty {
-  int master = -1, slave = -1;
-  std::string name;
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    name = ptsname(master);
-    slave = open(name.c_str(), O_RDWR | O_NOCTTY);
-  }
-  ~Pty() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-  }
-  bool Raw() const {
-    termios t{};
-    return tcgetattr(slave, &t) == 0 && !(t.c_lflag & ICANON);
-  }
-};
 
 struct ChildResult {
   std::string report;

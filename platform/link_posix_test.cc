@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/test_pty.h"
 #include "platform/host-posix.h"
 #include "platform/kit.h"
 #include "platform/telnet.h"
@@ -44,26 +45,6 @@ void WriteAll(int fd, const std::string& bytes) {
 }
 
 bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
-
-struct Pty {
-  int master = -1, slave = -1;
-  std::string name;
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    name = ptsname(master);
-    slave = open(name.c_str(), O_RDWR | O_NOCTTY);
-  }
-  ~Pty() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-  }
-  termios Modes() const {
-    termios t{};
-    tcgetattr(slave, &t);
-    return t;
-  }
-};
 
 // A connected TCP pair on the loopback interface.
 struct TcpPair {
