@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/screen.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "platform/host.h"
+#include "vantrel/platform/host.h"
 
 class FakeHost : public Host {
  public:

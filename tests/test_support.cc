@@ -4,10 +4,10 @@
 #include <iterator>
 #include <random>
 
-#include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/kit.h"
-#include "platform/screen.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/kit.h"
+#include "vantrel/platform/screen.h"
 
 DoorTest::DoorTest() {
   oldDir_ = std::filesystem::current_path();

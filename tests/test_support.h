@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "GETSYS/session.h"
+#include "vantrel/dropfile/session.h"
 #include "tests/fake_host.h"
 
 class DoorTest : public ::testing::Test {

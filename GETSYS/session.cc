@@ -1,8 +1,0 @@
-#include "GETSYS/session.h"
-
-#include "platform/errors.h"
-
-SessionRecord Session;
-int16_t ErrorLocation = 0;
-
-void ResetSession() { Session = SessionRecord{}; ErrorLocation = 0; }

@@ -1,0 +1,160 @@
+// DOOR.SYS: 52 lines, one value each. The table below says, line by line,
+// how a value is read into the session record and written back from it, so
+// that the board gets its file back as it wrote it, with the door's changes.
+#include <cmath>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "vantrel/dropfile/getsys.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/locations.h"
+
+namespace {
+
+using SR = SessionRecord;
+
+struct LineRule {
+  void (*read)(const std::string& line);
+  std::string (*write)();
+};
+
+// A text line kept as read.
+template <auto Field>
+constexpr LineRule kText = {[](const std::string& line) { Session.*Field = line; },
+                            [] { return Session.*Field; }};
+
+// A leading number, 16 or 32 bits as the field is; written without blanks.
+template <auto Field>
+constexpr LineRule kNumber = {
+    [](const std::string& line) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(Session.*Field)>, int32_t>)
+        Session.*Field = ParseLong(line);
+      else
+        Session.*Field = ParseInt(line);
+    },
+    [] { return std::to_string(Session.*Field); }};
+
+// "Y" is true (as the field counts true), anything else false.
+template <auto Field, int16_t True>
+constexpr LineRule kYesNo = {
+    [](const std::string& line) { Session.*Field = line == "Y" ? True : 0; },
+    [] { return std::string(Session.*Field == True ? "Y" : "N"); }};
+
+std::string Mid(const std::string& text, size_t from, size_t count) {
+  return from < text.size() ? text.substr(from, count) : std::string();
+}
+
+// Line 1 is COMn: (the port line); a port outside 1 to 15 means a local
+// logon. Read with line 2, which the local case overrides.
+void ReadPortAndSpeed(const std::string& speed) {
+  SessionRecord& s = Session;
+  s.DoorSysSpeedText = s.BaudText = speed;
+  if (s.PortText.size() < 3) Fail(5, "DOOR.SYS line 1 names no port");
+  double port = std::nearbyint(ParseNumber(s.PortText.substr(3)));
+  if (port <= 0 || port > 15) {
+    s.ComPort = 0;
+    s.LocalMode = 1;
+    s.BaudText = "LOCAL";
+  } else {
+    s.ComPort = static_cast<int16_t>(port);
+  }
+}
+
+// The board may write 12/31/93; the door keeps 12-31-93.
+void ReadLastCallDate(const std::string& line) {
+  std::string last2 = line.size() > 2 ? line.substr(line.size() - 2) : line;
+  Session.LastCallDate = Mid(line, 0, 2) + "-" + Mid(line, 3, 2) + "-" + last2;
+}
+
+void ReadGraphics(const std::string& line) {
+  Session.GraphicsMode = Upper(line);
+  std::string mode = Trim(Session.GraphicsMode);
+  Session.ColorMode = mode == "GR" || mode == "RIP" ? -1 : 0;
+}
+
+const LineRule kDoorSysLines[52] = {
+    /*  1 */ {[](const std::string& line) { Session.PortText = line; },
+              [] { return Session.PortText; }},
+    /*  2 */ {ReadPortAndSpeed, [] { return Session.DoorSysSpeedText; }},
+    /*  3 */ kNumber<&SR::DataBits>,
+    /*  4 */ kNumber<&SR::NodeNumber>,
+    /*  5 */ kText<&SR::LockedSpeedText>,
+    /*  6 */ kYesNo<&SR::LocalDisplay, -1>,
+    /*  7 */ kYesNo<&SR::PrinterOn, -1>,
+    /*  8 */ kYesNo<&SR::PageBell, -1>,
+    /*  9 */ kYesNo<&SR::CallerAlarm, -1>,
+    /* 10 */ kText<&SR::UserName>,
+    /* 11 */ kText<&SR::UserCity>,
+    /* 12 */ kText<&SR::HomePhone>,
+    /* 13 */ kText<&SR::DataPhone>,
+    /* 14 */ kText<&SR::UserPassword>,
+    /* 15 */ kNumber<&SR::SecurityLevel>,
+    /* 16 */ kNumber<&SR::TimesOn>,
+    /* 17 */ {ReadLastCallDate, [] { return Session.LastCallDate; }},
+    /* 18 */ kText<&SR::SecondsLeftText>,
+    /* 19 */ {[](const std::string& line) { Session.MinutesLeft = ParseInt(line); },
+              [] { return std::to_string(Session.TimeLeftNow); }},
+    /* 20 */ {ReadGraphics, [] { return Session.GraphicsMode; }},
+    /* 21 */ kNumber<&SR::ScreenLength>,
+    /* 22 */ kText<&SR::ExpertMode>,
+    /* 23 */ kText<&SR::ConferencesText>,
+    /* 24 */ {[](const std::string& line) { Session.ConferenceText = line; },
+              [] {
+                const std::string& c = Session.ConferenceText;
+                size_t first = c.find_first_not_of(' ');
+                return first == std::string::npos ? std::string() : c.substr(first);
+              }},
+    /* 25 */ kText<&SR::ExpirationDate>,
+    /* 26 */ kNumber<&SR::UserRecord>,
+    /* 27 */ kText<&SR::Protocol>,
+    /* 28 */ kNumber<&SR::Uploads>,
+    /* 29 */ kNumber<&SR::Downloads>,
+    /* 30 */ kNumber<&SR::DailyDownloadK>,
+    /* 31 */ kNumber<&SR::DailyDownloadLimitK>,
+    /* 32 */ kText<&SR::BirthDate>,
+    /* 33 */ kText<&SR::MainPath>,
+    /* 34 */ kText<&SR::GenPath>,
+    /* 35 */ kText<&SR::DoorSysSysopName>,
+    /* 36 */ kText<&SR::UserAlias>,
+    /* 37 */ kText<&SR::EventTime>,
+    /* 38 */ kYesNo<&SR::ErrorCorrecting, 1>,
+    /* 39 */ kText<&SR::AnsiNgText>,
+    /* 40 */ kText<&SR::RecordLockingText>,
+    /* 41 */ kNumber<&SR::DefaultColor>,
+    /* 42 */ kNumber<&SR::TimeCredits>,
+    /* 43 */ kText<&SR::LastScanDate>,
+    /* 44 */ {SetCallTime, [] { return Session.CallTimeText; }},
+    /* 45 */ kText<&SR::LastCallTime>,
+    /* 46 */ kNumber<&SR::DailyFileLimit>,
+    /* 47 */ kNumber<&SR::FilesToday>,
+    /* 48 */ kNumber<&SR::UploadK>,
+    /* 49 */ kNumber<&SR::DownloadK>,
+    /* 50 */ kText<&SR::UserComment>,
+    /* 51 */ kNumber<&SR::DoorsOpened>,
+    /* 52 */ kNumber<&SR::MessagesLeft>,
+};
+
+}  // namespace
+
+void ReadDoorSys() {
+  At(LocDoorSys);
+  Session.DropFileKind = 3;
+  CheckDropFile(Session.DropFilePath, LocDoorSys);
+  std::vector<std::string> lines = ReadTextLines(Session.DropFilePath);
+  lines.resize(52);  // lines the board left out count as empty
+  for (size_t i = 0; i < 52; ++i) kDoorSysLines[i].read(Trim(lines[i]));
+  if (Session.CallTimeText.empty()) SetCallTime(HourMinuteText());
+}
+
+void WriteDoorSys() {
+  At(LocWriteDoorSys);
+  const SessionRecord& s = Session;
+  // Lines 33 and 34 to 52 only when the board gave the paths they follow.
+  size_t count = s.MainPath.empty() ? 32 : s.GenPath.empty() ? 33 : 52;
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < count; ++i) lines.push_back(kDoorSysLines[i].write());
+  ReplaceTextFile(s.DropFilePath, lines);
+}

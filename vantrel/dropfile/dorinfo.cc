@@ -1,0 +1,87 @@
+// DORINFOx.DEF (kind 6): 13 lines, read with blanks removed at both ends.
+// The node number is the digit in the file's name (DORINFO3.DEF is node 3).
+#include <string>
+
+#include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/getsys.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/locations.h"
+
+using namespace dropfile;
+
+namespace {
+
+// The 8th of the last 12 characters of the path: the x of DORINFOx.DEF.
+int16_t NodeFromName(const std::string& path) {
+  std::string last12 = path.size() > 12 ? path.substr(path.size() - 12) : path;
+  int16_t node = last12.size() >= 8 ? ParseInt(last12.substr(7, 1)) : 0;
+  return node <= 0 ? 1 : node;
+}
+
+}  // namespace
+
+void ReadDorInfo() {
+  SessionRecord& s = Session;
+  s.DropFileKind = 6;
+  At(LocDorInfo);
+  CheckDropFile(s.DropFilePath, LocDorInfo);
+  Lines f = ReadTextLines(s.DropFilePath);
+
+  s.DropBbsName = Text(f, 1);
+  s.DorInfoSysopFirst = Text(f, 2);
+  s.DorInfoSysopLast = Text(f, 3);
+  s.PortText = Text(f, 4);
+  s.ComPort = PortNumber(s.PortText);
+  s.DorInfoBaudLine = Text(f, 5);  // "2400 BAUD,N,8,1"
+  size_t blank = s.DorInfoBaudLine.find(' ');
+  if (blank != std::string::npos)
+    s.BaudText = s.DorInfoBaudLine.substr(0, blank);
+  if (s.ComPort >= 1 && s.ComPort <= 15) {
+    s.LocalMode = 0;
+  } else {
+    s.LocalMode = 1;
+    s.ComPort = 0;
+    s.BaudText = "LOCAL";
+  }
+
+  s.RecordLockingText = Text(f, 6);
+  s.FirstName = Text(f, 7);
+  s.LastName = Text(f, 8);
+  s.UserCity = Text(f, 9);
+  s.GraphicsMode = Text(f, 10);
+  s.ColorMode = s.GraphicsMode == "0" ? 0 : -1;
+  s.SecurityLevel = ParseLong(Text(f, 11));
+  s.MinutesLeft = ParseInt(Text(f, 12));
+  s.DropExtraLine = Text(f, 13);
+  s.UserName = s.FirstName + " " + s.LastName;
+
+  s.NodeNumber = NodeFromName(s.DropFilePath);
+  s.LocalDisplay = -1;
+  s.LockedSpeedText = s.BaudText;
+  SetCallTime(HourMinuteText());
+  s.TimesOn = 1;
+  s.LastCallDate = "01-01-80";
+}
+
+void WriteDorInfo() {
+  const SessionRecord& s = Session;
+  At(LocWriteDorInfo);
+  Lines f = {
+      Trim(s.DropBbsName),                     // 1
+      s.DorInfoSysopFirst,                     // 2
+      s.DorInfoSysopLast,                      // 3
+      s.LocalMode == 1 ? "COM0" : s.PortText,  // 4
+      s.DorInfoBaudLine,                       // 5
+      s.RecordLockingText,                     // 6
+      s.FirstName,                             // 7
+      s.LastName,                              // 8
+      s.UserCity,                              // 9
+      s.GraphicsMode,                          // 10
+      BlankNumber(s.SecurityLevel),            // 11
+      BlankNumber(s.TimeLeftNow),              // 12
+  };
+  if (!s.DropExtraLine.empty()) f.push_back(s.DropExtraLine);  // 13
+  ReplaceTextFile(s.DropFilePath, f);
+}

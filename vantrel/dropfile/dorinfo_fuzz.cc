@@ -1,0 +1,13 @@
+// Any bytes as DORINFO1.DEF: taken or refused with a DOS error, never a
+// crash; once the door has written the file back, it comes back unchanged.
+#include <cstdint>
+
+#include "vantrel/dropfile/dropfuzz.h"
+#include "vantrel/dropfile/getsys.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  dropfuzz::Put("DORINFO1.DEF", dropfuzz::Text(data, size));
+  dropfuzz::CheckRoundTrips("DORINFO1.DEF", ReadDorInfo, WriteDorInfo,
+                            {"DORINFO1.DEF"});
+  return 0;
+}

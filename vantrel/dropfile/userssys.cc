@@ -1,0 +1,156 @@
+// USERS.SYS (kind 2): PCBoard's record of the caller's fixed user data, read
+// together with the PCBOARD.SYS beside it and the caller's record in the
+// board's user file; all three are written back. The record is 258 bytes,
+// or 285 with the alias from version 1500 on. Text fields may be padded with
+// NUL bytes as well as blanks.
+#include <algorithm>
+#include <string>
+
+#include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/getsys.h"
+#include "vantrel/dropfile/pcboard.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/locations.h"
+
+using namespace dropfile;
+
+namespace {
+
+constexpr int kShortLength = 258;
+constexpr int kLongLength = 285;  // version 1500 and up: the alias follows
+
+std::string PcboardSysBeside() {
+  const std::string& p = Session.DropFilePath;
+  return p.substr(0, p.size() > 9 ? p.size() - 9 : 0) + "PCBOARD.SYS";
+}
+
+// A text field: NUL bytes count as blanks.
+std::string GetName(const std::string& r, size_t at, size_t width) {
+  std::string text = GetText(r, at, width);
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  return Trim(text);
+}
+
+// The alias as PCBoard pads it: each NUL within the current text becomes a
+// blank and the text is at once trimmed again, position by position.
+std::string GetAlias(const std::string& r) {
+  if (GetText(r, 258, 1) == "0") return {};
+  std::string alias = GetText(r, 259, 26);
+  for (size_t i = 0; i < 26; ++i) {
+    if (i < alias.size() && alias[i] == '\0') {
+      alias[i] = ' ';
+      alias = Trim(alias);
+    }
+  }
+  return alias;
+}
+
+// Whole days since 1900 (365.25 a year) plus the days of the year, of a
+// YYMMDD date; the field holds its low 16 bits.
+int32_t DayNumber(const std::string& yymmdd) {
+  static const int32_t kDaysBefore[12] = {0,   31,  59,  90,  120, 151,
+                                          181, 212, 243, 273, 304, 334};
+  int32_t year = 1900 + ParseInt(Mid(yymmdd, 0, 2));
+  int32_t month = ParseInt(Mid(yymmdd, 2, 2));
+  int32_t day = ParseInt(Mid(yymmdd, 4, 2));
+  int32_t n = (year * 36525 - 69397500) / 100 + day;
+  if (month >= 1 && month <= 12) n += kDaysBefore[month - 1];
+  return n;
+}
+
+[[noreturn]] void ShortPcboardSys() {
+  console::Write("\a\r\nError reading PCBOARD.SYS");
+  PauseOrKey(4000);
+  throw DoorEnd{};
+}
+
+void TakeUsersSys(const std::string& r) {
+  SessionRecord& s = Session;
+  s.UsersSysVersion = GetInt(r, 0);
+  s.UserName = GetName(r, 40, 26);
+  s.UserCity = GetName(r, 66, 25);
+  s.UserPassword = GetName(r, 91, 13);
+  s.DataPhone = Trim(GetText(r, 104, 14));  // NUL bytes stay
+  s.HomePhone = Trim(GetText(r, 118, 14));
+  s.ExpertMode = std::string(1, GetByte(r, 140) == 1 ? 'Y' : 'N');
+  s.Protocol = GetName(r, 141, 1);
+  s.SecurityLevel = GetInt(r, 145);
+  s.TimesOn = GetInt(r, 147);
+  s.ScreenLength = GetByte(r, 149);
+  s.Uploads = GetInt(r, 150);
+  s.Downloads = GetInt(r, 152);
+  s.UsersSysDailyBytes = GetText(r, 154, 4);
+  s.UserComment = GetName(r, 158, 31);
+  s.ElapsedTimeOn = GetInt(r, 220);
+  s.UserInfo10 = GetInt(r, 226);
+  s.UsersSysLong228 = GetLong(r, 228);
+  s.UsersSysLong232 = GetLong(r, 232);
+  s.UsersSysByte236 = GetByte(r, 236);
+  s.UsersSysWord250 = static_cast<int16_t>(GetLong(r, 250));
+  s.MessagesLeft = static_cast<int16_t>(GetLong(r, 254));
+  if (r.size() == kLongLength) s.UserAlias = GetAlias(r);
+  s.UsersSysBytes = r;
+}
+
+void PutUsersSys(std::string& r) {
+  const SessionRecord& s = Session;
+  PutByte(r, 39, 1);
+  PutText(r, 134, 6, HourMinuteText());  // "hh:mm" and a blank
+  PutText(r, 141, 1, s.Protocol);
+  PutInt(r, 145, s.SecurityLevel);
+  PutByte(r, 149, s.ScreenLength);
+  PutInt(r, 150, s.Uploads);
+  PutInt(r, 152, s.Downloads);
+  PutText(r, 154, 4, s.UsersSysDailyBytes);
+  PutInt(r, 220,
+         std::clamp<int32_t>(s.TimeAdjust + s.ElapsedTimeOn, INT16_MIN,
+                             INT16_MAX));
+  PutInt(r, 222, DayNumber(s.ExpirationDate));
+  PutInt(r, 226, s.UserInfo10);
+  PutLong(r, 228, s.UsersSysLong228);
+  PutLong(r, 232, s.UsersSysLong232);
+  PutByte(r, 236, s.UsersSysByte236);
+  PutLong(r, 250, s.UsersSysWord250);
+  PutLong(r, 254, s.MessagesLeft);
+  if (r.size() == kLongLength) PutText(r, 259, 26, s.UserAlias);
+}
+
+}  // namespace
+
+void ReadUsersSys() {
+  SessionRecord& s = Session;
+  s.DropFileKind = 2;
+  At(LocUsersSys);
+  CheckDropFile(s.DropFilePath, LocUsersSys);
+  std::string sysPath = PcboardSysBeside();
+  CheckDropFile(sysPath, LocPcboardSys);
+
+  At(LocPcboardSys);
+  if (FileLength(sysPath) < pcboard::kSysLength) ShortPcboardSys();
+  std::string sys = ReadRecord(sysPath, 1, pcboard::kSysLength);
+  pcboard::TakeSpeeds(sys);
+  pcboard::TakeSys(sys);
+  ReadPcboardDat();
+  pcboard::ReadUserRecord();
+
+  At(LocUsersSys);
+  std::string r = ReadRecord(s.DropFilePath, 1, kShortLength);
+  if (GetInt(r, 0) >= 1500) r = ReadRecord(s.DropFilePath, 1, kLongLength);
+  TakeUsersSys(r);
+}
+
+void WriteUsersSys() {
+  SessionRecord& s = Session;
+  At(LocWriteUsersSys);
+  UpdateUserFile();
+  At(LocWriteUsersSys);
+  std::string sys = s.PcboardSysBytes;
+  pcboard::PutSys(sys);
+  ReplaceRecord(PcboardSysBeside(), 1, sys);
+  std::string r = s.UsersSysBytes;
+  PutUsersSys(r);
+  ReplaceRecord(s.DropFilePath, 1, r);
+}

@@ -1,0 +1,424 @@
+#include "vantrel/platform/ansi.h"
+
+#include <algorithm>
+#include <array>
+
+#include "vantrel/platform/screen.h"
+
+enum class AnsiInterpreter::Action : uint8_t {
+  kNone,
+  kPrint,
+  kExecute,
+  kClear,    // forget any sequence in progress
+  kCollect,  // intermediate byte
+  kParam,    // digit, ';' or private marker
+  kEscDispatch,
+  kCsiDispatch,
+  kAbort,  // a byte no sequence can hold: drop the sequence, show the byte
+};
+
+namespace {
+
+using State = AnsiInterpreter::State;
+constexpr int kStateCount = 7;
+
+using Action = AnsiInterpreter::Action;
+constexpr Action kNone = Action::kNone, kPrint = Action::kPrint,
+                 kExecute = Action::kExecute, kClear = Action::kClear,
+                 kCollect = Action::kCollect, kParam = Action::kParam,
+                 kEsc = Action::kEscDispatch, kCsi = Action::kCsiDispatch,
+                 kAbort = Action::kAbort;
+
+struct Range {
+  uint8_t lo, hi;
+  Action action;
+  State next;
+};
+
+// "The state it was in", for the ranges that apply in every state.
+constexpr State kStay = static_cast<State>(255);
+
+// Per state, byte ranges with an action and the next state; later ranges
+// override earlier ones. Applied to every state but ground first: C0
+// controls act inside sequences, CAN and SUB cancel them, ESC starts a new
+// one, DEL is ignored, and bytes 128-255 (CP437 glyphs) end the sequence and
+// are shown.
+constexpr Range kAnywhere[] = {
+    {0x00, 0x1F, kExecute, kStay},       {0x18, 0x18, kNone, State::kGround},
+    {0x1A, 0x1A, kNone, State::kGround}, {0x1B, 0x1B, kClear, State::kEscape},
+    {0x7F, 0x7F, kNone, kStay},          {0x80, 0xFF, kAbort, State::kGround},
+};
+
+constexpr Range kGround[] = {
+    {0x00, 0x1F, kExecute, State::kGround},
+    {0x1B, 0x1B, kClear, State::kEscape},
+    {0x20, 0xFF, kPrint, State::kGround},
+};
+constexpr Range kEscape[] = {
+    {0x20, 0x2F, kCollect, State::kEscapeIntermediate},
+    {0x30, 0x7E, kEsc, State::kGround},
+    {0x5B, 0x5B, kClear, State::kCsiEntry},
+};
+constexpr Range kEscapeIntermediate[] = {
+    {0x20, 0x2F, kCollect, State::kEscapeIntermediate},
+    {0x30, 0x7E, kEsc, State::kGround},
+};
+constexpr Range kCsiEntry[] = {
+    {0x20, 0x2F, kCollect, State::kCsiIntermediate},
+    {0x30, 0x39, kParam, State::kCsiParam},
+    {0x3A, 0x3A, kNone, State::kCsiIgnore},
+    {0x3B, 0x3F, kParam, State::kCsiParam},
+    {0x40, 0x7E, kCsi, State::kGround},
+};
+constexpr Range kCsiParam[] = {
+    {0x20, 0x2F, kCollect, State::kCsiIntermediate},
+    {0x30, 0x39, kParam, State::kCsiParam},
+    {0x3A, 0x3A, kNone, State::kCsiIgnore},
+    {0x3B, 0x3B, kParam, State::kCsiParam},
+    {0x3C, 0x3F, kNone, State::kCsiIgnore},
+    {0x40, 0x7E, kCsi, State::kGround},
+};
+constexpr Range kCsiIntermediate[] = {
+    {0x20, 0x2F, kCollect, State::kCsiIntermediate},
+    {0x30, 0x3F, kNone, State::kCsiIgnore},
+    {0x40, 0x7E, kCsi, State::kGround},
+};
+constexpr Range kCsiIgnore[] = {
+    {0x20, 0x3F, kNone, State::kCsiIgnore},
+    {0x40, 0x7E, kNone, State::kGround},
+};
+
+struct Cell {
+  Action action;
+  State next;
+};
+using StateTable = std::array<Cell, 256>;
+
+template <size_t N>
+constexpr StateTable Build(State self, const Range (&ranges)[N], bool ground) {
+  StateTable table{};
+  if (!ground) {
+    for (const Range& r : kAnywhere)
+      for (int b = r.lo; b <= r.hi; ++b)
+        table[b] = {r.action, r.next == kStay ? self : r.next};
+  }
+  for (const Range& r : ranges)
+    for (int b = r.lo; b <= r.hi; ++b) table[b] = {r.action, r.next};
+  return table;
+}
+
+// Indexed by State, in its order.
+static_assert(static_cast<int>(State::kCsiIgnore) == kStateCount - 1);
+constexpr std::array<StateTable, kStateCount> kTables = {
+    Build(State::kGround, kGround, true),
+    Build(State::kEscape, kEscape, false),
+    Build(State::kEscapeIntermediate, kEscapeIntermediate, false),
+    Build(State::kCsiEntry, kCsiEntry, false),
+    Build(State::kCsiParam, kCsiParam, false),
+    Build(State::kCsiIntermediate, kCsiIntermediate, false),
+    Build(State::kCsiIgnore, kCsiIgnore, false),
+};
+
+// ANSI colour numbers 0-7 (black red green yellow blue magenta cyan white)
+// to PC colour numbers.
+constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+// The CSI final bytes, sorted, each with the procedure that acts on it.
+struct AnsiInterpreter::CsiHandler {
+  uint8_t final;
+  bool privateOk;  // also acts when a private marker (e.g. '?') was given
+  void (AnsiInterpreter::*run)();
+};
+
+namespace {
+using A = AnsiInterpreter;
+}
+
+void AnsiInterpreter::Reset() {
+  state_ = State::kGround;
+  paramCount_ = 0;
+  private_ = intermediate_ = 0;
+  intermediateCount_ = 0;
+  savedRow_ = savedCol_ = 1;
+  appliedAttr_ = static_cast<uint8_t>(~screen_.CurrentAttr());  // force sync
+  SyncRendition();
+}
+
+void AnsiInterpreter::Feed(const char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    uint8_t byte = static_cast<uint8_t>(data[i]);
+    const auto& cell = kTables[static_cast<int>(state_)][byte];
+    State next = cell.next;
+    state_ = next;  // an action may override it (parameter overflow)
+    Perform(cell.action, byte);
+  }
+}
+
+void AnsiInterpreter::Perform(Action action, uint8_t byte) {
+  switch (action) {
+    case Action::kNone:
+      break;
+    case Action::kPrint:
+      Print(byte);
+      break;
+    case Action::kExecute:
+      Execute(byte);
+      break;
+    case Action::kClear:
+      paramCount_ = 0;
+      private_ = intermediate_ = 0;
+      intermediateCount_ = 0;
+      break;
+    case Action::kCollect:
+      intermediate_ = byte;
+      ++intermediateCount_;
+      break;
+    case Action::kParam:
+      if (!AddParamByte(byte)) state_ = State::kCsiIgnore;
+      break;
+    case Action::kEscDispatch:
+      DispatchEscape(byte);
+      break;
+    case Action::kCsiDispatch:
+      DispatchCsi(byte);
+      break;
+    case Action::kAbort:
+      Print(byte);
+      break;
+  }
+}
+
+void AnsiInterpreter::Execute(uint8_t byte) {
+  switch (byte) {
+    case 8:
+      screen_.Backspace();
+      break;
+    case 9:
+      screen_.Tab();
+      break;
+    case 10:
+      screen_.LineFeed();
+      break;
+    case 12:
+      screen_.Clear();
+      break;
+    case 13:
+      screen_.CarriageReturn();
+      break;
+    default:
+      // BEL is silent locally; other controls (glyphs in some art) are
+      // dropped rather than guessed at.
+      break;
+  }
+}
+
+void AnsiInterpreter::Print(uint8_t byte) {
+  SyncRendition();
+  screen_.Print(byte);
+}
+
+bool AnsiInterpreter::AddParamByte(uint8_t byte) {
+  if (byte >= '<' && byte <= '?') {  // only ever first, by the tables
+    private_ = byte;
+    return true;
+  }
+  if (paramCount_ == 0) {
+    paramCount_ = 1;
+    params_[0] = 0;
+  }
+  if (byte == ';') {
+    if (paramCount_ == kMaxParams) return false;
+    params_[paramCount_++] = 0;
+    return true;
+  }
+  int& value = params_[paramCount_ - 1];
+  value = value * 10 + (byte - '0');
+  return value <= kMaxParamValue;
+}
+
+int AnsiInterpreter::Param(int index, int fallback) const {
+  if (index >= paramCount_ || params_[index] == 0) return fallback;
+  return params_[index];
+}
+
+void AnsiInterpreter::DispatchEscape(uint8_t final) {
+  if (intermediateCount_ != 0) return;  // character-set choices and the like
+  if (final == '7') SaveCursor();
+  if (final == '8') RestoreCursor();
+}
+
+void AnsiInterpreter::DispatchCsi(uint8_t final) {
+  static constexpr CsiHandler kHandlers[] = {
+      {'A', false, &A::CursorUp},
+      {'B', false, &A::CursorDown},
+      {'C', false, &A::CursorForward},
+      {'D', false, &A::CursorBack},
+      {'G', false, &A::CursorColumn},
+      {'H', false, &A::CursorPosition},
+      {'J', false, &A::EraseDisplay},
+      {'K', false, &A::EraseLine},
+      {'d', false, &A::CursorRowAbsolute},
+      {'f', false, &A::CursorPosition},
+      {'h', true, &A::SetMode},
+      {'l', true, &A::ResetMode},
+      {'m', false, &A::SelectRendition},
+      {'n', false, &A::Ignore},
+      {'s', false, &A::SaveCursor},
+      {'u', false, &A::RestoreCursor},
+  };
+  if (intermediateCount_ != 0) return;
+  const CsiHandler* end = std::end(kHandlers);
+  const CsiHandler* it = std::lower_bound(
+      std::begin(kHandlers), end, final,
+      [](const CsiHandler& h, uint8_t f) { return h.final < f; });
+  if (it == end || it->final != final) return;
+  if (private_ != 0 && !it->privateOk) return;
+  (this->*(it->run))();
+}
+
+void AnsiInterpreter::CursorUp() {
+  screen_.MoveCursor(screen_.CursorRow() - Param(0, 1), screen_.CursorCol());
+}
+
+void AnsiInterpreter::CursorDown() {
+  screen_.MoveCursor(screen_.CursorRow() + Param(0, 1), screen_.CursorCol());
+}
+
+void AnsiInterpreter::CursorForward() {
+  screen_.MoveCursor(screen_.CursorRow(), screen_.CursorCol() + Param(0, 1));
+}
+
+void AnsiInterpreter::CursorBack() {
+  screen_.MoveCursor(screen_.CursorRow(), screen_.CursorCol() - Param(0, 1));
+}
+
+void AnsiInterpreter::CursorColumn() {
+  screen_.MoveCursor(screen_.CursorRow(), Param(0, 1));
+}
+
+void AnsiInterpreter::CursorRowAbsolute() {
+  screen_.MoveCursor(Param(0, 1), screen_.CursorCol());
+}
+
+void AnsiInterpreter::CursorPosition() {
+  screen_.MoveCursor(Param(0, 1), Param(1, 1));
+}
+
+void AnsiInterpreter::EraseDisplay() {
+  SyncRendition();
+  int row = screen_.CursorRow(), col = screen_.CursorCol();
+  switch (paramCount_ ? params_[0] : 0) {
+    case 0:
+      screen_.EraseInRow(row, col, kScreenCols);
+      screen_.EraseRows(row + 1, kScreenRows);
+      screen_.MoveCursor(row, col);  // cancels a pending wrap
+      break;
+    case 1:
+      screen_.EraseRows(1, row - 1);
+      screen_.EraseInRow(row, 1, col);
+      screen_.MoveCursor(row, col);
+      break;
+    case 2:
+      screen_.Clear();  // and home, as the PC console driver does
+      break;
+  }
+}
+
+void AnsiInterpreter::EraseLine() {
+  SyncRendition();
+  int row = screen_.CursorRow(), col = screen_.CursorCol();
+  switch (paramCount_ ? params_[0] : 0) {
+    case 0:
+      screen_.EraseInRow(row, col, kScreenCols);
+      break;
+    case 1:
+      screen_.EraseInRow(row, 1, col);
+      break;
+    case 2:
+      screen_.EraseInRow(row, 1, kScreenCols);
+      break;
+    default:
+      return;
+  }
+  screen_.MoveCursor(row, col);
+}
+
+void AnsiInterpreter::SetMode() {
+  if (private_ == '?' && paramCount_ == 1 && params_[0] == 25)
+    screen_.SetCursorVisible(true);
+}
+
+void AnsiInterpreter::ResetMode() {
+  if (private_ == '?' && paramCount_ == 1 && params_[0] == 25)
+    screen_.SetCursorVisible(false);
+}
+
+void AnsiInterpreter::SelectRendition() {
+  SyncRendition();
+  int count = std::max(paramCount_, 1);  // ESC[m is ESC[0m
+  for (int i = 0; i < count; ++i) {
+    int p = i < paramCount_ ? params_[i] : 0;
+    if (p == 0) {
+      fg_ = 7;
+      bg_ = 0;
+      bold_ = blink_ = reverse_ = false;
+    } else if (p == 1) {
+      bold_ = true;
+    } else if (p == 5 || p == 6) {
+      blink_ = true;
+    } else if (p == 7) {
+      reverse_ = true;
+    } else if (p == 22) {
+      bold_ = false;
+    } else if (p == 25) {
+      blink_ = false;
+    } else if (p == 27) {
+      reverse_ = false;
+    } else if (p >= 30 && p <= 37) {
+      fg_ = kAnsiToPc[p - 30];
+    } else if (p == 39) {
+      fg_ = 7;
+    } else if (p >= 40 && p <= 47) {
+      bg_ = kAnsiToPc[p - 40];
+    } else if (p == 49) {
+      bg_ = 0;
+    } else if (p >= 90 && p <= 97) {  // bright foregrounds
+      fg_ = kAnsiToPc[p - 90];
+      bold_ = true;
+    } else if (p >= 100 && p <= 107) {  // no bright backgrounds here
+      bg_ = kAnsiToPc[p - 100];
+    }
+  }
+  ApplyRendition();
+}
+
+void AnsiInterpreter::SaveCursor() {
+  savedRow_ = screen_.CursorRow();
+  savedCol_ = screen_.CursorCol();
+}
+
+void AnsiInterpreter::RestoreCursor() {
+  screen_.MoveCursor(savedRow_, savedCol_);
+}
+
+void AnsiInterpreter::SyncRendition() {
+  uint8_t attr = screen_.CurrentAttr();
+  if (attr == appliedAttr_) return;
+  // Someone set the colour directly: start from it.
+  fg_ = attr & 7;
+  bold_ = (attr & 8) != 0;
+  bg_ = (attr >> 4) & 7;
+  blink_ = (attr & 0x80) != 0;
+  reverse_ = false;
+  appliedAttr_ = attr;
+}
+
+void AnsiInterpreter::ApplyRendition() {
+  uint8_t fore = reverse_ ? bg_ : fg_;
+  uint8_t back = reverse_ ? fg_ : bg_;
+  appliedAttr_ = static_cast<uint8_t>((blink_ ? 0x80 : 0) | back << 4 | fore |
+                                      (bold_ ? 8 : 0));
+  screen_.SetCurrentAttr(appliedAttr_);
+}

@@ -1,0 +1,30 @@
+// Any bytes through the interpreter, in pieces of varying size: the cursor
+// stays on the screen, the region stays sane, and the renderer can show the
+// result and then finds nothing left to send.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "vantrel/platform/ansi.h"
+#include "vantrel/platform/render.h"
+#include "vantrel/platform/screen.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  Screen screen;
+  if (data[0] & 1) screen.SetRegion(1, 23);
+  AnsiInterpreter ansi(screen);
+  Renderer renderer((data[0] & 2) != 0);
+  size_t step = 1 + data[0] % 13;
+  for (size_t at = 1; at < size; at += step) {
+    size_t n = step < size - at ? step : size - at;
+    ansi.Feed(reinterpret_cast<const char*>(data + at), n);
+    if (screen.CursorRow() < 1 || screen.CursorRow() > kScreenRows ||
+        screen.CursorCol() < 1 || screen.CursorCol() > kScreenCols)
+      std::abort();
+    if (at % 64 == 1) renderer.Frame(screen);
+  }
+  renderer.Frame(screen);
+  if (!renderer.Frame(screen).empty()) std::abort();
+  return 0;
+}

@@ -1,0 +1,57 @@
+// Block letters, the destructive backspace and PC text attributes, all on
+// the local screen model through the BIOS-style console operations.
+#include "vantrel/platform/bios.h"
+
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/font8x8.h"
+#include "vantrel/platform/locations.h"
+
+void BigText(const std::string& text, const std::string& pixel, int16_t row,
+             int16_t col, int16_t attr) {
+  if (text.empty()) return;
+  const int16_t outer = ErrorLocation;
+  At(LocBigText);
+  const uint8_t dot = pixel.empty() ? 219 : static_cast<uint8_t>(pixel[0]);
+  for (int y = 0; y < 8; ++y) {
+    const int r = row + y;
+    if (r < 1 || r > 25) continue;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const uint8_t bits = FontGlyph(static_cast<uint8_t>(text[i]))[y];
+      for (int x = 0; x < 8; ++x) {
+        const int c = col + static_cast<int>(i) * 8 + x;
+        // Cells past the screen's edge are not drawn (the console would
+        // clamp them onto the last column).
+        if (!(bits & (0x80 >> x)) || c < 1 || c > 80) continue;
+        console::SetCursor(r, c);
+        console::WriteCharAttr(dot, static_cast<uint8_t>(attr));
+      }
+    }
+  }
+  ErrorLocation = outer;
+}
+
+void LocalBackspace(int16_t& row, int16_t& col) {
+  int r = 1, c = 1;
+  console::GetCursor(r, c);
+  if (c > 1) {
+    --c;
+  } else if (r > 1) {
+    --r;
+    c = 80;
+  }
+  console::SetCursor(r, c);
+  console::Teletype(' ');
+  row = static_cast<int16_t>(r);
+  col = static_cast<int16_t>(c);
+}
+
+void PackAttribute(int16_t fg, int16_t bg, int16_t& attr) {
+  attr =
+      static_cast<int16_t>(((fg & 16) ? 128 : 0) + (bg & 15) * 16 + (fg & 15));
+}
+
+void UnpackAttribute(int16_t& fg, int16_t& bg, int16_t attr) {
+  fg = static_cast<int16_t>((attr & 15) + ((attr & 128) ? 16 : 0));
+  bg = static_cast<int16_t>((attr / 16) & 7);
+}

@@ -1,0 +1,147 @@
+// The local console: one screen model with its ANSI interpreter, shown on
+// the sysop's terminal by the renderer, with the sysop's keys decoded from it.
+#include "vantrel/platform/console.h"
+
+#include <memory>
+
+#include "vantrel/platform/ansi.h"
+#include "vantrel/platform/host.h"
+#include "vantrel/platform/keys.h"
+#include "vantrel/platform/render.h"
+#include "vantrel/platform/screen.h"
+
+namespace {
+
+struct Console {
+  Screen screen;
+  AnsiInterpreter ansi{screen};
+  // Made at the first flush to a terminal, when the host can say whether it
+  // takes UTF-8; dropped on Reset, so the next flush starts from a clear
+  // terminal.
+  std::unique_ptr<Renderer> renderer;
+  KeyDecoder keys;
+};
+
+Console& TheConsole() {
+  static Console console;
+  return console;
+}
+
+Screen& S() { return TheConsole().screen; }
+
+// The next frame, or "" when there is no terminal or nothing changed.
+std::string Frame() {
+  Console& c = TheConsole();
+  Host& host = TheHost();
+  if (!host.TerminalPresent()) return "";
+  if (!c.renderer) c.renderer = std::make_unique<Renderer>(host.TerminalUtf8());
+  return c.renderer->Frame(c.screen);
+}
+
+}  // namespace
+
+namespace console {
+
+Screen& Model() { return S(); }
+
+void Reset() {
+  Console& c = TheConsole();
+  c.screen.Reset();
+  c.ansi.Reset();
+  c.renderer.reset();
+  c.keys = KeyDecoder();
+}
+
+void Write(const std::string& bytes) { TheConsole().ansi.Feed(bytes); }
+
+void SetCursor(int row, int col) { S().MoveCursor(row, col); }
+
+void GetCursor(int& row, int& col) {
+  row = S().CursorRow();
+  col = S().CursorCol();
+}
+
+void SetCursorVisible(bool visible) { S().SetCursorVisible(visible); }
+
+void WriteCharAttr(uint8_t ch, uint8_t attr) {
+  S().SetCell(S().CursorRow(), S().CursorCol(), ch, attr);
+}
+
+void Teletype(uint8_t ch) {
+  Screen& s = S();
+  switch (ch) {
+    case 7:
+      break;
+    case 8:
+      s.Backspace();
+      break;
+    case 10:
+      s.LineFeed();
+      break;
+    case 13:
+      s.CarriageReturn();
+      break;
+    default:
+      s.Print(ch);
+      break;
+  }
+}
+
+uint16_t ReadCell(int row, int col) { return S().Cell(row, col); }
+
+void SetScrollRegion(int top, int bottom) { S().SetRegion(top, bottom); }
+
+void SetColor(int fg, int bg) {
+  // A foreground of 16 or more blinks, as in a packed attribute.
+  S().SetCurrentAttr(
+      static_cast<uint8_t>((fg & 16 ? 0x80 : 0) | (bg & 7) << 4 | (fg & 15)));
+}
+
+void Clear() { S().Clear(); }
+
+void SaveCells(uint16_t cells[2000]) {
+  for (int i = 0; i < kScreenCells; ++i)
+    cells[i] = S().Cell(i / kScreenCols + 1, i % kScreenCols + 1);
+}
+
+void LoadCells(const uint16_t cells[2000]) {
+  for (int i = 0; i < kScreenCells; ++i)
+    S().SetCell(i / kScreenCols + 1, i % kScreenCols + 1,
+                static_cast<uint8_t>(cells[i] & 0xFF),
+                static_cast<uint8_t>(cells[i] >> 8));
+}
+
+void Flush() {
+  std::string bytes = Frame();
+  if (!bytes.empty()) TheHost().TerminalWrite(bytes);
+}
+
+void Restore() {
+  // Only a terminal we have taken over is handed back, once: the last
+  // changes are shown first. A later flush takes it over afresh (after the
+  // sysop's shell); a second restore at the end has nothing to undo.
+  Renderer* renderer = TheConsole().renderer.get();
+  if (!renderer || !renderer->Started() || !TheHost().TerminalPresent()) return;
+  std::string bytes = Frame() + TerminalRestoreBytes();
+  renderer->Invalidate();
+  TheHost().TerminalWrite(bytes);
+}
+
+std::string ReadKey() {
+  Console& c = TheConsole();
+  Host& host = TheHost();
+  if (host.TerminalPresent()) {
+    std::string bytes = host.TerminalRead();
+    int64_t now = host.MonotonicMs();
+    if (bytes.empty()) {
+      c.keys.Tick(now);
+    } else {
+      c.keys.Feed(bytes, now);
+    }
+  }
+  return c.keys.Next();
+}
+
+bool KeyPending() { return TheConsole().keys.EscapeWaiting(); }
+
+}  // namespace console

@@ -1,0 +1,210 @@
+#include "vantrel/platform/console.h"
+
+#include <gtest/gtest.h>
+
+#include "vantrel/platform/screen.h"
+#include "tests/test_support.h"
+
+namespace {
+
+class ConsoleTest : public DoorTest {};
+
+TEST_F(ConsoleTest, ResetGivesABlankScreenWithTheFullRegion) {
+  console::Write("\x1b[5;5H\x1b[44mtext");
+  console::SetScrollRegion(1, 23);
+  console::SetCursorVisible(false);
+  console::Reset();
+  Screen& s = console::Model();
+  EXPECT_EQ(Row(5), std::string(80, ' '));
+  EXPECT_EQ(s.Attr(5, 5), 0x07);
+  EXPECT_EQ(s.CurrentAttr(), 0x07);
+  EXPECT_EQ(s.RegionTop(), 1);
+  EXPECT_EQ(s.RegionBottom(), 25);
+  EXPECT_TRUE(s.CursorVisible());
+  int row, col;
+  console::GetCursor(row, col);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(col, 1);
+}
+
+TEST_F(ConsoleTest, CellOperations) {
+  console::SetCursor(8, 20);
+  console::WriteCharAttr('#', 207);
+  int row, col;
+  console::GetCursor(row, col);
+  EXPECT_EQ(row, 8);  // the cursor stays
+  EXPECT_EQ(col, 20);
+  EXPECT_EQ(console::ReadCell(8, 20), '#' | 207 << 8);
+
+  console::SetColor(14, 1);
+  console::Teletype('A');
+  console::Teletype('B');
+  console::GetCursor(row, col);
+  EXPECT_EQ(col, 22);
+  EXPECT_EQ(console::ReadCell(8, 20), 'A' | 0x1E << 8);
+  EXPECT_EQ(console::ReadCell(8, 21), 'B' | 0x1E << 8);
+
+  console::SetColor(31, 4);  // a foreground of 16 or more blinks
+  console::WriteCharAttr(' ', console::Model().CurrentAttr());
+  EXPECT_EQ(console::ReadCell(8, 22) >> 8, 0xCF);
+
+  console::SetCursor(0, 99);  // off the screen: held at its edge
+  console::GetCursor(row, col);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(col, 80);
+}
+
+TEST_F(ConsoleTest, TeletypeControls) {
+  console::SetCursor(5, 10);
+  console::Teletype('x');
+  console::Teletype(8);
+  console::Teletype(' ');
+  console::Teletype(13);
+  console::Teletype(10);
+  console::Teletype(7);
+  int row, col;
+  console::GetCursor(row, col);
+  EXPECT_EQ(row, 6);
+  EXPECT_EQ(col, 1);
+  EXPECT_EQ(Row(5).substr(8, 3), "   ");
+}
+
+TEST_F(ConsoleTest, SetColorIsTheColourOfWritesAndClears) {
+  console::SetColor(7, 0);
+  console::Write("\x1b[1mbright");
+  EXPECT_EQ(console::ReadCell(1, 1) >> 8, 0x0F);
+  console::SetColor(15, 1);
+  console::Clear();
+  EXPECT_EQ(console::ReadCell(25, 80), ' ' | 0x1F << 8);
+  console::Write("\x1b[31mred");  // SGR starts from the colour set
+  EXPECT_EQ(console::ReadCell(1, 1) >> 8, 0x1C);
+}
+
+TEST_F(ConsoleTest, SavedCellsComeBackAsTheyWere) {
+  console::Write("\x1b[1;1H\x1b[1;33;44mtop\x1b[25;78H\x1b[0;5;31mend");
+  static uint16_t saved[2000];
+  console::SaveCells(saved);
+  EXPECT_EQ(saved[0], 't' | 0x1E << 8);
+  EXPECT_EQ(saved[1999], 'd' | 0x84 << 8);
+  console::Write("\x1b[2J");
+  console::LoadCells(saved);
+  EXPECT_EQ(Row(1).substr(0, 3), "top");
+  EXPECT_EQ(Row(25).substr(77), "end");
+  EXPECT_EQ(console::ReadCell(25, 80) >> 8, 0x84);
+}
+
+TEST_F(ConsoleTest, WritesScrollOnlyTheRegionAboveTheStatusRows) {
+  console::SetScrollRegion(1, 25);
+  console::Write("\x1b[24;1Hstatus 24\x1b[25;1Hstatus 25");
+  console::SetScrollRegion(1, 23);
+  console::SetCursor(1, 1);
+  for (int i = 1; i <= 30; ++i)
+    console::Write("line " + std::to_string(i) + "\r\n");
+  EXPECT_EQ(Row(22).substr(0, 7), "line 30");
+  EXPECT_EQ(Row(23), std::string(80, ' '));
+  EXPECT_EQ(Row(24).substr(0, 9), "status 24");
+  EXPECT_EQ(Row(25).substr(0, 9), "status 25");
+}
+
+TEST_F(ConsoleTest, WithoutATerminalNothingIsShown) {
+  host.terminalPresent = false;
+  console::Write("hello");
+  console::Flush();
+  console::Restore();
+  EXPECT_EQ(host.terminalOut, "");
+  host.Type("a");  // no local keyboard either
+  EXPECT_EQ(console::ReadKey(), "");
+}
+
+TEST_F(ConsoleTest, FlushShowsChangesOnceAndOnlyThen) {
+  host.terminalPresent = true;
+  console::Write("hello");
+  console::Flush();
+  ASSERT_NE(host.terminalOut.find("\x1b[2J"), std::string::npos);
+  ASSERT_NE(host.terminalOut.find("hello"), std::string::npos);
+  size_t shown = host.terminalOut.size();
+  console::Flush();
+  EXPECT_EQ(host.terminalOut.size(), shown);  // no write at all
+  console::Write("!");
+  console::Flush();
+  EXPECT_EQ(host.terminalOut.substr(shown), "!");
+}
+
+TEST_F(ConsoleTest, Utf8TerminalsGetUtf8) {
+  host.terminalPresent = true;
+  host.utf8 = true;
+  console::Write("\xc9\xcd\xbb");
+  console::Flush();
+  EXPECT_NE(host.terminalOut.find("\u2554\u2550\u2557"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, RestoreShowsTheLastScreenAndHandsTheTerminalBack) {
+  host.terminalPresent = true;
+  console::Write("before");
+  console::Flush();
+  console::Write("\x1b[?25l\x1b[1;33mlast words");
+  console::Restore();
+  const std::string& out = host.terminalOut;
+  size_t words = out.find("last words");
+  const std::string restore = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+  size_t back = out.rfind(restore);
+  ASSERT_NE(words, std::string::npos);
+  ASSERT_NE(back, std::string::npos);
+  EXPECT_LT(words, back);
+  EXPECT_EQ(back + restore.size(), out.size());
+
+  // Back from the shell: the terminal is taken over and drawn afresh.
+  host.terminalOut.clear();
+  console::Flush();
+  EXPECT_EQ(host.terminalOut.substr(0, 11), "\x1b[0m\x1b[2J\x1b[H");
+  EXPECT_NE(host.terminalOut.find("before"), std::string::npos);
+  EXPECT_NE(host.terminalOut.find("last words"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, RestoreOnlyHandsBackATerminalTakenOver) {
+  host.terminalPresent = true;
+  console::Write("never shown");
+  console::Restore();  // nothing drawn yet: the terminal is not ours
+  EXPECT_EQ(host.terminalOut, "");
+
+  console::Flush();
+  console::Restore();
+  std::string once = host.terminalOut;
+  console::Restore();  // every exit path restores; the second is a no-op
+  EXPECT_EQ(host.terminalOut, once);
+}
+
+TEST_F(ConsoleTest, KeysFromTheTerminal) {
+  host.terminalPresent = true;
+  host.Type("a\x1b[A\x1b[21~\r\n");
+  EXPECT_EQ(console::ReadKey(), "a");
+  EXPECT_EQ(console::ReadKey(), std::string("\0H", 2));
+  EXPECT_EQ(console::ReadKey(), std::string("\0D", 2));
+  EXPECT_EQ(console::ReadKey(), "\r");
+  EXPECT_EQ(console::ReadKey(), "");
+}
+
+TEST_F(ConsoleTest, ALoneEscapeArrivesOnceTheClockHasMoved) {
+  host.terminalPresent = true;
+  host.Type("\x1b");
+  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_TRUE(console::KeyPending());
+  host.SleepMs(10);
+  EXPECT_EQ(console::ReadKey(), "");
+  host.SleepMs(50);
+  EXPECT_EQ(console::ReadKey(), "\x1b");
+  EXPECT_FALSE(console::KeyPending());
+}
+
+TEST_F(ConsoleTest, ASequenceSplitAcrossReads) {
+  host.terminalPresent = true;
+  host.Type("\x1b[");
+  EXPECT_EQ(console::ReadKey(), "");
+  host.SleepMs(5);
+  host.Type("1");
+  EXPECT_EQ(console::ReadKey(), "");
+  host.Type("9~");
+  EXPECT_EQ(console::ReadKey(), std::string("\0B", 2));
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// DOS file names, text files and numbers as the door reads and writes them.
+#include "vantrel/platform/dos.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "vantrel/platform/errors.h"
+#include "tests/test_support.h"
+
+namespace {
+
+class DosTest : public DoorTest {};
+
+int ErrorOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const RunTimeError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+TEST_F(DosTest, NamesResolveWithoutRegardToCase) {
+  WriteFile("home/bbs/node1/door.sys", "x");
+  std::string base = dir.string();
+  struct Case {
+    std::string name, expected;
+  } cases[] = {
+      {base + "/HOME/BBS/NODE1/DOOR.SYS", base + "/home/bbs/node1/door.sys"},
+      {base + "\\HOME\\Bbs\\node1\\Door.Sys", base + "/home/bbs/node1/door.sys"},
+      {"HOME/BBS/NODE1/DOOR.SYS", "home/bbs/node1/door.sys"},
+      // A file that does not exist yet keeps the name as written.
+      {"HOME/BBS/NEW.TXT", "home/bbs/NEW.TXT"},
+      {"NOWHERE/X.TXT", "NOWHERE/X.TXT"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolvePath(c.name), c.expected) << c.name;
+  EXPECT_EQ(FileExists("HOME/BBS/NODE1/DOOR.SYS"), -1);
+  EXPECT_EQ(FileExists("HOME/BBS/NODE1/DORINFO1.DEF"), 0);
+  EXPECT_EQ(FileExists("HOME/BBS"), 0) << "a directory is no file";
+  EXPECT_EQ(FileExists(std::string("HOME/BBS/NODE1/DOOR.SYS\0junk", 28)), -1);
+  EXPECT_EQ(FileExists(""), 0);
+}
+
+TEST_F(DosTest, TextLinesAcceptCrLfAndLfAndStopAtCtrlZ) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo", {"one", "two"}},
+      {"one\r\n\r\nthree\r\n", {"one", "", "three"}},
+      {"one\r\ntwo\r\n\x1aignored\r\n", {"one", "two"}},
+      {"  kept blanks  \r\n", {"  kept blanks  "}},
+  };
+  for (const auto& c : cases) {
+    WriteFile("T.TXT", c.bytes);
+    EXPECT_EQ(ReadTextLines("t.txt"), c.lines) << c.bytes;
+  }
+}
+
+TEST_F(DosTest, FileErrorsAreDosErrorNumbers) {
+  EXPECT_EQ(ErrorOf([] { ReadTextLines("MISSING.TXT"); }), 53);
+  EXPECT_EQ(ErrorOf([] { ReadTextLines("NODIR/MISSING.TXT"); }), 76);
+  EXPECT_EQ(ErrorOf([] { ReadTextLines(""); }), 64);
+  EXPECT_EQ(ErrorOf([] { ReplaceFile("NODIR/OUT.TXT", "x"); }), 76);
+  WriteFile("R.DAT", std::string(100, 'r'));
+  EXPECT_EQ(ErrorOf([] { ReadRecord("R.DAT", 2, 128); }), 62);
+  EXPECT_EQ(ErrorOf([] { ReadRecord("R.DAT", 0, 10); }), 63);
+}
+
+TEST_F(DosTest, ReplaceFileLeavesNoTemporaryAndKeepsPermissions) {
+  WriteFile("DOOR.SYS", "old\r\n");
+  std::filesystem::permissions(dir / "DOOR.SYS",
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::owner_write);
+  ReplaceTextFile("door.sys", {"new", "lines"});
+  EXPECT_EQ(ReadFile("DOOR.SYS"), "new\r\nlines\r\n");
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++files;
+  EXPECT_EQ(files, 1);
+  EXPECT_EQ(std::filesystem::status(dir / "DOOR.SYS").permissions() &
+                std::filesystem::perms::all,
+            std::filesystem::perms::owner_read |
+                std::filesystem::perms::owner_write);
+}
+
+TEST_F(DosTest, ALinkStaysALinkAndItsFileIsReplaced) {
+  WriteFile("boards/text/TOPTEN.BLT", "old\r\n");
+  std::filesystem::create_symlink(dir / "boards/text/TOPTEN.BLT",
+                                  dir / "VOKRINA.BLT");
+  ReplaceTextFile("VOKRINA.BLT", {"new"});
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "VOKRINA.BLT"));
+  EXPECT_EQ(ReadFile("boards/text/TOPTEN.BLT"), "new\r\n");
+  EXPECT_EQ(ReadFile("VOKRINA.BLT"), "new\r\n");
+}
+
+TEST_F(DosTest, RecordsAreReadAndWrittenInPlace) {
+  WriteFile("USERS", std::string(400, 'a') + std::string(400, 'b') +
+                         std::string(400, 'c'));
+  EXPECT_EQ(ReadRecord("USERS", 2, 400), std::string(400, 'b'));
+  UpdateRecord("USERS", 2, 400, [](std::string& r) { r.assign(400, 'B'); });
+  EXPECT_EQ(ReadFile("USERS"), std::string(400, 'a') + std::string(400, 'B') +
+                                   std::string(400, 'c'));
+}
+
+TEST_F(DosTest, ADropFileRecordIsReplacedWithTheRestKept) {
+  WriteFile("PCBOARD.SYS", std::string(128, 'p') + "tail");
+  ReplaceRecord("pcboard.sys", 1, std::string(128, 'P'));
+  EXPECT_EQ(ReadFile("PCBOARD.SYS"), std::string(128, 'P') + "tail");
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++files;
+  EXPECT_EQ(files, 1) << "nothing left beside it";
+}
+
+TEST_F(DosTest, NumbersAreReadAsALeadingNumber) {
+  struct Case {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"1:", 1}, {"", 0}, {"x12", 0}, {"  42  ", 42}, {"-7", -7},
+      {"+3", 3}, {"2400 BAUD", 2400}, {"1.5", 1.5}, {".5", 0.5}, {"-", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
+  // Fractions round half to even; too large for the field is an overflow.
+  EXPECT_EQ(ParseInt("2.5"), 2);
+  EXPECT_EQ(ParseInt("3.5"), 4);
+  EXPECT_EQ(ParseInt("-32768"), -32768);
+  EXPECT_EQ(ErrorOf([] { ParseInt("32768"); }), 6);
+  EXPECT_EQ(ParseLong("2147483647"), 2147483647);
+  EXPECT_EQ(ErrorOf([] { ParseLong("99999999999999999999"); }), 6);
+}
+
+TEST_F(DosTest, NumberFormatAndTextHelpers) {
+  EXPECT_EQ(NumberText(53), " 53 ");
+  EXPECT_EQ(NumberText(-1), "-1 ");
+  EXPECT_EQ(NumberText(0), " 0 ");
+  EXPECT_EQ(Trim("  a b  "), "a b");
+  EXPECT_EQ(Trim("   "), "");
+  EXPECT_EQ(Upper("ab\xe9z"), "AB\xe9Z");
+  EXPECT_EQ(Lower("AbC"), "abc");
+}
+
+TEST_F(DosTest, ClockInDosTerms) {
+  host.SetDate(1994, 12, 21);
+  host.SetTime(9, 5, 7);
+  EXPECT_EQ(SecondsSinceMidnight(), 9 * 3600 + 5 * 60 + 7);
+  EXPECT_EQ(MinutesSinceMidnight(), 545);
+  EXPECT_EQ(DateText(), "12-21-1994");
+  EXPECT_EQ(TimeText(), "09:05:07");
+  EXPECT_EQ(HourMinuteText(), "09:05");
+  // A delay of n is n periods of 18 timer ticks, about 0.99 s each.
+  DelaySeconds(2);
+  EXPECT_NEAR(host.sleptMs, 1977, 1);
+  DelaySeconds(0);
+  EXPECT_NEAR(host.sleptMs, 1977, 1);
+  host.dosMajor = 0;
+  int16_t major = 0, minor = 0;
+  DosVersion(major, minor);
+  EXPECT_EQ(major, 1);
+}
+
+TEST_F(DosTest, PauseOrKeyEndsEarlyOnAKey) {
+  host.After(0.5, [this] { host.Type("x"); });
+  int64_t start = host.MonotonicMs();
+  PauseOrKey(2000);
+  EXPECT_LT(host.MonotonicMs() - start, 1000);
+  start = host.MonotonicMs();
+  PauseOrKey(2000);
+  EXPECT_EQ(host.MonotonicMs() - start, 2000);
+}
+
+}  // namespace

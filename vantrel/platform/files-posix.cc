@@ -1,0 +1,348 @@
+// Files the DOS way on a POSIX file system: names resolved per component
+// without regard to case, errors as DOS error numbers, whole-file
+// replacement by rename, and record locks for files several nodes share.
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The DOS error number for a failed open or write of name.
+[[noreturn]] void FailFor(int err, const std::string& name) {
+  std::string what = name + ": " + std::strerror(err);
+  switch (err) {
+    case ENOENT: {
+      std::string parent = name.substr(0, name.find_last_of('/') + 1);
+      Fail(parent.empty() || Exists(parent) ? 53 : 76, what);
+    }
+    case ENOTDIR: Fail(76, what);
+    case EACCES:
+    case EPERM:
+    case EROFS: Fail(70, what);
+    case ENOSPC:
+    case EDQUOT: Fail(61, what);
+    case ENAMETOOLONG: Fail(64, what);
+    case EIO: Fail(57, what);
+    default: Fail(75, what);
+  }
+}
+
+std::string OpenPath(const std::string& name) {
+  if (name.empty()) Fail(64, "empty file name");
+  return ResolvePath(name);
+}
+
+int OpenOrFail(const std::string& path, int flags, mode_t mode = 0666) {
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) FailFor(errno, path);
+  return fd;
+}
+
+void WriteAll(int fd, const std::string& bytes, const std::string& path) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      FailFor(err, path);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+void LockRange(int fd, short type, off_t start, off_t length) {
+  struct flock lk;
+  std::memset(&lk, 0, sizeof lk);
+  lk.l_type = type;
+  lk.l_whence = SEEK_SET;
+  lk.l_start = start;
+  lk.l_len = length;
+  while (::fcntl(fd, F_SETLKW, &lk) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& name) {
+  std::string path;
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : name) {
+    if (c == '/' || c == '\\') {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(part);
+  bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
+  if (absolute) path = "/";
+  bool found = true;  // every component so far exists
+  for (size_t i = absolute ? 1 : 0; i < parts.size(); ++i) {
+    const std::string& p = parts[i];
+    if (p.empty()) continue;
+    std::string dir = path.empty() ? "." : path;
+    std::string chosen = p;
+    if (found && p != "." && p != ".." && !Exists(path + p)) {
+      chosen.clear();
+      if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+          if (::strcasecmp(e->d_name, p.c_str()) == 0) {
+            chosen = e->d_name;
+            break;
+          }
+        }
+        ::closedir(d);
+      }
+      if (chosen.empty()) {
+        chosen = p;
+        found = false;
+      }
+    }
+    path += chosen;
+    if (i + 1 < parts.size()) path += "/";
+  }
+  return path;
+}
+
+int16_t FileExists(const std::string& name) {
+  std::string n = name.substr(0, name.find('\0'));
+  if (n.empty()) return 0;
+  std::string path = ResolvePath(n);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return 0;
+  struct stat st;
+  bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return regular ? -1 : 0;
+}
+
+std::string ReadFileBytes(const std::string& name) {
+  std::string path = OpenPath(name);
+  int fd = OpenOrFail(path, O_RDONLY);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    Fail(75, path + ": is a directory");
+  }
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      Fail(57, path + ": read error");
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+int64_t FileLength(const std::string& name) {
+  struct stat st;
+  if (name.empty() || ::stat(ResolvePath(name).c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
+std::vector<std::string> ReadTextLines(const std::string& name) {
+  std::string bytes = ReadFileBytes(name);
+  size_t eof = bytes.find('\x1a');
+  if (eof != std::string::npos) bytes.resize(eof);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t lf = bytes.find('\n', start);
+    size_t end = lf == std::string::npos ? bytes.size() : lf;
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (lf == std::string::npos) break;
+    start = lf + 1;
+  }
+  return lines;
+}
+
+void ReplaceFile(const std::string& name, const std::string& bytes) {
+  std::string path = OpenPath(name);
+  // A link the sysop made (a bulletin shown in the board's own place, a
+  // node's drop file kept elsewhere) stays a link: the file it names is the
+  // one replaced.
+  struct stat st;
+  char real[PATH_MAX];
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      ::realpath(path.c_str(), real))
+    path = real;
+  bool existed = ::stat(path.c_str(), &st) == 0;
+  mode_t mode = existed ? (st.st_mode & 07777) : 0666;
+  std::string temp = path + ".new" + std::to_string(::getpid());
+  int fd;
+  do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    int err = errno;
+    // A directory the door may not write in, holding a file it may: the
+    // board's file is rewritten where it is rather than not at all.
+    if (existed && (err == EACCES || err == EPERM || err == EROFS)) {
+      int out = OpenOrFail(path, O_WRONLY | O_TRUNC);
+      WriteAll(out, bytes, path);
+      ::close(out);
+      return;
+    }
+    FailFor(err, temp);
+  }
+  try {
+    WriteAll(fd, bytes, temp);  // closes fd when it fails
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (existed) (void)::fchmod(fd, mode);  // keep the board's permissions
+  if (::fsync(fd) != 0 && errno == ENOSPC) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    Fail(61, temp + ": disk full");
+  }
+  ::close(fd);
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    FailFor(err, path);
+  }
+}
+
+void ReplaceTextFile(const std::string& name,
+                     const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  ReplaceFile(name, bytes);
+}
+
+void AppendToFile(const std::string& name, const std::string& bytes) {
+  std::string path = OpenPath(name);
+  int fd = OpenOrFail(path, O_WRONLY | O_CREAT | O_APPEND);
+  WriteAll(fd, bytes, path);
+  ::close(fd);
+}
+
+void DeleteFile(const std::string& name) {
+  std::string path = OpenPath(name);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) FailFor(errno, path);
+}
+
+namespace {
+
+// One fixed-length record of an open file: where it starts, and reading or
+// writing it whole. A failure closes the file (which drops its lock).
+struct RecordAt {
+  int fd;
+  off_t at;
+  const std::string& path;
+
+  std::string Read(int length) {
+    std::string bytes(static_cast<size_t>(length), '\0');
+    ssize_t n;
+    do n = ::pread(fd, bytes.data(), bytes.size(), at);
+    while (n < 0 && errno == EINTR);
+    if (n != length) {
+      ::close(fd);
+      Fail(62, path + ": short record");
+    }
+    return bytes;
+  }
+
+  void Write(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                           at + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        int err = errno;
+        ::close(fd);
+        FailFor(err, path);
+      }
+      done += static_cast<size_t>(n);
+    }
+  }
+};
+
+// Opens name for a record operation, with the record's range locked.
+RecordAt OpenRecord(const std::string& path, int32_t record, int length,
+                    int flags, short lock) {
+  if (record < 1) Fail(63, path + ": record " + std::to_string(record));
+  int fd = OpenOrFail(path, flags);
+  off_t at = static_cast<off_t>(record - 1) * length;
+  LockRange(fd, lock, at, length);  // held until close
+  return RecordAt{fd, at, path};
+}
+
+}  // namespace
+
+std::string ReadRecord(const std::string& name, int32_t record, int length) {
+  std::string path = OpenPath(name);
+  RecordAt r = OpenRecord(path, record, length, O_RDONLY, F_RDLCK);
+  std::string bytes = r.Read(length);
+  ::close(r.fd);
+  return bytes;
+}
+
+void ReplaceRecord(const std::string& name, int32_t record,
+                   const std::string& bytes) {
+  if (record < 1) Fail(63, name + ": record " + std::to_string(record));
+  std::string whole = FileLength(name) >= 0 ? ReadFileBytes(name) : "";
+  size_t at = static_cast<size_t>(record - 1) * bytes.size();
+  if (whole.size() < at + bytes.size()) whole.resize(at + bytes.size(), '\0');
+  whole.replace(at, bytes.size(), bytes);
+  ReplaceFile(name, whole);
+}
+
+void UpdateRecord(const std::string& name, int32_t record, int length,
+                  const std::function<void(std::string&)>& change) {
+  std::string path = OpenPath(name);
+  RecordAt r = OpenRecord(path, record, length, O_RDWR, F_WRLCK);
+  std::string bytes = r.Read(length);
+  try {
+    change(bytes);
+  } catch (...) {
+    ::close(r.fd);
+    throw;
+  }
+  bytes.resize(static_cast<size_t>(length), '\0');
+  r.Write(bytes);
+  ::close(r.fd);
+}
+
+FileLock::FileLock(const std::string& name) {
+  std::string path = OpenPath(name);
+  fd_ = OpenOrFail(path, O_RDWR | O_CREAT);
+  LockRange(fd_, F_WRLCK, 0, 0);
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}

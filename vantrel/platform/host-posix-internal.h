@@ -1,0 +1,136 @@
+// The pieces of the POSIX host, one file per concern, that host-posix.cc
+// puts together: clock, signals, terminal modes, the local console, the
+// caller link and the shell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vantrel/platform/host.h"
+
+namespace posix {
+
+// --- Clock (clock-posix.cc) -------------------------------------------------
+ClockTime LocalNow();
+int64_t MonotonicNowMs();
+// Sleeps ms; returns early (or at once) once a hangup has arrived.
+void Sleep(int64_t ms);
+
+// --- Signals (signals-posix.cc) ---------------------------------------------
+// SIGPIPE ignored; SIGHUP and SIGTERM only noted (the door ends through its
+// carrier-loss path); SIGINT and SIGQUIT from outside put the terminals back
+// before they end the program. Idempotent; clears an earlier hangup.
+void InstallSignalHandlers();
+bool HangupSeen();
+// Readable once a hangup arrived since the last DrainHangupWake, so that a
+// poll() wakes even when the signal came just before it.
+int HangupWakeFd();
+void DrainHangupWake();
+// Around the sysop's shell: the keys of a cooked terminal (Ctrl-C, Ctrl-\,
+// Ctrl-Z) must not end or stop the door while the shell runs.
+void HoldTerminalSignals(bool hold);
+// In a forked child before exec: every disposition back to the default.
+void DefaultSignalsInChild();
+
+// --- Terminal modes (tty-posix.cc) ------------------------------------------
+enum class RawFor {
+  kConsole,  // the sysop's terminal: 8 bits, no echo, no signals from keys
+  kLink,     // a terminal the board handed over: character format left alone
+  kSerial,   // a serial port: also RTS/CTS, XON/XOFF, HUPCL cleared
+};
+bool IsTerminal(int fd);
+// Saves the settings of fd's terminal (once per terminal, however many
+// descriptors refer to it) and puts it into raw mode. False when fd is no
+// terminal or the settings cannot be read.
+bool MakeRaw(int fd, RawFor kind);
+// The saved settings (cooked) or raw mode again, keeping the save.
+void SetCooked(int fd, bool cooked);
+// The saved settings back; the save is forgotten with the last reference.
+void Release(int fd);
+// Every saved terminal back as found. Async-signal-safe (atexit, signals).
+void RestoreAllTerminals();
+// fd a and b reach the same terminal, pipe, socket or file.
+bool SameObject(int a, int b);
+
+// --- The local console (terminal-posix.cc) ----------------------------------
+class Console {
+ public:
+  // Chooses the sysop's terminal: setting is VANTREL_CONSOLE ("" when unset),
+  // local whether the command line asked for a local session.
+  void Choose(const std::string& setting, bool local);
+  bool Present() const { return out_ >= 0; }
+  bool Explicit() const { return explicit_; }  // named by VANTREL_CONSOLE
+  int InFd() const { return in_; }
+  int OutFd() const { return out_; }
+  const std::string& Warning() const { return warning_; }
+  // fd reaches the console's terminal (its input or its output).
+  bool RefersTo(int fd) const;
+  // No console any more: its terminal is put back and let go.
+  void Detach();
+  void Write(const std::string& bytes);
+  std::string Read();
+  void Cooked(bool cooked);
+  // Input has ended (end of file, hang-up): no more keys, output stays.
+  void DropInput() { in_ = -1; }
+
+ private:
+  void Take(int in, int out, bool own);
+
+  int in_ = -1, out_ = -1;  // -1: none
+  bool own_ = false;        // in_/out_ is a descriptor we opened
+  bool explicit_ = false;
+  std::vector<int> raw_;  // descriptors put into raw mode
+  std::string warning_;   // why VANTREL_CONSOLE could not be used
+};
+
+// --- The caller link (link-posix.cc, link-serial-posix.cc) ------------------
+class Link {
+ public:
+  // Opens linkName without changing any mode yet (see Prepare). telnet is the
+  // VANTREL_TELNET setting.
+  LinkInfo Open(const std::string& linkName, const std::string& telnet);
+  // Puts the link's terminals into raw mode; after the console has let go
+  // of a terminal they share.
+  void Prepare();
+  void Close();
+  bool IsOpen() const { return info_.open; }
+  int InFd() const { return in_; }
+  int OutFd() const { return out_; }
+  // The caller cannot be at the door's standard input: a serial device, or
+  // a descriptor other than standard input.
+  bool Elsewhere() const { return elsewhere_; }
+  int Read(char* buffer, int max);
+  bool Write(const std::string& bytes);
+  bool Carrier();
+  void Purge();
+
+ private:
+  LinkInfo Fail(const std::string& linkName, const std::string& why);
+
+  LinkInfo info_;
+  int in_ = -1, out_ = -1;
+  bool own_ = false;  // a device we opened (closed by Close)
+  bool socketIn_ = false, socketOut_ = false;
+  bool elsewhere_ = false;
+  std::vector<int> raw_;
+};
+
+// Descriptors the host opened itself: a board's fd:N never names one (a
+// number the board meant but did not pass on may have been reused by us).
+void NoteOwnFd(int fd);
+void ForgetOwnFd(int fd);
+bool IsOwnFd(int fd);
+
+// A serial device opened for the link, not yet in raw mode; -1 with error.
+int OpenSerial(const std::string& path, std::string& error);
+// The carrier-detect line of a terminal; true where it has none to ask.
+bool CarrierDetect(int fd);
+
+// --- The sysop's shell (shell-posix.cc) -------------------------------------
+// Runs shell interactively on the console's descriptors and waits for it.
+// The link's descriptors are not handed to it.
+void RunShell(const std::string& shell, int in, int out,
+              const std::vector<int>& hide);
+
+}  // namespace posix

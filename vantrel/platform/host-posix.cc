@@ -1,0 +1,155 @@
+// The real host: the pieces of host-posix-internal.h behind the Host
+// interface, and the choice of the sysop's console and its trust.
+#include "vantrel/platform/host-posix.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "vantrel/platform/host-posix-internal.h"
+#include "vantrel/platform/trust.h"
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string GetEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The locale's character set, by the variables' usual precedence.
+bool LocaleIsUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    std::string value = GetEnv(name);
+    if (value.empty()) continue;
+    value = Upper(value);
+    return value.find("UTF-8") != std::string::npos ||
+           value.find("UTF8") != std::string::npos;
+  }
+  return false;
+}
+
+void RestoreAtExit() { posix::RestoreAllTerminals(); }
+
+class PosixHost : public Host {
+ public:
+  PosixHost(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+      if (i > 1) tail_ += ' ';
+      tail_ += argv[i];
+    }
+    local_ = Upper(tail_).find("LOCAL") != std::string::npos;
+    posix::InstallSignalHandlers();
+    static bool registered = false;
+    if (!registered) {
+      registered = std::atexit(RestoreAtExit) == 0;
+    }
+    console_.Choose(GetEnv("VANTREL_CONSOLE"), local_);
+    if (!console_.Warning().empty())
+      std::fprintf(stderr, "%s\n", console_.Warning().c_str());
+    utf8_ = LocaleIsUtf8();
+    SetConsoleKeysTrusted(local_ || console_.Explicit());
+  }
+
+  ~PosixHost() override {
+    link_.Close();
+    console_.Detach();
+  }
+
+  ClockTime Now() override { return posix::LocalNow(); }
+  int64_t MonotonicMs() override { return posix::MonotonicNowMs(); }
+  void SleepMs(int64_t ms) override { posix::Sleep(ms); }
+
+  std::string Env(const std::string& name) override {
+    return GetEnv(name.c_str());
+  }
+  std::string CommandTail() override { return tail_; }
+  void DosVersion(int& major, int& minor) override {
+    major = 6;
+    minor = 22;
+  }
+
+  bool TerminalPresent() override { return console_.Present(); }
+  bool TerminalUtf8() override { return utf8_; }
+  void TerminalWrite(const std::string& bytes) override {
+    console_.Write(bytes);
+  }
+  std::string TerminalRead() override { return console_.Read(); }
+  void TerminalCooked(bool cooked) override { console_.Cooked(cooked); }
+
+  LinkInfo LinkOpen(const std::string& linkName) override {
+    LinkInfo info = link_.Open(linkName, GetEnv("VANTREL_TELNET"));
+    if (!info.open) return info;
+    // The caller's terminal is never the sysop's console as well.
+    if (console_.RefersTo(link_.InFd()) || console_.RefersTo(link_.OutFd()))
+      console_.Detach();
+    link_.Prepare();
+    SetConsoleKeysTrusted(local_ || console_.Explicit() || link_.Elsewhere());
+    return info;
+  }
+  void LinkClose() override { link_.Close(); }
+  int LinkRead(char* buffer, int max) override {
+    return link_.Read(buffer, max);
+  }
+  bool LinkWrite(const std::string& bytes) override {
+    return link_.Write(bytes);
+  }
+  bool LinkCarrier() override { return link_.Carrier(); }
+  void LinkPurge() override { link_.Purge(); }
+
+  void WaitForInput(int64_t ms) override {
+    pollfd fds[3];
+    int count = 0;
+    int consoleAt = -1;
+    if (link_.IsOpen()) fds[count++] = {link_.InFd(), POLLIN, 0};
+    if (console_.InFd() >= 0) {
+      consoleAt = count;
+      fds[count++] = {console_.InFd(), POLLIN, 0};
+    }
+    if (posix::HangupWakeFd() >= 0)
+      fds[count++] = {posix::HangupWakeFd(), POLLIN, 0};
+    int timeout = static_cast<int>(ms < 0 ? 0 : ms > INT_MAX ? INT_MAX : ms);
+    if (poll(fds, static_cast<nfds_t>(count), timeout) <= 0) return;
+    // A console that has hung up would wake every wait: no keys from it.
+    if (consoleAt >= 0 &&
+        (fds[consoleAt].revents & (POLLHUP | POLLERR | POLLNVAL)) &&
+        !(fds[consoleAt].revents & POLLIN))
+      console_.DropInput();
+    posix::DrainHangupWake();
+  }
+  bool HangupRequested() override { return posix::HangupSeen(); }
+
+  void RunShell() override {
+    // Only the sysop gets a shell: never on a terminal the caller may sit at.
+    if (!console_.Present() || !ConsoleKeysTrusted()) return;
+    std::string shell = GetEnv("SHELL");
+    if (shell.empty()) shell = "/bin/sh";
+    console_.Cooked(true);
+    std::vector<int> hide;
+    if (link_.IsOpen()) hide = {link_.InFd(), link_.OutFd()};
+    posix::RunShell(shell, console_.InFd(), console_.OutFd(), hide);
+    console_.Cooked(false);
+  }
+
+ private:
+  std::string tail_;
+  bool local_ = false;
+  bool utf8_ = false;
+  posix::Console console_;
+  posix::Link link_;
+};
+
+}  // namespace
+
+Host* CreatePosixHost(int argc, char** argv) {
+  return new PosixHost(argc, argv);
+}

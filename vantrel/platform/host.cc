@@ -1,0 +1,14 @@
+#include "vantrel/platform/host.h"
+
+#include <cstdlib>
+
+namespace {
+Host* current = nullptr;
+}
+
+Host& TheHost() {
+  if (!current) std::abort();  // main() or the test fixture installs one
+  return *current;
+}
+
+void SetHost(Host* host) { current = host; }

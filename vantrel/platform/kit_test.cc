@@ -1,0 +1,180 @@
+// The serial-port kit over the fake host: which link it opens, the FOSSIL
+// answer, telnet and line ends through purges, and the carrier-loss report.
+#include "vantrel/platform/kit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vantrel/platform/telnet.h"
+#include "tests/test_support.h"
+
+namespace {
+
+std::string B(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int b : bytes) out += static_cast<char>(b);
+  return out;
+}
+
+int reports = 0;
+void Count() { reports++; }
+
+class KitTest : public DoorTest {
+ protected:
+  KitTest() { reports = 0; }
+
+  void Open(bool telnet) {
+    host.linkInfo.telnet = telnet;
+    int16_t cell = 0;
+    ComOpen(1, cell, 0, 0, 0, 3, 1);
+    ASSERT_EQ(cell, 6484);
+    ComSetCarrierHandler(Count);
+  }
+
+  std::string ReadAll() {
+    std::string got;
+    while (ComDataWaiting()) got += static_cast<char>(ComReadByte());
+    return got;
+  }
+};
+
+TEST_F(KitTest, LinkNamedByDropFileEnvironmentOrDefault) {
+  struct {
+    const char* useLink;
+    const char* env;  // VANTREL_COM3
+    int16_t fossil;
+    const char* opened;
+  } cases[] = {
+      {"", "", 0, "/dev/ttyS2"},   {"", "", 1, "stdio"},
+      {"", "fd:7", 0, "fd:7"},     {"", "/dev/ttyUSB0", 1, "/dev/ttyUSB0"},
+      {"fd:5", "fd:7", 1, "fd:5"},
+  };
+  for (const auto& c : cases) {
+    KitReset();
+    host.SetEnv("VANTREL_COM3", c.env);
+    ComUseLink(c.useLink);
+    int16_t cell = 0;
+    ComOpen(3, cell, 0, 0, 0, 3, c.fossil);
+    EXPECT_EQ(host.linkSpec, c.opened) << c.useLink << "|" << c.env;
+    ComClose();
+  }
+}
+
+TEST_F(KitTest, UnopenableLinkLeavesNoAnswerAndAReason) {
+  host.linkInfo.open = false;
+  host.linkInfo.error = "/dev/ttyS0: No such file or directory";
+  int16_t cell = 1;
+  ComOpen(1, cell, 0, 0, 0, 3, 1);
+  EXPECT_EQ(cell, 0) << "no FOSSIL answer";
+  EXPECT_EQ(ComOpenError(), "/dev/ttyS0: No such file or directory");
+  EXPECT_EQ(ComDataWaiting(), 0);
+  EXPECT_EQ(ComReadByte(), 0);
+  ComClose();
+  EXPECT_EQ(host.linkCloses, 0) << "nothing was opened";
+}
+
+TEST_F(KitTest, TelnetOnlyWhenTheLinkSpeaksIt) {
+  Open(false);
+  host.Send(B({255, 253, 1}) + "x");
+  EXPECT_EQ(ReadAll(), B({255, 253, 1}) + "x");
+  ComWriteString(B({255}));
+  EXPECT_EQ(host.callerOut, B({255}));
+  EXPECT_EQ(reports, 0);
+}
+
+// The drop file may say what the link speaks, whatever it looks like.
+TEST_F(KitTest, DropFileCanTurnTelnetOffOrOn) {
+  struct {
+    int16_t mode;
+    bool linkSaysTelnet;
+    bool telnet;
+  } cases[] = {
+      {-1, true, true},
+      {-1, false, false},
+      {0, true, false},
+      {1, false, true},
+  };
+  for (const auto& c : cases) {
+    KitReset();
+    ComUseTelnet(c.mode);
+    Open(c.linkSaysTelnet);
+    host.Send(B({255, 255}));
+    EXPECT_EQ(ReadAll(), c.telnet ? B({255}) : B({255, 255})) << c.mode;
+    ComClose();
+  }
+}
+
+TEST_F(KitTest, TelnetStaysInStepAcrossAPurge) {
+  using namespace telnet;
+  Open(true);
+  // Purged: data, a request (still answered) and half a command.
+  host.Send("junk" + B({kIac, kDo, kEcho}) + "more\r" + B({kIac}));
+  ComPurgeInput();
+  EXPECT_EQ(host.callerOut, B({kIac, kWill, kEcho}));
+  EXPECT_EQ(ReadAll(), "");
+  // The rest of the command is not data; the LF of the purged CR is no ENTER.
+  host.Send(B({kDo, kSuppressGoAhead}) + "\nY" + B({kIac, kIac}));
+  EXPECT_EQ(ReadAll(), "Y\xff");
+  EXPECT_EQ(host.callerOut,
+            B({kIac, kWill, kEcho, kIac, kWill, kSuppressGoAhead}));
+}
+
+// A read that carried only telnet commands is not the end of what came.
+TEST_F(KitTest, CommandsAloneDoNotHideLaterData) {
+  using namespace telnet;
+  Open(true);
+  std::string commands;
+  for (int i = 0; i < 3000; ++i) commands += B({kIac, kNop});  // past one read
+  host.Send(commands + "Z");
+  EXPECT_EQ(ReadAll(), "Z");
+}
+
+TEST_F(KitTest, ReplyThatCannotBeSentIsCarrierLoss) {
+  using namespace telnet;
+  Open(true);
+  host.writeBudget = 0;
+  host.Send(B({kIac, kDo, kBinary}));
+  ComReadByte();
+  EXPECT_NE(ComCarrierLost(), 0);
+  EXPECT_EQ(ComDataWaiting(), 0);
+  EXPECT_EQ(reports, 1);
+}
+
+TEST_F(KitTest, CarrierLossIsReportedFromEachSource) {
+  struct {
+    const char* name;
+    void (*drop)(FakeHost&);
+  } cases[] = {
+      {"carrier line down", [](FakeHost& h) { h.carrier = false; }},
+      {"hang-up signal", [](FakeHost& h) { h.hangup = true; }},
+      {"end of file", [](FakeHost& h) { h.lineGone = true; }},
+  };
+  for (const auto& c : cases) {
+    KitReset();
+    host.carrier = true;
+    host.hangup = host.lineGone = false;
+    reports = 0;
+    Open(false);
+    EXPECT_EQ(ComCarrierLost(), 0) << c.name;
+    c.drop(host);
+    ComReadByte();  // a read finds the end of file; no report of its own
+    EXPECT_EQ(ComDataWaiting(), 0) << c.name;
+    EXPECT_EQ(reports, 1) << c.name;
+    EXPECT_NE(ComCarrierLost(), 0) << c.name;
+    ComClose();
+  }
+}
+
+TEST_F(KitTest, WriteThatMeetsCarrierLossStopsAndReports) {
+  Open(true);
+  host.writeBudget = 5;
+  ComWriteString("0123456789");
+  EXPECT_EQ(host.callerOut, "01234");
+  EXPECT_EQ(reports, 1);
+  ComWriteString("more");
+  EXPECT_EQ(host.callerOut, "01234") << "nothing after the line is gone";
+  EXPECT_EQ(reports, 2);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The caller link over a descriptor: one the board handed over (fd:N),
+// standard input and output, or a serial device we opened. Descriptors the
+// board owns are never closed; their terminal mode is put back.
+#include <fcntl.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "vantrel/platform/host-posix-internal.h"
+
+namespace {
+
+#ifdef MSG_NOSIGNAL
+constexpr int kNoSignal = MSG_NOSIGNAL;
+#else
+constexpr int kNoSignal = 0;  // SIGPIPE is ignored anyway
+#endif
+
+constexpr int kOwnSlots = 16;
+int ownFds[kOwnSlots] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                         -1, -1, -1, -1, -1, -1, -1, -1};
+
+bool Valid(int fd) { return fd >= 0 && fcntl(fd, F_GETFL) != -1; }
+
+bool IsSocket(int fd) {
+  int type = 0;
+  socklen_t length = sizeof type;
+  return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
+}
+
+// A TCP connection: the caller's telnet socket, unless the board cleaned it.
+bool IsTcp(int fd) {
+  int type = 0;
+  socklen_t length = sizeof type;
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 ||
+      type != SOCK_STREAM)
+    return false;
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    return false;
+  return address.ss_family == AF_INET || address.ss_family == AF_INET6;
+}
+
+bool TelnetOff(const std::string& setting) {
+  return setting == "0" || strcasecmp(setting.c_str(), "off") == 0;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
+}
+
+// A descriptor number: decimal digits only, nothing else.
+bool ParseFd(const std::string& text, int& fd) {
+  if (text.empty() || text.size() > 9) return false;
+  fd = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    fd = fd * 10 + (c - '0');
+  }
+  return true;
+}
+
+bool Gone(int err) {
+  return !(err == EINTR || err == EAGAIN || err == EWOULDBLOCK);
+}
+
+}  // namespace
+
+namespace posix {
+
+void NoteOwnFd(int fd) {
+  if (fd < 0 || IsOwnFd(fd)) return;
+  for (int& slot : ownFds) {
+    if (slot < 0) {
+      slot = fd;
+      return;
+    }
+  }
+}
+
+void ForgetOwnFd(int fd) {
+  for (int& slot : ownFds)
+    if (slot == fd) slot = -1;
+}
+
+bool IsOwnFd(int fd) {
+  for (int slot : ownFds)
+    if (slot == fd) return true;
+  return false;
+}
+
+LinkInfo Link::Fail(const std::string& linkName, const std::string& why) {
+  Close();
+  LinkInfo failed;
+  failed.error = linkName.empty() ? why : linkName + ": " + why;
+  return failed;
+}
+
+LinkInfo Link::Open(const std::string& linkName, const std::string& telnet) {
+  Close();
+  if (linkName.empty()) return Fail(linkName, "no caller link named");
+  if (strcasecmp(linkName.c_str(), "stdio") == 0) {
+    if (!Valid(0) || !Valid(1))
+      return Fail(linkName, "standard input or output is closed");
+    in_ = 0;
+    out_ = 1;
+    info_.stdio = true;
+    elsewhere_ = false;
+  } else if (StartsWith(linkName, "fd:")) {
+    int fd = -1;
+    if (!ParseFd(linkName.substr(3), fd))
+      return Fail(linkName, "not a descriptor number");
+    if (IsOwnFd(fd) || !Valid(fd)) return Fail(linkName, std::strerror(EBADF));
+    in_ = out_ = fd;
+    elsewhere_ = !SameObject(fd, 0);
+  } else {
+    std::string error;
+    int fd = OpenSerial(linkName, error);
+    if (fd < 0) return Fail(linkName, error);
+    in_ = out_ = fd;
+    own_ = true;
+    info_.serial = true;
+    elsewhere_ = true;
+  }
+  info_.terminal = IsTerminal(in_);
+  socketIn_ = IsSocket(in_);
+  socketOut_ = IsSocket(out_);
+  info_.telnet = IsTcp(in_) && !TelnetOff(telnet);
+  info_.open = true;
+  return info_;
+}
+
+void Link::Prepare() {
+  RawFor kind = info_.serial ? RawFor::kSerial : RawFor::kLink;
+  if (MakeRaw(in_, kind)) raw_.push_back(in_);
+  if (out_ != in_ && MakeRaw(out_, kind)) raw_.push_back(out_);
+}
+
+void Link::Close() {
+  for (int fd : raw_) Release(fd);
+  raw_.clear();
+  if (own_ && in_ >= 0) {
+    ForgetOwnFd(in_);
+    close(in_);
+  }
+  info_ = LinkInfo();
+  in_ = out_ = -1;
+  own_ = socketIn_ = socketOut_ = elsewhere_ = false;
+}
+
+int Link::Read(char* buffer, int max) {
+  if (!info_.open) return -1;
+  if (max <= 0) return 0;
+  pollfd p{in_, POLLIN, 0};
+  int ready = poll(&p, 1, 0);
+  if (ready < 0) return errno == EINTR ? 0 : -1;
+  if (ready == 0) return 0;
+  if (p.revents & POLLNVAL) return -1;
+  // Readable, hung up or in error: the read tells data from end of file.
+  ssize_t n = socketIn_
+                  ? recv(in_, buffer, static_cast<size_t>(max), MSG_DONTWAIT)
+                  : read(in_, buffer, static_cast<size_t>(max));
+  if (n > 0) return static_cast<int>(n);
+  if (n == 0) return -1;  // end of file
+  return Gone(errno) ? -1 : 0;
+}
+
+bool Link::Write(const std::string& bytes) {
+  if (!info_.open) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const char* from = bytes.data() + done;
+    size_t left = bytes.size() - done;
+    ssize_t n = socketOut_ ? send(out_, from, left, kNoSignal)
+                           : write(out_, from, left);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n == 0 || Gone(errno)) return false;  // EPIPE, ECONNRESET, EIO...
+    if (HangupSeen()) return false;
+    if (errno != EINTR) {
+      // A descriptor in non-blocking mode: wait until the line takes more.
+      pollfd p{out_, POLLOUT, 0};
+      if (poll(&p, 1, 1000) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+        return false;
+    }
+  }
+  return true;
+}
+
+bool Link::Carrier() {
+  if (!info_.open) return false;
+  return info_.terminal ? CarrierDetect(in_) : true;
+}
+
+void Link::Purge() {
+  if (info_.open && info_.terminal) tcflush(in_, TCIFLUSH);
+}
+
+}  // namespace posix

@@ -1,0 +1,36 @@
+// A serial port as the caller link: opened without becoming our controlling
+// terminal, carrier from the modem-status lines.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "vantrel/platform/host-posix-internal.h"
+
+namespace posix {
+
+int OpenSerial(const std::string& path, std::string& error) {
+  // O_NONBLOCK: the open must not wait for a carrier the board already has.
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  if (!IsTerminal(fd)) {
+    close(fd);
+    error = "not a serial device";
+    return -1;
+  }
+  NoteOwnFd(fd);
+  return fd;
+}
+
+bool CarrierDetect(int fd) {
+  int lines = 0;
+  if (ioctl(fd, TIOCMGET, &lines) != 0) return true;  // no modem lines (pty)
+  return (lines & TIOCM_CAR) != 0;
+}
+
+}  // namespace posix

@@ -1,0 +1,56 @@
+// The renderer: brings the sysop's terminal from what it shows to what the
+// screen model holds, in one string of bytes for one write.
+//
+// Only cells that differ from what the terminal was last sent are drawn; the
+// cursor's place and visibility come last. CP437 characters go out as UTF-8
+// for UTF-8 terminals, else as the raw bytes. PC colours become SGR: 30-37
+// and 90-97 for the sixteen foregrounds, 40-47 for the backgrounds, 5 for
+// blink. Nothing here does I/O: the console writes what it is given.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "vantrel/platform/screen.h"
+
+// The Unicode character that CP437 code ch shows (0 shows as a blank; the
+// codes 1-31 and 127 as their PC graphic glyphs).
+char32_t Cp437ToUnicode(uint8_t ch);
+// The same, UTF-8 encoded.
+std::string Cp437ToUtf8(uint8_t ch);
+
+class Renderer {
+ public:
+  explicit Renderer(bool utf8) : utf8_(utf8) {}
+
+  // The bytes that show the model. The first frame (and the first after
+  // Invalidate) clears the terminal and draws every cell; after that a frame
+  // of an unchanged model is empty.
+  std::string Frame(const Screen& screen);
+
+  // The terminal's content is no longer what was sent (someone else wrote
+  // on it): the next frame starts afresh.
+  void Invalidate() { started_ = false; }
+  bool Started() const { return started_; }
+
+ private:
+  static constexpr uint32_t kUnknown = 0xFFFFFFFF;
+
+  void MoveTo(std::string& out, int row, int col);
+  void SetAttr(std::string& out, uint8_t attr);
+  void PutGlyph(std::string& out, uint8_t ch);
+
+  bool utf8_;
+  bool started_ = false;
+  uint64_t shownGeneration_ = 0;
+  std::array<uint32_t, kScreenCells>
+      shown_{};                    // cells as the terminal has them
+  int termRow_ = 0, termCol_ = 0;  // the terminal's cursor; 0 when unknown
+  int termAttr_ = -1;              // the terminal's colours; -1 when unknown
+  int termVisible_ = -1;           // 1 shown, 0 hidden, -1 unknown
+};
+
+// What puts the terminal back for the shell or the end: default colours, the
+// cursor shown, on the line below the status rows.
+std::string TerminalRestoreBytes();

@@ -1,0 +1,146 @@
+// The sysop's terminal: which one it is, raw mode, bytes in and out.
+#include <fcntl.h>
+#include <poll.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "vantrel/platform/host-posix-internal.h"
+
+namespace {
+
+bool Valid(int fd) { return fcntl(fd, F_GETFL) != -1; }
+
+bool ReadWrite(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) == O_RDWR;
+}
+
+int OpenTerminal(const std::string& path, std::string& error) {
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  if (!posix::IsTerminal(fd)) {
+    close(fd);
+    error = "not a terminal";
+    return -1;
+  }
+  posix::NoteOwnFd(fd);
+  return fd;
+}
+
+}  // namespace
+
+namespace posix {
+
+void Console::Choose(const std::string& setting, bool local) {
+  Detach();
+  warning_.clear();
+  explicit_ = false;
+  if (strcasecmp(setting.c_str(), "none") == 0) return;
+  if (strcasecmp(setting.c_str(), "stdio") == 0) {
+    explicit_ = true;
+    if (Valid(1)) Take(Valid(0) ? 0 : -1, 1, false);
+    return;
+  }
+  std::string error;
+  if (!setting.empty()) {
+    int fd = OpenTerminal(setting, error);
+    if (fd < 0) {
+      warning_ =
+          "VANTREL_CONSOLE=" + setting + ": " + error + "; no local console";
+      return;
+    }
+    explicit_ = true;
+    Take(fd, fd, true);
+    return;
+  }
+  if (local) {
+    // The terminal the door was started in.
+    if (IsTerminal(0) && IsTerminal(1)) {
+      Take(0, 1, false);
+    } else {
+      int fd = OpenTerminal("/dev/tty", error);
+      if (fd >= 0) Take(fd, fd, true);
+    }
+    return;
+  }
+  // Started by a board: its standard output, when that is a terminal. Keys
+  // come from the same terminal, through standard input when that is it.
+  if (!IsTerminal(1)) return;
+  int in = SameObject(0, 1) ? 0 : ReadWrite(1) ? 1 : -1;
+  Take(in, 1, false);
+}
+
+void Console::Take(int in, int out, bool own) {
+  in_ = in;
+  out_ = out;
+  own_ = own;
+  if (in >= 0 && MakeRaw(in, RawFor::kConsole)) raw_.push_back(in);
+  if (out >= 0 && out != in && MakeRaw(out, RawFor::kConsole))
+    raw_.push_back(out);
+}
+
+bool Console::RefersTo(int fd) const {
+  return SameObject(fd, in_) || SameObject(fd, out_);
+}
+
+void Console::Detach() {
+  for (int fd : raw_) Release(fd);
+  raw_.clear();
+  if (own_ && out_ >= 0) {
+    ForgetOwnFd(out_);
+    close(out_);
+  }
+  in_ = out_ = -1;
+  own_ = false;
+}
+
+void Console::Write(const std::string& bytes) {
+  size_t done = 0;
+  while (out_ >= 0 && done < bytes.size()) {
+    ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{out_, POLLOUT, 0};
+      poll(&p, 1, 1000);
+    } else {
+      Detach();  // the terminal is gone (hung up, closed)
+    }
+  }
+}
+
+std::string Console::Read() {
+  std::string bytes;
+  char chunk[4096];
+  while (in_ >= 0 && bytes.size() < 65536) {
+    pollfd p{in_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) break;
+    if (!(p.revents & POLLIN)) {
+      DropInput();  // hung up, error, closed
+      break;
+    }
+    ssize_t n = read(in_, chunk, sizeof chunk);
+    if (n > 0) {
+      bytes.append(chunk, static_cast<size_t>(n));
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      break;
+    } else {
+      DropInput();  // end of file
+    }
+  }
+  return bytes;
+}
+
+void Console::Cooked(bool cooked) {
+  for (int fd : raw_) SetCooked(fd, cooked);
+}
+
+}  // namespace posix

@@ -1,0 +1,10 @@
+// The one flag behind ConsoleKeysTrusted.
+#include "vantrel/platform/trust.h"
+
+namespace {
+bool trusted = true;
+}
+
+bool ConsoleKeysTrusted() { return trusted; }
+
+void SetConsoleKeysTrusted(bool value) { trusted = value; }

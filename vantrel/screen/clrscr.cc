@@ -1,0 +1,35 @@
+// Clearing both screens.
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/kit.h"
+#include "vantrel/platform/locations.h"
+
+void ClearScreen(int16_t& bg) {
+  const int16_t outer = ErrorLocation;
+  At(LocClearScreen);
+  SessionRecord& s = Session;
+  s.CursorRow = 1;
+  s.CursorCol = 1;
+  // Only backgrounds 0..7 exist: 8..31 fold down, anything else is black.
+  if (bg >= 8 && bg <= 31) {
+    bg = static_cast<int16_t>(bg % 8);
+  } else if (bg < 0 || bg > 31) {
+    bg = 0;
+  }
+  const std::string clear = ColorSequence(15, bg) + "\x1b[2J";
+
+  if (s.LocalMode == 0) ComWriteString(s.AnsiMode != 0 ? clear : "\f");
+  if (s.LocalDisplay == -1) {
+    console::SetCursor(1, 1);
+    // Through the console for an ANSI caller, so both clear in one colour.
+    if (s.AnsiMode != 0) {
+      console::Write(clear);
+    } else {
+      console::Clear();
+    }
+    ShowStatusLine();
+  }
+  ErrorLocation = outer;
+}

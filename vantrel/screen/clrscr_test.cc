@@ -1,0 +1,86 @@
+// Clearing both screens: the folded background, what the caller is sent and
+// what the local screen shows.
+#include "vantrel/screen/display.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/kit.h"
+#include "vantrel/platform/screen.h"
+#include "tests/test_support.h"
+
+namespace {
+
+class ClearScreenTest : public DoorTest {
+ protected:
+  ClearScreenTest() {
+    Session.LocalMode = 0;
+    Session.LocalDisplay = 0;
+    Session.AnsiMode = -1;
+    Session.ColorMode = -1;
+    ConnectCaller();
+    Session.CursorRow = 12;
+    Session.CursorCol = 34;
+  }
+};
+
+TEST_F(ClearScreenTest, BackgroundIsFoldedIntoRange) {
+  struct Case {
+    int16_t bg, folded;
+    const char* piece;
+  };
+  const Case cases[] = {
+      {0, 0, "40m"},  {7, 7, "47m"},  {9, 1, "44m"},  {15, 7, "47m"},
+      {20, 4, "41m"}, {31, 7, "47m"}, {40, 0, "40m"}, {-5, 0, "40m"},
+  };
+  for (const Case& c : cases) {
+    host.callerOut.clear();
+    int16_t bg = c.bg;
+    ClearScreen(bg);
+    EXPECT_EQ(bg, c.folded) << c.bg;
+    EXPECT_EQ(host.callerOut, std::string("\x1b[1;37;") + c.piece + "\x1b[2J")
+        << c.bg;
+    EXPECT_EQ(Session.CursorRow, 1);
+    EXPECT_EQ(Session.CursorCol, 1);
+  }
+}
+
+TEST_F(ClearScreenTest, CallerWithoutAnsiGetsAFormFeed) {
+  Session.AnsiMode = 0;
+  ClearScreen(9);
+  EXPECT_EQ(host.callerOut, "\f");
+}
+
+TEST_F(ClearScreenTest, CallerWithoutColourGetsWhiteOnBlack) {
+  Session.ColorMode = 0;
+  ClearScreen(9);
+  EXPECT_EQ(host.callerOut, "\x1b[1;37;40m\x1b[2J");
+}
+
+TEST_F(ClearScreenTest, LocalSessionSendsNothing) {
+  Session.LocalMode = 1;
+  ClearScreen(1);
+  EXPECT_EQ(host.callerOut, "");
+}
+
+TEST_F(ClearScreenTest, LocalScreenClearsInTheCallersColour) {
+  Session.LocalDisplay = -1;
+  Screen& screen = console::Model();
+  screen.SetCell(5, 5, 'x', 0x07);
+  ClearScreen(9);
+  EXPECT_EQ(screen.Char(5, 5), ' ');
+  EXPECT_EQ(screen.Attr(5, 5) & 0x70, 0x10);  // blue background
+  EXPECT_EQ(screen.Attr(23, 80) & 0x70, 0x10);
+  EXPECT_NE(Row(24), std::string(80, ' '));  // the status line is back
+  EXPECT_EQ(screen.CursorRow(), 1);
+  EXPECT_EQ(screen.CursorCol(), 1);
+}
+
+TEST_F(ClearScreenTest, LocalScreenWithoutAnsiCallerKeepsItsColours) {
+  Session.LocalDisplay = -1;
+  Session.AnsiMode = 0;
+  console::SetColor(14, 2);
+  console::Model().SetCell(5, 5, 'x', 0x07);
+  ClearScreen(1);
+  EXPECT_EQ(console::Model().Char(5, 5), ' ');
+  EXPECT_EQ(console::Model().Attr(5, 5), 0x2E);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The error reporter: the end of the program after any run-time error.
+// Only the sysop sees it; the caller's terminal gets nothing, and the drop
+// file is left as the board wrote it.
+#include <exception>
+#include <string>
+
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/bios.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+
+namespace {
+
+struct ErrorText {
+  int16_t number;
+  const char* message;
+};
+
+constexpr ErrorText kErrors[] = {
+    {2, "Syntax Error"},
+    {5, "Illegal Function Call"},
+    {6, "Overflow"},
+    {7, "Out of Memory"},
+    {9, "Subscript out of range"},
+    {11, "Division by Zero"},
+    {13, "Type Mismatch"},
+    {14, "Out of String Space"},
+    {24, "Device Timeout"},
+    {52, "Bad File Number"},
+    {53, "File not found"},
+    {54, "Bad File Mode"},
+    {55, "File already OPEN"},
+    {57, "Device I/O Error"},
+    {58, "File Already Exists"},
+    {61, "Disk Full"},
+    {62, "Input Past End"},
+    {63, "Bad record number"},
+    {64, "Bad file name"},
+    {68, "Device unavailable"},
+    {70, "Permission denied"},
+    {75, "Path/File access error"},
+    {76, "Path not found"},
+};
+
+// Text at the local cursor in one attribute, cell by cell.
+void LocalText(int row, int& col, const std::string& text, uint8_t attr) {
+  for (char ch : text) {
+    if (col > 80) return;
+    console::SetCursor(row, col++);
+    console::WriteCharAttr(static_cast<uint8_t>(ch), attr);
+  }
+}
+
+}  // namespace
+
+const char* ErrorMessage(int16_t errorNumber) {
+  for (const ErrorText& e : kErrors)
+    if (e.number == errorNumber) return e.message;
+  return "Undefined error";
+}
+
+void ReportError(int16_t errorNumber, int16_t locationNumber) {
+  const std::string message = ErrorMessage(errorNumber);
+
+  // The local screen only. There is no speaker to beep on.
+  console::SetColor(15, 0);
+  console::Clear();
+  BigText("ERROR!", "#", 8, 20, 207);
+  int col = 20;
+  LocalText(20, col, message, 12 + 128);
+  LocalText(20, col, "  Aborting.......", 15);
+  console::SetCursor(21, 1);
+  PauseOrKey(2000);
+
+  const std::string line = "Vantrel: ERROR # " + NumberText(errorNumber) +
+                           " in Line" + NumberText(locationNumber) + " ON " +
+                           DateText() + " AT " + TimeText() + "\r\n";
+  // A log that cannot be written (disk full, locked by another node) must
+  // not keep the program from ending.
+  try {
+    AppendToFile("VANTREL.ERR", line);
+  } catch (const RunTimeError&) {
+  } catch (const std::exception&) {
+  }
+  if (Session.LinkOpen) {
+    try {
+      CloseCallerLink();
+    } catch (const RunTimeError&) {
+    } catch (const std::exception&) {
+    }
+  }
+  throw DoorEnd{};
+}

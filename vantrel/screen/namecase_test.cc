@@ -1,0 +1,50 @@
+#include "vantrel/screen/namecase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Case {
+  const char* in;
+  const char* out;
+};
+
+TEST(NameCase, CapitalisesWordsAndRepairsRomanSuffixes) {
+  const Case cases[] = {
+      {"JOHN SMITH", "John Smith"},
+      {"o'brien", "O'Brien"},
+      {"mary-ann", "Mary-Ann"},
+      {"r2d2", "R2D2"},
+      {"JOHN SMITH III", "John Smith III"},
+      {"john smith ii", "John Smith II"},
+      {"JOHN SMITH IV", "John Smith IV"},
+      {"HENRY IV", "Henry Iv"},           // one blank only: left alone
+      {"JOHN SMITH VI", "John Smith Vi"}, // other numerals are not repaired
+      {"JOHN SMITH JR", "John Smith Jr"},
+      {"JOHN SMITH IIV", "John Smith Iiv"},
+      {"  jOHN  smITH ", "  John  Smith "},
+      {"", ""},
+      {" ii", " Ii"},
+      {"a b iii", "A B III"},
+      // Characters above 127 are not letters: the word starts again after.
+      {"\x84XEL", "\x84Xel"},
+  };
+  for (const Case& c : cases) {
+    std::string name = c.in;
+    NameCase(name);
+    EXPECT_EQ(name, c.out) << "for \"" << c.in << "\"";
+  }
+}
+
+TEST(NameCase, ProperCaseKeepsLengthAndLeavesSuffixesToNameCase) {
+  std::string text = "JOHN SMITH III";
+  ProperCase(text);
+  EXPECT_EQ(text, "John Smith Iii");
+  std::string empty;
+  ProperCase(empty);
+  EXPECT_EQ(empty, "");
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The sysop's console keys: the key help on rows 24 and 25, and the key
+// table the input routine hands every unused local key to.
+#include <string>
+
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/locations.h"
+#include "vantrel/platform/trust.h"
+
+namespace {
+
+constexpr uint8_t kBar = 0x70;       // black on light grey
+constexpr uint8_t kNodeAttr = 0x4E;  // yellow on red
+
+bool PcboardSession() {
+  return Session.DropFileKind == 1 || Session.DropFileKind == 2;
+}
+
+void Put(int row, int col, const std::string& text, uint8_t attr) {
+  for (size_t i = 0; i < text.size() && col + static_cast<int>(i) <= 80; ++i) {
+    console::SetCursor(row, col + static_cast<int>(i));
+    console::WriteCharAttr(static_cast<uint8_t>(text[i]), attr);
+  }
+}
+
+void BlankBars() {
+  Put(24, 1, std::string(80, ' '), kBar);
+  Put(25, 1, std::string(80, ' '), kBar);
+}
+
+// Every drawing on rows 24-25 ends the same way.
+void EndDrawing() {
+  console::SetScrollRegion(1, 23);
+  console::SetColor(15, 0);
+  console::SetCursor(Session.CursorRow, Session.CursorCol);
+  console::SetCursorVisible(true);
+}
+
+void DrawKeyHelp() {
+  console::SetScrollRegion(1, 25);
+  console::SetCursorVisible(false);
+  BlankBars();
+  // The node as the status display shows it; the help follows it directly.
+  std::string node = std::to_string(Session.NodeNumber);
+  if (Session.NodeNumber < 10) node += ' ';
+  Put(24, 1, node, kNodeAttr);
+  const int helpCol = 1 + static_cast<int>(node.size());
+  std::string help = PcboardSession()
+                         ? std::string("ALT-N = NEXT   ALT-X = DOS    ") +
+                               "\x18" + " = Time+   " + "\x19" + " = Time-   " +
+                               "\x1a" + " = Level+   " + "\x1b" + " = Level-"
+                         : std::string(" ") + "\x18" + " = Add Time     " +
+                               "\x19" + " = Subtract Time     " + "\x1a" +
+                               " = Add Level     " + "\x1b" +
+                               " = Subtract Level ";
+  Put(24, helpCol, help, kBar);
+  Put(25, 1,
+      "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display"
+      "  F10=Chat",
+      kBar);
+  auto yesNo = [](int16_t flag) { return std::string(flag == -1 ? "Y" : "N"); };
+  Put(25, 12, yesNo(Session.PrinterOn), kBar);
+  Put(25, 24, yesNo(Session.PageBell), kBar);
+  Put(25, 47, yesNo(Session.CallerAlarm), kBar);
+  EndDrawing();
+}
+
+int16_t Toggled(int16_t flag) { return flag == -1 ? 0 : -1; }
+
+// A toggle shows the key help with its new value, whatever was shown.
+void HelpRedraw() {
+  Session.KeyHelpShown = 0;
+  ToggleKeyHelp();
+}
+
+// TimeAdjust counts minutes taken from the caller: less of it is more time.
+void AdjustTime(int minutes) {
+  Session.TimeAdjust = static_cast<int16_t>(Session.TimeAdjust + minutes);
+  ShowStatusLine();
+}
+
+void AdjustLevel(int step) {
+  Session.SecurityLevel += step;
+  ShowStatusLine();
+}
+
+void MoreTime() { AdjustTime(-5); }
+void LessTime() { AdjustTime(+5); }
+void LevelUp() { AdjustLevel(+1); }
+void LevelDown() { AdjustLevel(-1); }
+
+void TogglePrinter() {
+  Session.PrinterOn = Toggled(Session.PrinterOn);
+  HelpRedraw();
+}
+
+void TogglePageBell() {
+  Session.PageBell = Toggled(Session.PageBell);
+  HelpRedraw();
+}
+
+void ToggleCallerAlarm() {
+  Session.CallerAlarm = Toggled(Session.CallerAlarm);
+  HelpRedraw();
+}
+
+void SysopFlag(const char* letter) {
+  if (PcboardSession())
+    Session.SysopFlagText = Session.SysopFlagText == letter ? " " : letter;
+  if (Session.LocalDisplay == -1) ShowStatusLine();
+}
+
+void ToggleLocalDisplay() {
+  console::SetScrollRegion(1, 25);
+  if (Session.LocalDisplay != 0) {
+    Session.LocalDisplay = 0;
+    console::SetColor(7, 0);
+    console::SetCursorVisible(false);
+    console::SetCursor(1, 1);
+    console::Clear();
+    return;
+  }
+  Session.LocalDisplay = -1;
+  BlankBars();
+  console::SetColor(7, 0);
+  console::SetScrollRegion(1, 23);
+  console::SetCursor(1, 1);
+  console::SetCursorVisible(true);
+  ShowStatusLine();
+}
+
+void Exit() { ExitDoor("Y"); }  // with the farewell to the caller
+
+void Chat() {
+  if (Session.ChatActive == 0) SysopChat();  // never a chat inside a chat
+}
+
+void FlagX() { SysopFlag("X"); }
+void FlagN() { SysopFlag("N"); }
+
+// The key table: what each local key does with the game's arrow keys off
+// and on (nullptr: nothing). With them on, the arrows themselves are input
+// and never get here; PgUp, PgDn, Ins and Del take over time and level.
+struct KeyRow {
+  uint16_t code;
+  void (*arrowsOff)();
+  void (*arrowsOn)();
+};
+
+constexpr KeyRow kKeyTable[] = {
+    {0x4800, MoreTime, nullptr},                       // Up
+    {0x5000, LessTime, nullptr},                       // Down
+    {0x4B00, LevelDown, nullptr},                      // Left
+    {0x4D00, LevelUp, nullptr},                        // Right
+    {0x4900, nullptr, MoreTime},                       // PgUp
+    {0x5100, nullptr, LessTime},                       // PgDn
+    {0x5200, nullptr, LevelUp},                        // Ins
+    {0x5300, nullptr, LevelDown},                      // Del
+    {0x4700, ToggleKeyHelp, ToggleKeyHelp},            // Home
+    {0x3D00, TogglePrinter, TogglePrinter},            // F3
+    {0x3E00, TogglePageBell, TogglePageBell},          // F4
+    {0x3F00, SysopShell, SysopShell},                  // F5
+    {0x4100, ToggleCallerAlarm, ToggleCallerAlarm},    // F7
+    {0x4200, Exit, Exit},                              // F8
+    {0x4300, ToggleLocalDisplay, ToggleLocalDisplay},  // F9
+    {0x4400, Chat, Chat},                              // F10
+    {0x2D00, FlagX, FlagX},                            // Alt-X
+    {0x3100, FlagN, FlagN},                            // Alt-N
+};  // Esc ends a chat in the input routine; here it does nothing.
+
+}  // namespace
+
+void ToggleKeyHelp() {
+  At(LocKeyHelp);
+  if (Session.KeyHelpShown == 0) {
+    Session.KeyHelpShown = 1;
+    if (Session.LocalDisplay == -1) DrawKeyHelp();
+  } else {
+    Session.KeyHelpShown = 0;
+    if (Session.LocalDisplay == -1) ShowStatusLine();
+  }
+}
+
+void SysopKey(int16_t keyCode) {
+  At(LocSysopKey);
+  // A console that may be the caller's own connection never drives the
+  // table, whoever hands it a key.
+  if (!ConsoleKeysTrusted()) return;
+  for (const KeyRow& row : kKeyTable) {
+    if (row.code != static_cast<uint16_t>(keyCode)) continue;
+    void (*act)() = Session.ArrowKeys == 1 ? row.arrowsOn : row.arrowsOff;
+    if (act) act();
+    return;
+  }
+}

@@ -1,0 +1,561 @@
+// The sysop's console: the status display and key help drawn cell by cell,
+// the key table row by row (called directly and fed through the input
+// routine from the terminal's own escape sequences), the local display
+// switch, and the rule that only the sysop's own keyboard drives the table.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/kit.h"
+#include "vantrel/platform/screen.h"
+#include "vantrel/platform/trust.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr uint8_t kBar = 0x70;
+constexpr uint8_t kNode = 0x4E;
+
+// Key codes as the input routine hands them over.
+constexpr int16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00,
+                  kPgUp = 0x4900, kPgDn = 0x5100, kIns = 0x5200, kDel = 0x5300,
+                  kHome = 0x4700, kF3 = 0x3D00, kF4 = 0x3E00, kF7 = 0x4100,
+                  kF8 = 0x4200, kF9 = 0x4300, kAltX = 0x2D00, kAltN = 0x3100,
+                  kEsc = 27;
+
+std::string Padded(const std::string& text) {
+  return text + std::string(80 - text.size(), ' ');
+}
+
+// A caller on COM1 from DOOR.SYS, 60 minutes left, the door started at 10:00.
+class SysopKeysTest : public DoorTest {
+ protected:
+  void SetUp() override { StartSession(); }
+
+  void StartSession() {
+    WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
+    WriteFile(
+        "DOOR.SYS",
+        CrLfLines({"COM1:", "38400", "8",          "7",    "38400", "Y", "N",
+                   "N",     "N",     "JOHN SMITH", "TOWN", "",      "",  "PW",
+                   "100",   "5",     "01/02/94",   "3600", "60",    "GR"}));
+    host.commandTail = "DOOR.CFG";
+    Session.DoorTitle = "VOKRINA";
+    Session.DoorVersion = " 1.5";
+    DoorStart();
+  }
+
+  void Pcboard(const std::string& flag) {
+    Session.DropFileKind = 1;
+    Session.SysopFlagText = flag;
+  }
+
+  uint8_t AttrAt(int row, int col) { return console::Model().Attr(row, col); }
+
+  // Every cell of the row in attr, except the columns listed in others.
+  void ExpectRowAttrs(int row, uint8_t attr,
+                      std::vector<std::pair<int, uint8_t>> others = {}) {
+    for (int col = 1; col <= 80; ++col) {
+      uint8_t want = attr;
+      for (auto& [c, a] : others)
+        if (c == col) want = a;
+      EXPECT_EQ(AttrAt(row, col), want) << "row " << row << " col " << col;
+    }
+  }
+
+  // After any drawing on rows 24-25 the door's own output area is back.
+  void ExpectDrawingEnded() {
+    Screen& s = console::Model();
+    EXPECT_EQ(s.RegionTop(), 1);
+    EXPECT_EQ(s.RegionBottom(), 23);
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_EQ(s.CursorRow(), Session.CursorRow);
+    EXPECT_EQ(s.CursorCol(), Session.CursorCol);
+  }
+
+  // A fresh session for the next case of a table.
+  void Restart() {
+    ResetSession();
+    KitReset();
+    console::Reset();
+    StartSession();
+  }
+
+  // Keys typed at the sysop's terminal during a one-key input, then ENTER:
+  // the input ends with "" unless a key was input itself.
+  void TypeDuringInput(const std::string& keys) {
+    host.Type(keys + "\r");
+    GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
+  }
+};
+
+// --- The key help ----------------------------------------------------------
+
+TEST_F(SysopKeysTest, KeyHelpRowsCellByCell) {
+  struct Case {
+    int16_t node;
+    int16_t kind;
+    std::string row24;
+  };
+  const Case cases[] = {
+      {7, 3,
+       "7  \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     "
+       "\x1b = Subtract Level "},
+      {100, 3,
+       "100 \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     "
+       "\x1b = Subtract Level "},
+      {12, 1,
+       "12ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   "
+       "\x1a = Level+   \x1b = Level-"},
+      {7, 2,
+       "7 ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   "
+       "\x1a = Level+   \x1b = Level-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("node " + std::to_string(c.node) + " kind " +
+                 std::to_string(c.kind));
+    Session.NodeNumber = c.node;
+    Session.DropFileKind = c.kind;
+    Session.KeyHelpShown = 0;
+    Session.PrinterOn = -1;
+    Session.PageBell = 0;
+    Session.CallerAlarm = -1;
+    ToggleKeyHelp();
+    EXPECT_EQ(Session.KeyHelpShown, 1);
+    EXPECT_EQ(Row(24), Padded(c.row24));
+    EXPECT_EQ(Row(25),
+              Padded("  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  "
+                     "F8=Dump  F9=Display  F10=Chat"));
+    ExpectRowAttrs(24, kBar,
+                   {{1, kNode}, {2, kNode}, {3, c.node >= 100 ? kNode : kBar}});
+    ExpectRowAttrs(25, kBar);
+    ExpectDrawingEnded();
+  }
+}
+
+TEST_F(SysopKeysTest, KeyHelpTogglesBackToTheStatusDisplay) {
+  ShowStatusLine();
+  const std::string status24 = Row(24), status25 = Row(25);
+  ToggleKeyHelp();
+  EXPECT_NE(Row(25), status25);
+  ToggleKeyHelp();
+  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_EQ(Row(24), status24);
+  EXPECT_EQ(Row(25), status25);
+  ExpectDrawingEnded();
+}
+
+TEST_F(SysopKeysTest, KeyHelpWithTheLocalDisplayOffDrawsNothing) {
+  ShowStatusLine();
+  const std::string status25 = Row(25);
+  Session.LocalDisplay = 0;
+  ToggleKeyHelp();
+  EXPECT_EQ(Session.KeyHelpShown, 1);
+  EXPECT_EQ(Row(25), status25);
+  ToggleKeyHelp();
+  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_EQ(Row(25), status25);
+}
+
+// --- The key table -----------------------------------------------------------
+
+TEST_F(SysopKeysTest, TimeAndLevelKeysInBothArrowModes) {
+  struct Case {
+    const char* name;
+    int16_t key;
+    int16_t arrowKeys;
+    int timeAdjust;  // change of TimeAdjust
+    int level;       // change of SecurityLevel
+  };
+  const Case cases[] = {
+      {"Up", kUp, 0, -5, 0},      {"Up", kUp, 1, 0, 0},
+      {"Down", kDown, 0, 5, 0},   {"Down", kDown, 1, 0, 0},
+      {"Left", kLeft, 0, 0, -1},  {"Left", kLeft, 1, 0, 0},
+      {"Right", kRight, 0, 0, 1}, {"Right", kRight, 1, 0, 0},
+      {"PgUp", kPgUp, 1, -5, 0},  {"PgUp", kPgUp, 0, 0, 0},
+      {"PgDn", kPgDn, 1, 5, 0},   {"PgDn", kPgDn, 0, 0, 0},
+      {"Ins", kIns, 1, 0, 1},     {"Ins", kIns, 0, 0, 0},
+      {"Del", kDel, 1, 0, -1},    {"Del", kDel, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " with ArrowKeys " +
+                 std::to_string(c.arrowKeys));
+    Session.ArrowKeys = c.arrowKeys;
+    Session.TimeAdjust = 0;
+    Session.SecurityLevel = 100;
+    ShowStatusLine();
+    SysopKey(c.key);
+    EXPECT_EQ(Session.TimeAdjust, c.timeAdjust);
+    EXPECT_EQ(Session.SecurityLevel, 100 + c.level);
+    // The status display shows the new figures at once.
+    EXPECT_EQ(Session.TimeLeftNow, 60 - c.timeAdjust);
+    EXPECT_EQ(Row(25).substr(70, 3), (60 - c.timeAdjust < 100 ? " " : "") +
+                                         std::to_string(60 - c.timeAdjust));
+    EXPECT_NE(Row(25).find("Sec(0)=" + std::to_string(100 + c.level)),
+              std::string::npos);
+  }
+}
+
+TEST_F(SysopKeysTest, TwoPressesOfUpGiveTenMinutes) {
+  SysopKey(kUp);
+  SysopKey(kUp);
+  EXPECT_EQ(Session.TimeAdjust, -10);
+  EXPECT_EQ(Session.TimeLeftNow, 70);
+  EXPECT_EQ(Row(25).substr(70, 3), " 70");
+}
+
+TEST_F(SysopKeysTest, TogglesRedrawTheKeyHelpWithTheNewValue) {
+  struct Case {
+    const char* name;
+    int16_t key;
+    int16_t SessionRecord::*flag;
+    int col;  // where the key help shows it on row 25
+  };
+  const Case cases[] = {
+      {"F3", kF3, &SessionRecord::PrinterOn, 12},
+      {"F4", kF4, &SessionRecord::PageBell, 24},
+      {"F7", kF7, &SessionRecord::CallerAlarm, 47},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // From the status display, or with the key help already up: either way
+    // the key help shows the value just set.
+    for (int16_t helpShown : {0, 1}) {
+      Session.*c.flag = 0;
+      if (helpShown) {
+        Session.KeyHelpShown = 0;
+        ToggleKeyHelp();
+      } else {
+        ShowStatusLine();
+      }
+      SysopKey(c.key);
+      EXPECT_EQ(Session.*c.flag, -1);
+      EXPECT_EQ(Session.KeyHelpShown, 1);
+      EXPECT_EQ(Row(25)[c.col - 1], 'Y');
+      SysopKey(c.key);
+      EXPECT_EQ(Session.*c.flag, 0);
+      EXPECT_EQ(Session.KeyHelpShown, 1);
+      EXPECT_EQ(Row(25)[c.col - 1], 'N');
+      // Anything but -1 counts as off and toggles on.
+      Session.*c.flag = 1;
+      SysopKey(c.key);
+      EXPECT_EQ(Session.*c.flag, -1);
+    }
+  }
+}
+
+TEST_F(SysopKeysTest, HomeShowsAndHidesTheKeyHelp) {
+  SysopKey(kHome);
+  EXPECT_EQ(Session.KeyHelpShown, 1);
+  EXPECT_NE(Row(25).find("F10=Chat"), std::string::npos);
+  SysopKey(kHome);
+  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_NE(Row(25).find("HOME=Help"), std::string::npos);
+}
+
+TEST_F(SysopKeysTest, SysopFlagKeys) {
+  struct Case {
+    int16_t kind;
+    std::string before;
+    int16_t key;
+    std::string after;
+  };
+  const Case cases[] = {
+      {1, "", kAltX, "X"},  {1, "X", kAltX, " "}, {2, " ", kAltX, "X"},
+      {1, "N", kAltX, "X"}, {1, "", kAltN, "N"},  {2, "N", kAltN, " "},
+      {1, "X", kAltN, "N"}, {3, "", kAltX, ""},   {3, "X", kAltN, "X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + " flag '" + c.before +
+                 "' key " + std::to_string(c.key));
+    Pcboard(c.before);
+    Session.DropFileKind = c.kind;
+    ShowStatusLine();
+    // Spoil row 24: the key redraws the status display in every session.
+    console::SetCursor(24, 40);
+    console::WriteCharAttr('#', 0x07);
+    SysopKey(c.key);
+    EXPECT_EQ(Session.SysopFlagText, c.after);
+    EXPECT_NE(Row(24)[39], '#');
+    if (c.kind != 3) {
+      EXPECT_EQ(Row(24)[73], c.after.empty() ? ' ' : c.after[0]);
+    }
+  }
+}
+
+TEST_F(SysopKeysTest, F8EndsTheVisitWithTheFarewellAndWritesTheTimeBack) {
+  Session.ArrowKeys = 1;
+  SysopKey(kPgDn);
+  SysopKey(kPgDn);
+  SysopKey(kPgUp);
+  EXPECT_TRUE(Ends([] { SysopKey(kF8); }));
+  EXPECT_NE(host.callerOut.find("Thank you for using"), std::string::npos);
+  EXPECT_NE(host.callerOut.find("The Board"), std::string::npos);
+  // Line 19 is the minutes left: 60 less the 5 the sysop took in the end.
+  std::string written = ReadFile("DOOR.SYS");
+  EXPECT_NE(written.find("\r\n3600\r\n55\r\n"), std::string::npos) << written;
+  EXPECT_EQ(host.linkCloses, 1);
+}
+
+TEST_F(SysopKeysTest, LocalDisplayOffAndOnAgain) {
+  DisplayText("Menu text", 15, 0, 0, 0, 5, 10, 1, 0, 0, 0);
+  SysopKey(kF9);
+  EXPECT_EQ(Session.LocalDisplay, 0);
+  Screen& s = console::Model();
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
+    ExpectRowAttrs(row, 0x07);
+  }
+  EXPECT_FALSE(s.CursorVisible());
+  EXPECT_EQ(s.CursorRow(), 1);
+  EXPECT_EQ(s.CursorCol(), 1);
+  EXPECT_EQ(s.RegionBottom(), 25);
+
+  // Nothing of the session shows locally now; the caller still sees it.
+  host.callerOut.clear();
+  DisplayText("Hidden", 15, 0, 0, 0, 6, 1, 1, 0, 0, 0);
+  ShowStatusLine();
+  SysopKey(kHome);
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
+  EXPECT_NE(host.callerOut.find("Hidden"), std::string::npos);
+  SysopKey(kHome);
+
+  SysopKey(kF9);
+  EXPECT_EQ(Session.LocalDisplay, -1);
+  for (int row = 1; row <= 23; ++row)
+    EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
+  EXPECT_EQ(Row(24).substr(0, 2), "7 ");
+  EXPECT_NE(Row(25).find("HOME=Help"), std::string::npos);
+  ExpectRowAttrs(25, kBar);
+  ExpectDrawingEnded();
+  DisplayText("Shown", 15, 0, 0, 0, 6, 1, 1, 0, 0, 0);
+  EXPECT_EQ(Row(6).substr(0, 5), "Shown");
+}
+
+TEST_F(SysopKeysTest, KeysWithoutARowDoNothing) {
+  ShowStatusLine();
+  const SessionRecord before = Session;
+  const std::string row24 = Row(24), row25 = Row(25);
+  for (int16_t key : {kEsc, int16_t{'a'}, int16_t{13}, int16_t{0x3B00},
+                      int16_t{0x4000}, int16_t{0x1F00}, int16_t{0}}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(Ends([&] { SysopKey(key); }));
+    EXPECT_EQ(Session.TimeAdjust, before.TimeAdjust);
+    EXPECT_EQ(Session.SecurityLevel, before.SecurityLevel);
+    EXPECT_EQ(Session.KeyHelpShown, 0);
+    EXPECT_EQ(Row(24), row24);
+    EXPECT_EQ(Row(25), row25);
+  }
+}
+
+// A console that may be the caller's own connection is not trusted with the
+// table: no key of it has any effect.
+TEST_F(SysopKeysTest, UntrustedConsoleDrivesNothing) {
+  struct Untrusted {
+    Untrusted() { SetConsoleKeysTrusted(false); }
+    ~Untrusted() { SetConsoleKeysTrusted(true); }
+  } untrusted;
+  Pcboard("");
+  ShowStatusLine();
+  const std::string row24 = Row(24), row25 = Row(25);
+  for (int16_t arrows : {0, 1}) {
+    Session.ArrowKeys = arrows;
+    for (int16_t key :
+         {kUp, kDown, kLeft, kRight, kPgUp, kPgDn, kIns, kDel, kHome, kF3, kF4,
+          int16_t{0x3F00}, kF7, kF8, kF9, int16_t{0x4400}, kAltX, kAltN}) {
+      SCOPED_TRACE(key);
+      EXPECT_FALSE(Ends([&] { SysopKey(key); }));
+    }
+  }
+  // Typed at the console, the same keys are no commands; letters are input.
+  EXPECT_FALSE(Ends([this] {
+    TypeDuringInput("\x1b[21~\x1b[15~\x1b[19~\x1b[6~\x1bOR\x1b[20~\x1bx");
+  }));
+  EXPECT_EQ(Session.InputText, "");
+  host.Type("ok\r");
+  GetInput(5, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  EXPECT_EQ(Session.InputText, "ok");
+  EXPECT_EQ(Session.TimeAdjust, 0);
+  EXPECT_EQ(Session.SecurityLevel, 100);
+  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_EQ(Session.LocalDisplay, -1);
+  EXPECT_EQ(Session.PrinterOn, 0);
+  EXPECT_EQ(Session.SysopFlagText, "");
+  EXPECT_EQ(Session.ChatActive, 0);
+  EXPECT_EQ(host.shells, 0);
+  EXPECT_EQ(Row(24), row24);
+  EXPECT_EQ(Row(25), row25);
+}
+
+// --- The same keys as the sysop's terminal sends them ------------------------
+
+TEST_F(SysopKeysTest, TerminalSequencesReachTheTable) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    int16_t arrowKeys;
+    std::function<bool()> done;
+  };
+  const std::vector<Case> cases = {
+      {"PgDn", "\x1b[6~", 1, [] { return Session.TimeAdjust == 5; }},
+      {"PgUp", "\x1b[5~", 1, [] { return Session.TimeAdjust == -5; }},
+      {"PgUp (BBS terminal)", "\x1b[V", 1,
+       [] { return Session.TimeAdjust == -5; }},
+      {"Up", "\x1b[A", 0, [] { return Session.TimeAdjust == -5; }},
+      {"Down (application mode)", "\x1bOB", 0,
+       [] { return Session.TimeAdjust == 5; }},
+      {"Right", "\x1b[C", 0, [] { return Session.SecurityLevel == 101; }},
+      {"Left", "\x1b[D", 0, [] { return Session.SecurityLevel == 99; }},
+      {"Ins", "\x1b[2~", 1, [] { return Session.SecurityLevel == 101; }},
+      {"Del", "\x1b[3~", 1, [] { return Session.SecurityLevel == 99; }},
+      {"Home", "\x1b[H", 1, [] { return Session.KeyHelpShown == 1; }},
+      {"Home (1~)", "\x1b[1~", 1, [] { return Session.KeyHelpShown == 1; }},
+      {"F3", "\x1bOR", 1, [] { return Session.PrinterOn == -1; }},
+      {"F3 (Linux console)", "\x1b[[C", 1,
+       [] { return Session.PrinterOn == -1; }},
+      {"F4", "\x1bOS", 1, [] { return Session.PageBell == -1; }},
+      {"F4 (14~)", "\x1b[14~", 1, [] { return Session.PageBell == -1; }},
+      {"F7", "\x1b[18~", 1, [] { return Session.CallerAlarm == -1; }},
+      {"F9", "\x1b[20~", 1, [] { return Session.LocalDisplay == 0; }},
+      {"Alt-X", "\x1bx", 1, [] { return Session.SysopFlagText == "X"; }},
+      {"Alt-N", "\x1bn", 1, [] { return Session.SysopFlagText == "N"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Pcboard("");
+    Session.ArrowKeys = c.arrowKeys;
+    TypeDuringInput(c.keys);
+    EXPECT_TRUE(c.done());
+    EXPECT_EQ(Session.InputText, "");  // the key was no input
+  }
+}
+
+TEST_F(SysopKeysTest, ArrowsWithArrowKeysOnAreInputNotTime) {
+  Session.ArrowKeys = 1;
+  const std::pair<std::string, std::string> cases[] = {{"\x1b[A", "UP"},
+                                                       {"\x1b[B", "DOWN"},
+                                                       {"\x1b[D", "LEFT"},
+                                                       {"\x1b[C", "RIGHT"}};
+  for (auto& [keys, result] : cases) {
+    host.Type(keys);
+    GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
+    EXPECT_EQ(Session.InputText, result);
+  }
+  EXPECT_EQ(Session.TimeAdjust, 0);
+  EXPECT_EQ(Session.SecurityLevel, 100);
+}
+
+TEST_F(SysopKeysTest, F8FromTheTerminalEndsTheDoor) {
+  EXPECT_TRUE(Ends([this] { TypeDuringInput("\x1b[19~"); }));
+  EXPECT_NE(host.callerOut.find("Thank you for using"), std::string::npos);
+}
+
+TEST_F(SysopKeysTest, EscapeOutsideChatDoesNothing) {
+  ShowStatusLine();
+  const std::string row25 = Row(25);
+  // A lone Escape: told from a sequence by the pause after it.
+  host.Type("\x1b");
+  GetInput(1, 2, 15, 0, 1, "", 11, 0, 0, 0, 0);
+  EXPECT_EQ(Session.InputText, "-1");
+  EXPECT_EQ(Session.ChatActive, 0);
+  EXPECT_EQ(Row(25), row25);
+}
+
+// --- Nothing from the caller reaches the table -------------------------------
+
+// Every byte the line can carry, the local keys' escape sequences as
+// terminals send them, and the PC scan-code form (a zero byte, then the
+// scan code) of every sysop key.
+std::string EverythingACallerCanSend() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  for (const char* seq :
+       {"\x1b[A",   "\x1b[B",   "\x1b[C",   "\x1b[D",   "\x1bOA",  "\x1bOB",
+        "\x1b[H",   "\x1b[1~",  "\x1bOH",   "\x1b[7~",  "\x1b[5~", "\x1b[6~",
+        "\x1b[V",   "\x1b[U",   "\x1b[2~",  "\x1b[3~",  "\x1b[@",  "\x1bOR",
+        "\x1bOS",   "\x1b[13~", "\x1b[14~", "\x1b[[C",  "\x1b[[D", "\x1b[15~",
+        "\x1b[18~", "\x1b[19~", "\x1b[20~", "\x1b[21~", "\x1bx",   "\x1bn",
+        "\x1b"})
+    bytes += seq;
+  for (uint8_t scan : {0x48, 0x50, 0x4B, 0x4D, 0x49, 0x51, 0x52, 0x53, 0x47,
+                       0x3D, 0x3E, 0x3F, 0x41, 0x42, 0x43, 0x44, 0x2D, 0x31}) {
+    bytes += '\0';
+    bytes += static_cast<char>(scan);
+  }
+  return bytes;
+}
+
+// The same on a telnet socket: data 255 doubled, commands in between.
+std::string AsTelnet(const std::string& data) {
+  const std::string commands[] = {
+      "\xff\xfd\x01", "\xff\xfb\x1f", "\xff\xfa\x18\x00VT100\xff\xf0",
+      "\xff\xf1",     "\xff\xf6",     "\xff\xfe\x00"};
+  std::string out;
+  size_t i = 0;
+  for (char c : data) {
+    out += c;
+    if (c == '\xff') out += c;
+    if (++i % 40 == 0) out += commands[i / 40 % 6];
+  }
+  return out;
+}
+
+TEST_F(SysopKeysTest, NothingTheCallerSendsReachesTheTable) {
+  struct Case {
+    const char* name;
+    bool telnet;
+    int16_t arrowKeys;
+  };
+  const Case cases[] = {
+      {"plain link, arrow keys off", false, 0},
+      {"plain link, arrow keys on", false, 1},
+      {"telnet, arrow keys off", true, 0},
+      {"telnet, arrow keys on", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.linkInfo.telnet = c.telnet;
+    Restart();
+    Pcboard("");
+    Session.AnsiMode = -1;
+    Session.ArrowKeys = c.arrowKeys;
+    ShowStatusLine();
+    const std::string row24 = Row(24), row25 = Row(25);
+    host.callerOut.clear();
+    std::string stream = EverythingACallerCanSend() + "\r";
+    host.Send(c.telnet ? AsTelnet(stream) : stream);
+    // Line inputs one after another until the caller's bytes are used up;
+    // a chat or a shell started by them would never come back.
+    EXPECT_FALSE(Ends([this] {
+      for (int i = 0; i < 1000 && (!host.callerIn.empty() || ComDataWaiting());
+           ++i)
+        GetInput(80, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+    }));
+    EXPECT_TRUE(host.callerIn.empty());
+    EXPECT_EQ(ComDataWaiting(), 0);
+    EXPECT_EQ(Session.TimeAdjust, 0);
+    EXPECT_EQ(Session.SecurityLevel, 100);
+    EXPECT_EQ(Session.LocalDisplay, -1);
+    EXPECT_EQ(Session.KeyHelpShown, 0);
+    EXPECT_EQ(Session.PrinterOn, 0);
+    EXPECT_EQ(Session.PageBell, 0);
+    EXPECT_EQ(Session.CallerAlarm, 0);
+    EXPECT_EQ(Session.SysopFlagText, "");
+    EXPECT_EQ(Session.ChatActive, 0);
+    EXPECT_EQ(host.shells, 0);
+    EXPECT_EQ(host.callerOut.find("Sysop CHAT"), std::string::npos);
+    EXPECT_EQ(host.callerOut.find("exited to DOS"), std::string::npos);
+    EXPECT_EQ(host.callerOut.find("Thank you for using"), std::string::npos);
+    EXPECT_EQ(Row(24), row24);
+    EXPECT_EQ(Row(25).substr(0, 74), row25.substr(0, 74));
+  }
+}
+
+}  // namespace

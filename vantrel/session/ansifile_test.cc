@@ -1,0 +1,167 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/remotekeys.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/kit.h"
+#include "vantrel/platform/screen.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// Records each write to the caller with the local scrolling region at the
+// time, and lets a test act between the blocks of a display.
+class LinkRecorder : public FakeHost {
+ public:
+  struct Write {
+    std::string bytes;
+    int regionBottom;
+  };
+  std::vector<Write> writes;
+  std::function<void(size_t)> afterWrite;  // gets the count of writes so far
+
+  bool LinkWrite(const std::string& bytes) override {
+    writes.push_back({bytes, console::Model().RegionBottom()});
+    bool ok = FakeHost::LinkWrite(bytes);
+    if (afterWrite) afterWrite(writes.size());
+    return ok;
+  }
+
+  // The sizes of the writes made while the text area was widened.
+  std::vector<size_t> Blocks() const {
+    std::vector<size_t> sizes;
+    for (const Write& w : writes)
+      if (w.regionBottom == 25) sizes.push_back(w.bytes.size());
+    return sizes;
+  }
+};
+
+// Printable bytes, so the local screen shows them; the last one is "Z".
+std::string Picture(size_t size) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < size; ++i) bytes += static_cast<char>('a' + i % 26);
+  return bytes + "Z";
+}
+
+class AnsiFileTest : public DoorTest {
+ protected:
+  AnsiFileTest() {
+    SetHost(&link);
+    Session.LocalDisplay = -1;
+    Session.AnsiMode = -1;
+    Session.ColorMode = -1;
+    Session.CommandLine = "LOCAL";
+    Session.MinutesLeft = 600;
+    Session.TimeLeftNow = 600;
+    Session.DoorStartMinutes = MinutesSinceMidnight();
+    Session.CallTimeMinutes = Session.DoorStartMinutes;
+    Session.KeyTimeoutSeconds = 3000;
+    Session.LocalMode = 0;
+    CallerKeys().Reset();
+    console::SetScrollRegion(1, 23);
+    ConnectCaller();
+  }
+
+  // Shows the file and answers the pause that follows with ENTER.
+  void Show(std::string name) {
+    link.After(1, [this] { link.Send("\r"); });
+    ShowAnsiFile(name, 1, 1);
+  }
+
+  LinkRecorder link;
+};
+
+TEST_F(AnsiFileTest, EmptyFileSendsNothingThenPauses) {
+  WriteFile("EMPTY.ANS", "");
+  Show("EMPTY.ANS");
+  EXPECT_TRUE(link.Blocks().empty());
+  EXPECT_EQ(console::Model().RegionBottom(), 23);
+  EXPECT_NE(link.callerOut.find(" Press ("), std::string::npos);
+}
+
+TEST_F(AnsiFileTest, WholeFileGoesOutInBlocksOf256) {
+  struct Case {
+    size_t size;
+    std::vector<size_t> blocks;
+  } cases[] = {
+      {600, {256, 256, 88}},
+      {512, {256, 256}},
+      {1, {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    link.writes.clear();
+    link.callerOut.clear();
+    const std::string picture = Picture(c.size);
+    WriteFile("PIC.ANS", picture);
+    Show("PIC.ANS");
+    EXPECT_EQ(link.Blocks(), c.blocks);
+    EXPECT_EQ(link.callerOut.substr(0, picture.size()), picture);
+    EXPECT_EQ(console::Model().RegionBottom(), 23);
+  }
+}
+
+TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
+  struct Case {
+    std::string key;
+    bool fromCaller;
+    size_t blocks;
+  } cases[] = {
+      {"q", true, 1},  {"Q", true, 1}, {"x", true, 1},
+      {"X", true, 1},  {" ", true, 1}, {"k", false, 1},
+      {"a", true, 2},                  // not a stop key
+      {"\x1b[A", true, 2},             // a cursor key neither
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    link.writes.clear();
+    WriteFile("LONG.ANS", Picture(512));
+    link.afterWrite = [&](size_t count) {
+      if (count != 1) return;
+      if (c.fromCaller) {
+        link.Send(c.key);
+      } else {
+        link.Type(c.key);
+      }
+    };
+    Show("LONG.ANS");
+    link.afterWrite = nullptr;
+    EXPECT_EQ(link.Blocks().size(), c.blocks);
+    // The key was taken by the display: the pause saw none of it, not even
+    // the rest of a cursor-key sequence.
+    EXPECT_EQ(Session.InputText, "");
+  }
+}
+
+TEST_F(AnsiFileTest, MissingFileSaysSoAndDoesNotPause) {
+  std::string name = "  NOPE.ANS ";
+  ShowAnsiFile(name, 1, 1);
+  EXPECT_EQ(name, "NOPE.ANS");
+  size_t said = link.callerOut.find("File not found!");
+  ASSERT_NE(said, std::string::npos);
+  EXPECT_NE(link.callerOut.find('\a', said), std::string::npos);  // a bell
+  EXPECT_EQ(link.callerOut.find(" Press ("), std::string::npos);
+  EXPECT_GE(link.sleptMs, 1900);
+  EXPECT_LE(link.sleptMs, 2000);
+  // Centred on its own line, in light red.
+  EXPECT_EQ(Row(2).substr(31, 15), "File not found!");
+  EXPECT_EQ(console::Model().Attr(2, 32), 12);
+}
+
+TEST_F(AnsiFileTest, LocalSessionShowsTheFileOnlyLocally) {
+  ComClose();
+  Session.LocalMode = 1;
+  WriteFile("PIC.ANS", "\x1b[2;5HHello");
+  std::string name = " PIC.ANS";
+  link.After(1, [this] { link.Type("\r"); });
+  ShowAnsiFile(name, 1, 1);
+  EXPECT_EQ(name, "PIC.ANS");
+  EXPECT_EQ(Row(2).substr(4, 5), "Hello");
+  EXPECT_TRUE(link.writes.empty());
+}
+
+}  // namespace

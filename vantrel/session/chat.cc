@@ -1,0 +1,115 @@
+// Sysop chat (F10) and the command shell (F5). Both run nested inside the
+// wait of an interrupted input, save the screen and that input's partial
+// text, and put both back on both sides when they are over.
+#include <memory>
+#include <string>
+
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/screen/scrsave.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/host.h"
+#include "vantrel/platform/locations.h"
+
+namespace {
+
+// What an interruption saves and puts back.
+struct Interrupted {
+  uint16_t screen[2000];
+  int16_t row, col;
+  std::string input;
+};
+
+void Save(Interrupted& saved) {
+  SaveScreen(saved.screen, 0, 1);
+  saved.row = Session.CursorRow;
+  saved.col = Session.CursorCol;
+  saved.input = Session.InputText;
+}
+
+void PutBack(const Interrupted& saved) {
+  RestoreScreen(saved.screen);
+  Session.CursorRow = saved.row;
+  Session.CursorCol = saved.col;
+  DisplayText("", 15, 0, 0, 0, Session.CursorRow, Session.CursorCol, 0, 0, 0,
+              0);
+  Session.InputText = saved.input;
+}
+
+}  // namespace
+
+void SysopChat() {
+  At(LocChat);
+  int16_t savedDisplay = Session.LocalDisplay;
+  Session.LocalDisplay = -1;  // chat is always shown locally
+  auto saved = std::make_unique<Interrupted>();
+  Save(*saved);
+
+  ClearScreen(0);
+  DisplayText("Sysop CHAT active at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
+              0, 0, 0);
+  int16_t startMinute = MinutesSinceMidnight();
+  Session.ChatActive = 1;
+  Session.CursorRow = 3;
+  Session.CursorCol = 1;
+
+  const std::string escape(1, '\x1b');
+  for (;;) {
+    console::SetCursor(Session.CursorRow, Session.CursorCol);
+    if (Session.InputText == escape) break;
+    GetInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+  }
+
+  Session.InputText.clear();
+  NewLines(2);
+  DisplayText("Sysop CHAT ended at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
+              0, 0, 0);
+  int chatMinutes = MinutesSinceMidnight() - startMinute;
+  if (chatMinutes < 0) chatMinutes += 1440;  // ran past midnight
+  Session.TimeAdjust = static_cast<int16_t>(Session.TimeAdjust - chatMinutes);
+  ShowStatusLine();
+
+  Session.ChatActive = 0;
+  Session.LocalDisplay = savedDisplay;
+  if (savedDisplay == 0) {
+    console::SetScrollRegion(1, 25);
+    console::SetColor(7, 0);
+    console::Clear();
+  }
+  PressEnter();
+  PutBack(*saved);
+}
+
+void SysopShell() {
+  At(LocShell);
+  auto saved = std::make_unique<Interrupted>();
+  Save(*saved);
+
+  NewLines(1);
+  DisplayText("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  NewLines(1);
+
+  console::SetScrollRegion(1, 25);
+  console::SetColor(7, 0);
+  console::Clear();
+  // The shell gets the terminal the way a shell expects it: the cleared
+  // screen shown, colours and cursor back to normal, the line in its normal
+  // mode. Handing it back also makes the next flush redraw every cell, since
+  // the shell writes on the terminal behind the model's back.
+  console::Restore();
+  Host& host = TheHost();
+  host.TerminalCooked(true);
+  host.RunShell();
+  host.TerminalCooked(false);
+  console::Clear();
+
+  Session.LastKeyTime = SecondsSinceMidnight();
+  ClearScreen(0);
+  NewLines(2);
+  DisplayText("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  PressEnter();
+  PutBack(*saved);
+}

@@ -1,0 +1,306 @@
+// Sysop chat and the shell, nested inside a wait: both sides typing into one
+// line, the chat time given back, the interrupted screen and input put back
+// exactly on both sides, and the caller kept waiting while the sysop is in
+// the shell.
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/kit.h"
+#include "vantrel/platform/screen.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const std::string kF10 = "\x1b[21~";
+const std::string kF5 = "\x1b[15~";
+const std::string kEscape = "\x1b";
+const std::string kGreen = "\x1b[1;32;40m";  // the chat echo, light green
+
+size_t Count(const std::string& haystack, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + needle.size()))
+    ++n;
+  return n;
+}
+
+// An ANSI colour caller on COM1 from DOOR.SYS, 60 minutes left.
+class ChatTest : public DoorTest {
+ protected:
+  void Start(int hour = 10, int minute = 0) {
+    host.SetTime(hour, minute);
+    WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
+    WriteFile(
+        "DOOR.SYS",
+        CrLfLines({"COM1:", "38400", "8",          "7",    "38400", "Y", "N",
+                   "N",     "N",     "JOHN SMITH", "TOWN", "",      "",  "PW",
+                   "100",   "5",     "01/02/94",   "3600", "60",    "GR"}));
+    host.commandTail = "DOOR.CFG";
+    Session.DoorTitle = "VOKRINA";
+    Session.DoorVersion = " 1.5";
+    DoorStart();
+    Session.AnsiMode = -1;
+    Session.KeyTimeoutSeconds = 900;  // long chats in these tests are no idling
+  }
+
+  // A screen worth putting back: text in three colours on a few rows.
+  void DrawMenu() {
+    ClearScreen(0);
+    DisplayText("Main Menu", 11, 1, 0, 0, 5, 30, 0, 0, 0, 0);
+    DisplayText("W - Words", 3, 1, 0, 0, 9, 33, 0, 0, 0, 0);
+    DisplayText("Q - Quit", 12, 0, 1, 0, 13, 33, 0, 0, 0, 0);
+    DisplayText("Your Choice? ", 15, 0, 0, 0, 19, 34, 0, 0, 0, 0);
+  }
+
+  std::array<uint16_t, 2000> Cells() {
+    std::array<uint16_t, 2000> cells;
+    console::SaveCells(cells.data());
+    return cells;
+  }
+
+  void ExpectRowsPutBack(const std::array<uint16_t, 2000>& before) {
+    std::array<uint16_t, 2000> after = Cells();
+    for (int i = 0; i < 23 * 80; ++i)
+      ASSERT_EQ(after[i], before[i])
+          << "row " << i / 80 + 1 << " col " << i % 80 + 1;
+  }
+
+  bool ScreenShows(const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+      if (Row(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  // Runs the chat as F10 in the key table starts it; the sysop presses
+  // Escape after the given seconds, the caller ENTER at the pause after it.
+  void ChatFor(double seconds) {
+    host.After(seconds, [this] { host.Type(kEscape); });
+    host.CallerReplies("to Continue", "\r");
+    SysopKey(0x4400);
+  }
+};
+
+TEST_F(ChatTest, ChatTimeIsGivenBack) {
+  struct Case {
+    int hour, minute;  // when the chat starts
+    double seconds;    // how long it runs
+    int16_t credit;
+    std::string started, ended;
+  };
+  const Case cases[] = {
+      {10, 58, 300, 5, "10:58", "11:03"},
+      {23, 58, 300, 5, "23:58", "00:03"},
+      {10, 0, 20, 0, "10:00", "10:00"},
+      {10, 59, 61, 1, "10:59", "11:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.started + " to " + c.ended);
+    ResetSession();
+    KitReset();
+    console::Reset();
+    const size_t mark = host.callerOut.size();
+    Start(c.hour, c.minute);
+    ChatFor(c.seconds);
+    EXPECT_EQ(Session.TimeAdjust, -c.credit);
+    EXPECT_EQ(Session.ChatActive, 0);
+    EXPECT_NE(host.callerOut.find("Sysop CHAT active at " + c.started, mark),
+              std::string::npos);
+    EXPECT_NE(host.callerOut.find("Sysop CHAT ended at " + c.ended, mark),
+              std::string::npos);
+  }
+}
+
+TEST_F(ChatTest, BothSidesTypeIntoOneLineInLightGreen) {
+  Start();
+  DrawMenu();
+  std::string row3, row4, row5;
+  uint8_t attr = 0;
+  host.After(1, [this] { host.Send("hi"); });
+  host.After(2, [this] { host.Type(" there"); });
+  host.After(3, [this] { host.Send("!\r"); });
+  // A long line wraps at the word: the ninth letter of the eighth word lands
+  // in column 79, and that whole word moves to the next line.
+  std::string words;
+  for (int i = 0; i < 8; ++i) words += "abcdefghi ";
+  host.After(4, [this, words] { host.Send(words + "end\r"); });
+  host.After(6, [&] {
+    row3 = Row(3);
+    row4 = Row(4);
+    row5 = Row(5);
+    attr = console::Model().Attr(3, 1);
+  });
+  ChatFor(8);
+
+  EXPECT_EQ(row3.substr(0, 9), "hi there!");
+  EXPECT_EQ(attr, 0x0A);
+  EXPECT_EQ(row4, words.substr(0, 70) + std::string(10, ' '));
+  EXPECT_EQ(row5.substr(0, 14), "abcdefghi end ");
+  // The caller sees every character of both sides echoed in light green.
+  for (const char* ch : {"h", "i", " ", "t", "!"})
+    EXPECT_NE(host.callerOut.find(kGreen + ch), std::string::npos) << ch;
+}
+
+TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
+  Start();
+  DrawMenu();
+  const auto before = Cells();
+  Session.CursorRow = 19;
+  Session.CursorCol = 47;
+  Session.InputText = "ab";
+  host.After(2, [this] { host.Send("typed in chat\r"); });
+  const size_t mark = host.callerOut.size();
+  ChatFor(5);
+
+  ExpectRowsPutBack(before);
+  EXPECT_EQ(Session.InputText, "ab");
+  EXPECT_EQ(Session.CursorRow, 19);
+  EXPECT_EQ(Session.CursorCol, 47);
+  EXPECT_EQ(console::Model().CursorRow(), 19);
+  EXPECT_EQ(console::Model().CursorCol(), 47);
+  // The caller's screen is redrawn too, after the chat, and the cursor put
+  // back where the input goes on.
+  const std::string after = host.callerOut.substr(mark);
+  size_t ended = after.find("Sysop CHAT ended");
+  ASSERT_NE(ended, std::string::npos);
+  // (A change of colour sends its first character on its own.)
+  for (const char* text : {"ain Menu", " - Words", " - Quit", "Your Choice?"})
+    EXPECT_NE(after.find(text, ended), std::string::npos) << text;
+  EXPECT_NE(after.rfind("\x1b[19;47f"), std::string::npos);
+  EXPECT_GT(after.rfind("\x1b[19;47f"), after.rfind("Your Choice?"));
+}
+
+TEST_F(ChatTest, ChatTextNeverEntersTheInterruptedInput) {
+  Start();
+  host.Send("ab");
+  host.When([] { return Session.InputText == "ab"; },
+            [this] { host.Type(kF10); });
+  host.CallerReplies("Sysop CHAT active", "xyz\r");
+  host.SysopTypes("xyz", "pq\r" + kEscape);
+  host.CallerReplies("to Continue", "\r");
+  host.When(
+      [this] {
+        return Session.ChatActive == 0 &&
+               host.callerOut.find("Sysop CHAT ended") != std::string::npos;
+      },
+      [this] { host.Send("c\r"); });
+  GetInput(20, 0, 15, 0, 0, "Name: ", 11, 0, 10, 1, 1);
+  EXPECT_EQ(Session.InputText, "abc");
+  EXPECT_EQ(Row(10).substr(0, 9), "Name: abc");
+}
+
+TEST_F(ChatTest, ChatWithTheLocalDisplayOffLeavesItOff) {
+  Start();
+  SysopKey(0x4300);  // F9: local display off
+  ASSERT_EQ(Session.LocalDisplay, 0);
+  bool shownDuringChat = false;
+  host.After(2, [&] { shownDuringChat = ScreenShows("Sysop CHAT active"); });
+  ChatFor(4);
+
+  EXPECT_TRUE(shownDuringChat);
+  EXPECT_EQ(Session.LocalDisplay, 0);
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
+  EXPECT_EQ(console::Model().RegionBottom(), 25);
+}
+
+TEST_F(ChatTest, F10InChatAndTheCallersEscapeChangeNothing) {
+  Start();
+  bool activeAfterCallerEscape = false;
+  host.After(1, [this] { host.Type(kF10); });
+  host.After(2, [this] { host.Send("\x1b"); });
+  host.After(3, [this] { host.Send("\x1b[21~\r"); });
+  host.After(5, [&] { activeAfterCallerEscape = Session.ChatActive == 1; });
+  ChatFor(7);
+  EXPECT_TRUE(activeAfterCallerEscape);
+  EXPECT_EQ(Count(host.callerOut, "Sysop CHAT active"), 1u);
+  EXPECT_EQ(Count(host.callerOut, "Sysop CHAT ended"), 1u);
+  EXPECT_EQ(Count(host.callerOut, "to Continue"), 1u);
+}
+
+TEST_F(ChatTest, CarrierLossEndsTheDoorFromInsideTheChat) {
+  Start();
+  host.After(3, [this] { host.carrier = false; });
+  EXPECT_TRUE(Ends([this] { SysopKey(0x4400); }));
+  EXPECT_EQ(host.callerOut.find("Sysop CHAT ended"), std::string::npos);
+}
+
+// --- The shell ---------------------------------------------------------------
+
+TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
+  Start();
+  DrawMenu();
+  const auto before = Cells();
+  Session.CursorRow = 19;
+  Session.CursorCol = 47;
+  Session.InputText = "ab";
+
+  std::string callerBeforeShell;
+  bool screenClearedForShell = false;
+  int regionBottom = 0, cookedDuring = 0;
+  host.onShell = [&] {
+    callerBeforeShell = host.callerOut;
+    screenClearedForShell = true;
+    for (int row = 1; row <= 25; ++row)
+      if (Row(row) != std::string(80, ' ')) screenClearedForShell = false;
+    regionBottom = console::Model().RegionBottom();
+    cookedDuring = host.cookedCalls;
+    host.SleepMs(10 * 60 * 1000);  // ten minutes at the shell prompt
+  };
+  host.CallerReplies("to Continue", "\r");
+  SysopKey(0x3F00);
+
+  EXPECT_EQ(host.shells, 1);
+  EXPECT_NE(callerBeforeShell.find("Sysop has exited to DOS ..."),
+            std::string::npos);
+  EXPECT_NE(callerBeforeShell.find("\x1b[1;31;40mSysop has exited"),
+            std::string::npos);
+  EXPECT_TRUE(screenClearedForShell);
+  EXPECT_EQ(regionBottom, 25);
+  EXPECT_EQ(cookedDuring, 1);      // the terminal in its normal mode
+  EXPECT_EQ(host.cookedCalls, 2);  // and raw again afterwards
+  EXPECT_GE(Session.LastKeyTime, 10 * 3600 + 10 * 60);
+  EXPECT_EQ(Session.TimeAdjust, 0);  // shell time is not given back
+
+  const std::string after = host.callerOut.substr(callerBeforeShell.size());
+  size_t back = after.find("I'm back. Thanks for waiting!");
+  ASSERT_NE(back, std::string::npos);
+  EXPECT_NE(after.find("\x1b[3;25f\x1b[1;36;40mI'm back"), std::string::npos);
+  EXPECT_NE(after.find("ain Menu", back), std::string::npos);
+  EXPECT_NE(after.find("Your Choice?", back), std::string::npos);
+  ExpectRowsPutBack(before);
+  EXPECT_EQ(Session.InputText, "ab");
+  EXPECT_EQ(Session.CursorRow, 19);
+  EXPECT_EQ(Session.CursorCol, 47);
+}
+
+TEST_F(ChatTest, ShellDuringChatComesBackToTheChat) {
+  Start();
+  DrawMenu();
+  const auto before = Cells();
+  bool chatBackAfterShell = false;
+  host.After(1, [this] { host.Send("hello\r"); });
+  host.After(2, [this] { host.Type(kF5); });
+  host.CallerReplies("to Continue", "\r");  // the pause after the shell
+  host.When([this] { return host.shells == 1 && ScreenShows("hello"); },
+            [&] {
+              chatBackAfterShell =
+                  Session.ChatActive == 1 && ScreenShows("Sysop CHAT active");
+              host.Type(kEscape);
+            });
+  host.CallerReplies("to Continue", "\r");  // the pause after the chat
+  SysopKey(0x4400);
+
+  EXPECT_EQ(host.shells, 1);
+  EXPECT_TRUE(chatBackAfterShell);
+  EXPECT_EQ(Session.ChatActive, 0);
+  ExpectRowsPutBack(before);
+}
+
+}  // namespace

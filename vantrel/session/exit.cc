@@ -1,0 +1,71 @@
+// The return to the board: a goodbye when asked, the drop file written back
+// in the board's own format, the link given back, the end of the program.
+// Files are opened and closed within each operation, so none is left open.
+#include <cmath>
+#include <string>
+
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/putsys.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/bios.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/locations.h"
+
+namespace {
+
+// A caller without ANSI gets the goodbye lines centred by leading blanks:
+// half the free width of the line, halves to the even neighbour.
+std::string Padding(size_t visibleLength) {
+  double n = static_cast<double>(visibleLength > 78 ? 78 : visibleLength);
+  return std::string(static_cast<size_t>(std::nearbyint((80 - n) / 2)), ' ');
+}
+
+// One goodbye line in fg on black, with markup.
+void GoodbyeLine(const std::string& text, size_t visibleLength, int16_t fg,
+                 int16_t newLine) {
+  if (Session.AnsiMode == -1)
+    DisplayText(text, fg, 0, 0, 0, 0, 0, newLine, 1, 0, 1);
+  else
+    DisplayText(Padding(visibleLength) + text, fg, 0, 0, 0, 0, 0, newLine, 0, 0, 1);
+}
+
+void SayGoodbye() {
+  const std::string board = Trim(Session.BbsName);
+  NewLines(1);
+  GoodbyeLine("Thank you for using ^" + Session.DoorTitle + "^",
+              20 + Session.DoorTitle.size(), 14, 1);
+  NewLines(1);
+  GoodbyeLine("Please wait while |" + board + "| reloads.", 27 + board.size(), 11, 0);
+  DisplayText(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+}
+
+// No drop file was read, so there is nothing to give back: the sysop is told.
+void DropFileNotWritten() {
+  console::Write("\a");
+  console::Clear();
+  BigText("ERROR!", "#", 8, 20, 207);
+  console::SetCursor(20, 20);
+  console::Write("Error writing System File!!");
+  DelaySeconds(4);
+}
+
+}  // namespace
+
+void ExitDoor(const std::string& mode) {
+  At(LocExitDoor);
+  if (Session.CommandLine.find("LOCAL") != std::string::npos) {
+    // Started by hand: nothing to write back.
+    console::Write("\r\nReturning you to DOS\r\n");
+  } else {
+    if (Upper(mode) == "Y") SayGoodbye();
+    At(LocWriteDropFile);
+    if (!WriteDropFile()) DropFileNotWritten();
+    At(LocExitDoor);
+  }
+  // The link is given back as found: the board keeps the call.
+  if (Session.LocalMode == 0) CloseCallerLink();
+  throw DoorEnd{};
+}

@@ -1,0 +1,185 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/screen.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const std::vector<std::string> kDoorSys = {
+    "COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "JOHN SMITH",
+    "TOWN", "", "", "PW", "100", "5", "01/02/94", "3600", "60", "NG"};
+
+class ExitTest : public DoorTest {
+ protected:
+  // A caller without ANSI on COM1, as a board starts the door.
+  void StartRemote(const std::string& bbsName = "Night Owl BBS") {
+    WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", bbsName, "Ann", "Sysop"}));
+    WriteFile("DOOR.SYS", CrLfLines(kDoorSys));
+    host.commandTail = "DOOR.CFG";
+    DoorStart();
+    Session.DoorTitle = "Vokrina";
+  }
+  // ExitDoor's end, with the exit code it carries.
+  int Exit(const std::string& mode) {
+    try {
+      ExitDoor(mode);
+    } catch (const DoorEnd& end) {
+      return end.code;
+    }
+    ADD_FAILURE() << "ExitDoor returned";
+    return -1;
+  }
+  bool ScreenShows(const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+      if (Row(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+  // The blanks sent just before text.
+  size_t BlanksBefore(const std::string& text) {
+    size_t at = host.callerOut.find(text);
+    if (at == std::string::npos) return std::string::npos;
+    size_t start = host.callerOut.find_last_not_of(' ', at - 1);
+    return at - (start == std::string::npos ? 0 : start + 1);
+  }
+};
+
+TEST_F(ExitTest, Modes) {
+  struct Case {
+    const char* mode;
+    bool goodbye;
+  } cases[] = {{"Y", true}, {"y", true}, {"N", false}, {"X", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ResetSession();
+    host.callerOut.clear();
+    host.linkCloses = 0;
+    StartRemote();
+    Session.TimeLeftNow = 42;
+    EXPECT_EQ(Exit(c.mode), 0);
+    EXPECT_EQ(host.callerOut.find("Thank you for using Vokrina") != std::string::npos,
+              c.goodbye);
+    EXPECT_EQ(host.callerOut.find("Please wait while Night Owl BBS reloads.") !=
+                  std::string::npos,
+              c.goodbye);
+    // The board gets its file back either way, and the port as found.
+    EXPECT_NE(ReadFile("DOOR.SYS").find("\r\n3600\r\n42\r\nNG\r\n"), std::string::npos);
+    EXPECT_EQ(host.linkCloses, 1);
+    EXPECT_EQ(Session.LinkOpen, 0);
+  }
+}
+
+TEST_F(ExitTest, GoodbyeInOrder) {
+  StartRemote("  Night Owl BBS  ");
+  Exit("Y");
+  size_t thanks = host.callerOut.find("Thank you for using Vokrina");
+  size_t wait = host.callerOut.find("Please wait while Night Owl BBS reloads.");
+  ASSERT_NE(thanks, std::string::npos);
+  ASSERT_NE(wait, std::string::npos);
+  EXPECT_LT(thanks, wait);
+  EXPECT_EQ(host.callerOut.substr(wait + 40), " \r\n");
+  EXPECT_TRUE(ScreenShows("Thank you for using Vokrina"));
+}
+
+TEST_F(ExitTest, StartedLocally) {
+  for (const char* mode : {"Y", "N"}) {
+    SCOPED_TRACE(mode);
+    ResetSession();
+    console::Reset();
+    WriteFile("DOOR.SYS", CrLfLines(kDoorSys));
+    host.commandTail = "LOCAL";
+    DoorStart();
+    // Even a drop file in the record is not written in a local session.
+    Session.DropFileKind = 3;
+    Session.DropFilePath = "DOOR.SYS";
+    EXPECT_EQ(Exit(mode), 0);
+    EXPECT_EQ(Trim(Row(2)), "Returning you to DOS");
+    EXPECT_FALSE(ScreenShows("Thank you"));
+    EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
+    EXPECT_EQ(host.linkCloses, 0);
+    EXPECT_TRUE(host.callerOut.empty());
+  }
+}
+
+TEST_F(ExitTest, CentredByBlanksForACallerWithoutAnsi) {
+  struct Case {
+    std::string title, board;
+    size_t titlePad, boardPad;
+  } cases[] = {
+      {"TenLetters", "Board", 25, 24},          // 50 / 2; 48 / 2
+      {"ElevenChars", "Boards", 24, 24},        // 24.5 to even; 23.5 to even
+      {std::string(70, 'T'), std::string(60, 'B'), 1, 1},  // counted as 78
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ResetSession();
+    host.callerOut.clear();
+    StartRemote(c.board);
+    Session.DoorTitle = c.title;
+    Exit("Y");
+    EXPECT_EQ(BlanksBefore("Thank you for using " + c.title), c.titlePad);
+    EXPECT_EQ(BlanksBefore("Please wait while " + c.board), c.boardPad);
+  }
+}
+
+TEST_F(ExitTest, CentredInPlaceForAnAnsiCaller) {
+  StartRemote();
+  Session.AnsiMode = -1;
+  Session.DoorTitle = "TenLetters";
+  Exit("Y");
+  EXPECT_EQ(BlanksBefore("Thank you"), 0u);
+  EXPECT_NE(host.callerOut.find(";25f"), std::string::npos);
+}
+
+TEST_F(ExitTest, GtUserIsNotWrittenBack) {
+  StartRemote();
+  Session.DropFileKind = 9;
+  Session.DropFilePath = "GTUSER.BBS";
+  EXPECT_EQ(Exit("Y"), 0);
+  EXPECT_NE(host.callerOut.find("Thank you for using"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "GTUSER.BBS"));
+  EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
+  EXPECT_FALSE(ScreenShows("Error writing"));
+  EXPECT_EQ(host.linkCloses, 1);
+}
+
+TEST_F(ExitTest, NoDropFileWasRead) {
+  for (int16_t kind : {0, 5, 12, -1}) {
+    SCOPED_TRACE(kind);
+    ResetSession();
+    console::Reset();
+    host.linkCloses = 0;
+    host.sleptMs = 0;
+    StartRemote();
+    Session.DropFileKind = kind;
+    EXPECT_EQ(Exit("N"), 0);
+    Screen& screen = console::Model();
+    EXPECT_EQ(screen.Char(8, 20), '#');
+    EXPECT_EQ(screen.Attr(8, 20), 207);
+    EXPECT_EQ(Row(20).substr(19, 27), "Error writing System File!!");
+    EXPECT_EQ(host.callerOut.find("Error writing"), std::string::npos);
+    EXPECT_GE(host.sleptMs, 3900);
+    EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
+    EXPECT_EQ(host.linkCloses, 1);
+  }
+}
+
+TEST_F(ExitTest, CarrierLostDuringTheGoodbye) {
+  StartRemote();
+  host.writeBudget = 5;
+  EXPECT_EQ(Exit("Y"), 0);
+  EXPECT_TRUE(ScreenShows("Carrier lost ..."));
+  EXPECT_EQ(host.callerOut.size(), 5u);
+  // Written back once, by the carrier-loss path (32 lines, line 32 empty).
+  EXPECT_NE(ReadFile("DOOR.SYS").find("\r\nNG\r\n"), std::string::npos);
+  EXPECT_EQ(ReadFile("DOOR.SYS").substr(ReadFile("DOOR.SYS").size() - 4), "\r\n\r\n");
+  EXPECT_EQ(host.linkCloses, 1);
+}
+
+}  // namespace

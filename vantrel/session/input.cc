@@ -1,0 +1,356 @@
+// The input routine: the door's one wait. Each turn checks the limits,
+// refreshes the status line, watches the carrier, takes at most one byte
+// from the caller and one local key, and acts on them: single keys, lines
+// with echo, backspace and word wrap, arrow keys as words, the time-out and
+// the sysop's console keys. A turn that finds nothing to read sleeps until
+// input arrives or the wall clock's next second begins.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/remotekeys.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/bios.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/host.h"
+#include "vantrel/platform/kit.h"
+#include "vantrel/platform/locations.h"
+#include "vantrel/platform/trust.h"
+
+namespace {
+
+constexpr int16_t kBackspace = 8;
+constexpr int16_t kEnter = 13;
+constexpr int16_t kEscape = 27;
+constexpr int16_t kDelete = 127;  // what many terminals send for Backspace
+constexpr int32_t kDaySeconds = 86400;
+constexpr int kScreenRight = 80;
+
+// The arrow keys: the caller's scan-code letters, the local (and decoded
+// remote) key codes, and the words they come back as.
+struct Arrow {
+  int16_t letter;
+  int16_t code;
+  const char* word;
+};
+constexpr Arrow kArrows[] = {
+    {'H', RemoteKeyDecoder::kUp, "UP"},
+    {'P', RemoteKeyDecoder::kDown, "DOWN"},
+    {'K', RemoteKeyDecoder::kLeft, "LEFT"},
+    {'M', RemoteKeyDecoder::kRight, "RIGHT"},
+};
+
+const char* ArrowForLetter(int16_t code) {
+  for (const Arrow& a : kArrows)
+    if (a.letter == code) return a.word;
+  return nullptr;
+}
+
+const char* ArrowForCode(int16_t code) {
+  for (const Arrow& a : kArrows)
+    if (a.code == code) return a.word;
+  return nullptr;
+}
+
+// Learns where the wall clock's seconds begin on the monotonic clock, so an
+// idle turn can sleep exactly until the next one (the status refresh, the
+// time limits and the time-out only change there). Until a change of second
+// has been seen closely it wakes in short steps; if a wake that should have
+// found a new second does not, the beat is learnt again.
+class SecondBeat {
+ public:
+  void Observe(int32_t second, int64_t nowMs) {
+    if (seen_ && second != second_) {
+      if (nowMs - seenAt_ <= kCloseMs) anchor_ = nowMs;
+      expect_ = kNever;
+    } else if (seen_ && nowMs >= expect_) {
+      anchor_ = -1;
+      expect_ = kNever;
+    }
+    seen_ = true;
+    second_ = second;
+    seenAt_ = nowMs;
+  }
+
+  int64_t WaitMs(int64_t nowMs) {
+    if (anchor_ < 0 || nowMs < anchor_) return kStepMs;
+    int64_t into = (nowMs - anchor_) % 1000;
+    expect_ = nowMs - into + 1000;
+    return 1000 - into;
+  }
+
+ private:
+  static constexpr int64_t kStepMs = 50;
+  static constexpr int64_t kCloseMs = 2 * kStepMs;
+  static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+  bool seen_ = false;
+  int32_t second_ = 0;
+  int64_t seenAt_ = 0;
+  int64_t anchor_ = -1;     // a moment a new second began; -1 unknown
+  int64_t expect_ = kNever; // when the next second must have begun
+};
+
+// A local key read in a turn whose caller byte already ended the input is
+// kept for the next input, so neither side's key is lost.
+std::string heldLocalKey;
+
+std::string ReadLocalKey() {
+  std::string key;
+  key.swap(heldLocalKey);
+  return key.empty() ? console::ReadKey() : key;
+}
+
+// First character + 256 x second character.
+int16_t CodeOf(const std::string& key) {
+  unsigned lo = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+  unsigned hi = key.size() < 2 ? 0 : static_cast<unsigned char>(key[1]);
+  return static_cast<int16_t>(lo | hi << 8);
+}
+
+enum class Outcome { kGoOn, kFinish, kQuick };
+
+struct Call {
+  int16_t maxLength;
+  int16_t echoFg, echoBg;
+  int16_t autoReturn;
+  int16_t echo;
+  std::vector<std::string> wrapped;  // earlier lines moved off by word wrap
+  size_t wrappedLength = 0;
+  int16_t startCol = 1;              // where the first line's text begins
+};
+
+size_t Length(const Call& call) {
+  return Session.InputText.size() + call.wrappedLength;
+}
+
+// One column back, as the local backspace moves, for when the local screen
+// is off and cannot say where the cursor went.
+void StepBack() {
+  if (Session.CursorCol > 1) {
+    --Session.CursorCol;
+  } else if (Session.CursorRow > 1) {
+    --Session.CursorRow;
+    Session.CursorCol = kScreenRight;
+  }
+}
+
+void Backspace(Call& call) {
+  if (!Session.InputText.empty()) {
+    if (Session.LocalDisplay == -1) {
+      console::SetCursor(Session.CursorRow, Session.CursorCol);
+      LocalBackspace(Session.CursorRow, Session.CursorCol);
+    } else {
+      StepBack();
+    }
+    if (Session.LocalMode == 0) ComWriteString("\b \b");
+    Session.InputText.pop_back();
+    console::SetCursor(Session.CursorRow, Session.CursorCol);
+  }
+  if (!Session.InputText.empty() || call.wrapped.empty()) return;
+  // Back to the end of the previous line.
+  Session.InputText = call.wrapped.back();
+  call.wrapped.pop_back();
+  int16_t length = static_cast<int16_t>(Session.InputText.size());
+  Session.CursorCol =
+      static_cast<int16_t>(length + (call.wrapped.empty() ? call.startCol : 1));
+  if (Session.CursorRow > 1) --Session.CursorRow;
+  DisplayText("", 15, 0, 0, 0, Session.CursorRow, Session.CursorCol, 0, 0, 0, 0);
+  call.wrappedLength = 0;
+  for (const std::string& line : call.wrapped) call.wrappedLength += line.size();
+}
+
+// The partial word at the end of a full line moves to the next line. Only
+// an echoed input wraps: without echo nothing is on the screen to move, and
+// the text stays whole either way.
+void WordWrap(Call& call) {
+  if (call.echo != 1 || Session.CursorCol < kScreenRight) return;
+  std::string& text = Session.InputText;
+  size_t blank = text.rfind(' ');
+  if (blank == std::string::npos) return;
+  std::string partial = text.substr(blank + 1);
+  call.wrapped.push_back(text.substr(0, blank + 1));
+  call.wrappedLength += blank + 1;
+  int from = Session.CursorCol - static_cast<int>(partial.size());
+  Session.SuppressMarkup = 1;
+  DisplayText(std::string(partial.size(), ' '), call.echoFg, call.echoBg, 0, 0,
+              0, static_cast<int16_t>(from < 1 ? 1 : from), 1, 0, 0, 0);
+  if (!partial.empty()) {
+    Session.SuppressMarkup = 1;
+    DisplayText(partial, call.echoFg, call.echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+  }
+  text = partial;
+}
+
+Outcome Printable(Call& call, int16_t code) {
+  if (code > 127) return Outcome::kGoOn;
+  Session.LastKeyTime = SecondsSinceMidnight();
+  Session.SuppressMarkup = 1;
+  bool limited = call.maxLength > 0;
+  if (limited && Length(call) >= static_cast<size_t>(call.maxLength) &&
+      call.autoReturn == 0) {
+    DisplayText("", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);  // the caller's bell
+    return Outcome::kGoOn;
+  }
+  std::string ch(1, static_cast<char>(code));
+  if (call.echo == 1)
+    DisplayText(ch, call.echoFg, call.echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+  Session.SuppressMarkup = 0;
+  Session.InputText += ch;
+  WordWrap(call);
+  if (limited && Length(call) >= static_cast<size_t>(call.maxLength) &&
+      call.autoReturn == 1)
+    return Outcome::kFinish;
+  return Outcome::kGoOn;
+}
+
+// Backspace, ENTER and printable characters, from either side.
+Outcome Edit(Call& call, int16_t code) {
+  if (code == kBackspace || code == kDelete) {
+    Backspace(call);
+    return Outcome::kGoOn;
+  }
+  if (code == kEnter) return Outcome::kFinish;
+  if (code > 31 && (code & 0xFF00) == 0) return Printable(call, code);
+  return Outcome::kGoOn;  // other control characters are ignored
+}
+
+// A key from the caller: a byte, or a cursor key decoded from a sequence.
+Outcome RemoteKey(Call& call, int16_t code) {
+  const char* word = ArrowForCode(code);
+  // In chat the caller's capital H, P, K and M are letters of the line,
+  // not the scan codes of arrow keys: chat echoes every printable key.
+  if (!word && Session.ArrowKeys == 1 && Session.ChatActive != 1)
+    word = ArrowForLetter(code);
+  if (word) {
+    if (Session.ArrowKeys != 1) return Outcome::kGoOn;  // no key of ours
+    Session.InputText = word;
+    return Outcome::kFinish;
+  }
+  return Edit(call, code);
+}
+
+Outcome LocalKey(Call& call, int16_t code) {
+  Session.KeyCode = code;
+  Outcome outcome = Edit(call, code);
+  if (outcome != Outcome::kGoOn) return outcome;
+  Session.LastKeyTime = SecondsSinceMidnight();
+  const char* word = ArrowForCode(code);
+  if (word && Session.ArrowKeys == 1) {
+    Session.InputText = word;
+    return Outcome::kFinish;
+  }
+  if (code == kEscape && Session.ChatActive == 1) {
+    Session.InputText = std::string(1, static_cast<char>(kEscape));
+    return Outcome::kQuick;
+  }
+  // Keys typed where the caller may sit are input, never sysop commands.
+  if (ConsoleKeysTrusted()) SysopKey(code);
+  return Outcome::kGoOn;
+}
+
+void FinishNormally(Call& call) {
+  if (Session.SkipInputNewLine == 1) {
+    Session.SkipInputNewLine = 0;
+  } else {
+    NewLines(1);
+  }
+  std::string whole;
+  for (const std::string& line : call.wrapped) whole += line;
+  Session.InputText = whole + Session.InputText;
+}
+
+// Whole seconds since start on the wall clock, counted across midnight.
+int32_t SecondsSince(int32_t start) {
+  int32_t elapsed = SecondsSinceMidnight() - start;
+  return elapsed < 0 ? elapsed + kDaySeconds : elapsed;
+}
+
+}  // namespace
+
+void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
+              int16_t echoBg, int16_t autoReturn, const std::string& prompt,
+              int16_t promptFg, int16_t promptBg, int16_t row, int16_t col,
+              int16_t echo) {
+  At(LocGetInput);
+  Host& host = TheHost();
+  Call call{maxLength, echoFg, echoBg, autoReturn, echo, {}, 0, 1};
+
+  console::SetCursorVisible(true);
+  Session.InputText.clear();
+  const int32_t start = SecondsSinceMidnight();
+  Session.LastKeyTime = start;
+  DisplayText(prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
+  // Typing begins after the prompt; backspace returns the cursor there.
+  call.startCol = Session.CursorCol;
+  const int64_t limit = std::llabs(static_cast<int64_t>(timeout));
+
+  SecondBeat beat;
+  bool refreshed = false;
+  for (;;) {
+    CheckTime(Session.LastKeyTime);
+
+    int32_t now = SecondsSinceMidnight();
+    beat.Observe(now, host.MonotonicMs());
+    if (now % 30 != 0) {
+      refreshed = false;
+    } else if (!refreshed) {
+      ShowStatusLine();
+      refreshed = true;
+    }
+
+    const bool remote = Session.LocalMode == 0;
+    // A hang-up signal ends a board-local session the same way: the board
+    // kills what does not go.
+    if ((remote && ComCarrierLost()) || host.HangupRequested()) CarrierLost();
+
+    bool gotByte = false;
+    int16_t remoteCode = 0;
+    if (remote) {
+      int16_t byte = ComReadByte();
+      if (byte != 0) {
+        gotByte = true;
+        remoteCode = CallerKeys().Feed(static_cast<uint8_t>(byte),
+                                       host.MonotonicMs());
+        if (Session.UseFossil == 1 && remoteCode == '*') remoteCode = 0;
+        if (remoteCode != 0) Session.KeyCode = remoteCode;
+      }
+    }
+
+    std::string localKey = ReadLocalKey();
+
+    Outcome outcome = Outcome::kGoOn;
+    if (remoteCode != 0) outcome = RemoteKey(call, remoteCode);
+    if (!localKey.empty()) {
+      if (outcome == Outcome::kGoOn) {
+        outcome = LocalKey(call, CodeOf(localKey));
+      } else {
+        heldLocalKey = localKey;
+      }
+    }
+    if (outcome == Outcome::kFinish) {
+      FinishNormally(call);
+      return;
+    }
+    if (outcome == Outcome::kQuick) return;
+
+    if (limit != 0 && SecondsSince(start) > limit) {
+      Session.InputText = "-1";
+      return;
+    }
+
+    if (!gotByte && localKey.empty() && !(remote && ComDataWaiting())) {
+      console::Flush();
+      int64_t wait = beat.WaitMs(host.MonotonicMs());
+      // A lone ESC from the sysop is told from a key sequence after 50 ms.
+      if (console::KeyPending()) wait = std::min<int64_t>(wait, 50);
+      host.WaitForInput(wait);
+    }
+  }
+}

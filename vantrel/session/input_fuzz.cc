@@ -1,0 +1,57 @@
+// Any bytes from the caller: the input routine never fails, and what it
+// returns is printable text, an arrow word or the time-out's "-1".
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/remotekeys.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/kit.h"
+#include "tests/fake_host.h"
+
+namespace {
+
+bool Acceptable(const std::string& text) {
+  if (text == "-1" || text == "UP" || text == "DOWN" || text == "LEFT" ||
+      text == "RIGHT")
+    return true;
+  for (char c : text)
+    if (c < 32 || c > 126) return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  FakeHost host;
+  SetHost(&host);
+  ResetSession();
+  KitReset();
+  console::Reset();
+  CallerKeys().Reset();
+  Session.LocalDisplay = -1;
+  Session.AnsiMode = data[0] & 1 ? -1 : 0;
+  Session.ColorMode = Session.AnsiMode;
+  Session.ArrowKeys = data[0] & 2 ? 1 : 0;
+  Session.MinutesLeft = 600;
+  Session.TimeLeftNow = 600;
+  Session.DoorStartMinutes = MinutesSinceMidnight();
+  Session.CallTimeMinutes = Session.DoorStartMinutes;
+  Session.KeyTimeoutSeconds = 3000;
+  Session.CommandLine = "LOCAL";
+  int16_t cell = 0;
+  ComOpen(1, cell, 0, 0, 0, 3, 0);
+  host.Send(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+  const int16_t maxLength = data[0] >> 4;  // 0 (no limit) to 15
+  while (!host.callerIn.empty() || ComDataWaiting()) {
+    GetInput(maxLength, 2, 10, 0, data[0] & 4 ? 1 : 0, "", 11, 0, 0, 0,
+             data[0] & 8 ? 1 : 0);
+    if (!Acceptable(Session.InputText)) std::abort();
+  }
+  SetHost(nullptr);
+  return 0;
+}

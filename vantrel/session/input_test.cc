@@ -1,0 +1,400 @@
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/remotekeys.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/kit.h"
+#include "vantrel/platform/trust.h"
+#include "tests/test_support.h"
+
+namespace {
+
+class InputTest : public DoorTest {
+ protected:
+  InputTest() {
+    Session.LocalMode = 1;
+    Session.LocalDisplay = -1;
+    Session.AnsiMode = -1;
+    Session.ColorMode = -1;
+    Session.CommandLine = "LOCAL";
+    Session.MinutesLeft = 600;
+    Session.TimeLeftNow = 600;
+    Session.DoorStartMinutes = MinutesSinceMidnight();
+    Session.CallTimeMinutes = Session.DoorStartMinutes;
+    Session.KeyTimeoutSeconds = 3000;
+    CallerKeys().Reset();
+    console::SetScrollRegion(1, 23);
+  }
+
+  // A caller on the link; bytes come through host.Send.
+  void Remote() {
+    Session.LocalMode = 0;
+    ConnectCaller();
+  }
+
+  // A line of any length, echoed in light green.
+  std::string Line(const std::string& prompt = "") {
+    GetInput(0, 0, 10, 0, 1, prompt, 11, 0, 0, 0, 1);
+    return Session.InputText;
+  }
+
+  // One key, as the menus and the quiz read it.
+  std::string Key(int16_t autoReturn = 1) {
+    GetInput(1, 0, 15, 0, autoReturn, "", 15, 0, 0, 0, 1);
+    return Session.InputText;
+  }
+
+  // The bytes the caller received from `mark` on.
+  std::string SentSince(size_t mark) { return host.callerOut.substr(mark); }
+};
+
+TEST_F(InputTest, EnterAloneGivesAnEmptyLineAndOneLineEnd) {
+  Remote();
+  host.Send("\r");
+  size_t mark = host.callerOut.size();
+  EXPECT_EQ(Line(), "");
+  std::string sent = SentSince(mark);
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent.substr(sent.size() - 2), "\r\n");
+  EXPECT_EQ(Session.CursorRow, 2);
+}
+
+TEST_F(InputTest, SingleKeyReturnsAtOnceOrWaitsForEnterWithABell) {
+  Remote();
+  host.Send("ab");
+  EXPECT_EQ(Key(1), "a");
+  EXPECT_EQ(ComReadByte(), 'b');  // the second key is left for the next input
+
+  host.Send("cd\r");
+  size_t mark = host.callerOut.size();
+  EXPECT_EQ(Key(0), "c");
+  std::string sent = SentSince(mark);
+  EXPECT_NE(sent.find('c'), std::string::npos);
+  EXPECT_NE(sent.find('\a'), std::string::npos);
+  EXPECT_EQ(sent.find('d'), std::string::npos);  // refused, never echoed
+}
+
+TEST_F(InputTest, CallerKeysTable) {
+  Remote();
+  struct Case {
+    int16_t arrowKeys;
+    std::string bytes;
+    const char* result;
+  } cases[] = {
+      {1, "H", "UP"},
+      {1, "P", "DOWN"},
+      {1, "K", "LEFT"},
+      {1, "M", "RIGHT"},
+      {1, "h", "h"},
+      {0, "H", "H"},
+      {1, "\x1b[A", "UP"},
+      {1, "\x1b[B", "DOWN"},
+      {1, "\x1b[C", "RIGHT"},
+      {1, "\x1b[D", "LEFT"},
+      {1, "\x1bOA", "UP"},
+      {1, "\x1bOD", "LEFT"},
+      {1, "\x1b[12;40Rx", "x"},  // a late cursor-position answer
+      {1, "\x1b[21~x", "x"},     // F10
+      {0, "\x1b[Ax", "x"},       // arrows are no text without ArrowKeys
+      {1, "\x1bx", "x"},         // an Escape alone is ignored
+      {1, "\x01\xe9x", "x"},     // control and high characters too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Session.ArrowKeys = c.arrowKeys;
+    host.Send(c.bytes);
+    EXPECT_EQ(Key(), c.result);
+    EXPECT_EQ(ComDataWaiting(), 0);
+  }
+}
+
+TEST_F(InputTest, SequencesSplitOrCutByEnterStillWork) {
+  Remote();
+  Session.ArrowKeys = 1;
+  host.Send("\x1b[");
+  host.After(0.2, [this] { host.Send("A"); });
+  EXPECT_EQ(Key(), "UP");
+
+  // Escape, then "OK" typed seconds later: text, not a sequence.
+  host.Send("\x1b");
+  host.After(2, [this] { host.Send("ok\r"); });
+  EXPECT_EQ(Line(), "ok");
+
+  host.Send("ab\x1b[1\r");
+  EXPECT_EQ(Line(), "ab");
+}
+
+TEST_F(InputTest, LocalArrowsAndEscapeDuringChat) {
+  Session.ArrowKeys = 1;
+  host.Type("\x1b[B");
+  EXPECT_EQ(Key(), "DOWN");
+
+  Session.ChatActive = 1;
+  host.Type("hi\x1b");
+  int16_t row = Session.CursorRow;
+  EXPECT_EQ(Line(), "\x1b");
+  EXPECT_EQ(Session.CursorRow, row);  // a quick finish: no line end
+
+  // The caller's Escape does not end chat.
+  Remote();
+  host.Send("\x1b");
+  host.After(2, [this] { host.Send("a\r"); });
+  EXPECT_EQ(Line(), "a");
+}
+
+TEST_F(InputTest, WordWrapMovesThePartialWordAndKeepsTheText) {
+  const std::string first = std::string(73, 'a') + " ";
+  host.Type(first + "wxyz\r");
+  EXPECT_EQ(Line("> "), first + "wxyz");
+  EXPECT_EQ(Row(1), "> " + first + std::string(4, ' '));
+  EXPECT_EQ(Row(2).substr(0, 5), "wxyz ");
+  EXPECT_EQ(Session.CursorRow, 3);
+}
+
+TEST_F(InputTest, BackspaceReturnsToTheEndOfTheWrappedLine) {
+  const std::string first = std::string(73, 'a') + " ";
+  // Three backspaces empty the new line and take the old one back; the
+  // fourth erases its blank; "q" lands right after the a's.
+  host.Type(first + "wxy\b\b\b\bq\r");
+  EXPECT_EQ(Line("> "), std::string(73, 'a') + "q");
+  EXPECT_EQ(Row(1), "> " + std::string(73, 'a') + "q" + std::string(4, ' '));
+  EXPECT_EQ(Row(2), std::string(80, ' '));
+  EXPECT_EQ(Session.CursorRow, 2);
+}
+
+TEST_F(InputTest, CallerBackspaceErasesOnBothScreens) {
+  Remote();
+  for (char erase : {'\b', '\x7f'}) {
+    SCOPED_TRACE(static_cast<int>(erase));
+    int16_t row = Session.CursorRow;
+    host.Send(std::string("ab") + erase + "c\r");
+    size_t mark = host.callerOut.size();
+    EXPECT_EQ(Line(), "ac");
+    EXPECT_NE(SentSince(mark).find("\b \b"), std::string::npos);
+    EXPECT_EQ(Row(row).substr(0, 3), "ac ");
+  }
+}
+
+TEST_F(InputTest, BackspaceKeepsTheCursorWithTheLocalScreenOff) {
+  Remote();
+  Session.LocalDisplay = 0;
+  host.Send("abc\b\b");
+  int16_t col = 0;
+  host.After(1, [&] {
+    col = Session.CursorCol;
+    host.Send("\r");
+  });
+  EXPECT_EQ(Line(), "a");
+  EXPECT_EQ(col, 2);
+}
+
+TEST_F(InputTest, ManyWrappedLinesKeepEveryCharacter) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "word" + std::to_string(i % 10) + " ";
+  text += "end";  // about 23 screen lines
+  host.Type(text + "\r");
+  EXPECT_EQ(Line(), text);
+
+  // And back over all of them: every character erased leaves nothing.
+  host.Type(text + std::string(text.size(), '\b') + "z\r");
+  EXPECT_EQ(Line(), "z");
+}
+
+TEST_F(InputTest, MarkersAreEchoedAsTyped) {
+  // The partial word "^x^" is written again after the wrap: still literal.
+  host.Type(std::string(75, 'a') + " ^x^\r");
+  EXPECT_EQ(Line(), std::string(75, 'a') + " ^x^");
+  EXPECT_EQ(Row(2).substr(0, 3), "^x^");
+}
+
+TEST_F(InputTest, TimeOutGivesMinusOneWithoutLineEnd) {
+  struct Case {
+    const char* what;
+    int hour, minute, second;
+    int32_t timeout;
+    int64_t firesAtMs;
+  } cases[] = {
+      {"plain", 10, 0, 0, 5, 6000},
+      {"across midnight", 23, 59, 58, 5, 6000},
+      {"negative counts as positive", 12, 0, 0, -3, 4000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost fresh;
+    SetHost(&fresh);
+    fresh.SetTime(c.hour, c.minute, c.second);
+    Session.DoorStartMinutes = MinutesSinceMidnight();
+    Session.CallTimeMinutes = Session.DoorStartMinutes;
+    KitReset();
+    Session.LocalMode = 0;
+    ConnectCaller();
+    int16_t row = Session.CursorRow;
+    GetInput(10, c.timeout, 15, 0, 0, "", 15, 0, 0, 0, 1);
+    EXPECT_EQ(Session.InputText, "-1");
+    EXPECT_EQ(fresh.MonotonicMs(), c.firesAtMs);
+    EXPECT_EQ(fresh.callerOut.find("\r\n"), std::string::npos);
+    EXPECT_EQ(Session.CursorRow, row);
+    SetHost(&host);
+  }
+}
+
+TEST_F(InputTest, SkipInputNewLineLeavesOutOneLineEnd) {
+  Session.SkipInputNewLine = 1;
+  host.Type("a\r");
+  EXPECT_EQ(Line(), "a");
+  EXPECT_EQ(Session.CursorRow, 1);
+  EXPECT_EQ(Session.SkipInputNewLine, 0);
+  host.Type("b\r");
+  EXPECT_EQ(Line(), "b");
+  EXPECT_EQ(Session.CursorRow, 2);
+}
+
+TEST_F(InputTest, PromptIsShownWithMarkupWhereAsked) {
+  host.Type("x\r");
+  GetInput(0, 0, 15, 0, 0, "Pick ^A^: ", 14, 0, 5, 10, 1);
+  EXPECT_EQ(Row(5).substr(9, 9), "Pick A: x");
+}
+
+TEST_F(InputTest, BothSidesTypingAtOnceLoseNothing) {
+  Remote();
+  host.Send("a\r");
+  host.Type("b");
+  EXPECT_EQ(Line(), "ab");
+
+  // ENTER from the caller ends the input; the sysop's key of the same turn
+  // goes to the next one.
+  host.Send("\r");
+  host.Type("c");
+  EXPECT_EQ(Line(), "");
+  host.After(1, [this] { host.Send("\r"); });
+  EXPECT_EQ(Line(), "c");
+}
+
+TEST_F(InputTest, FossilLinkDropsStars) {
+  Remote();
+  Session.UseFossil = 1;
+  host.Send("a*b\r");
+  EXPECT_EQ(Line(), "ab");
+}
+
+TEST_F(InputTest, CarrierLossEndsTheDoor) {
+  Remote();
+  host.carrier = false;
+  EXPECT_TRUE(Ends([this] { Line(); }));
+}
+
+TEST_F(InputTest, StatusLineIsRedrawnOnTheThirtiethSecond) {
+  host.SetTime(10, 0, 5);
+  bool blankBefore = false;
+  host.After(20, [&] { blankBefore = Row(25) == std::string(80, ' '); });
+  GetInput(0, 30, 15, 0, 0, "", 15, 0, 0, 0, 1);
+  EXPECT_EQ(Session.InputText, "-1");
+  EXPECT_TRUE(blankBefore);
+  EXPECT_NE(Row(25).find("HOME=Help"), std::string::npos);
+}
+
+// Only the sysop's own keyboard reaches the sysop key table.
+TEST_F(InputTest, SysopKeysComeOnlyFromATrustedConsole) {
+  Session.ArrowKeys = 0;
+  Session.MinutesLeft = 60;
+  host.Type("\x1b[A\r");  // Up: five more minutes
+  Line();
+  EXPECT_EQ(Session.TimeAdjust, -5);
+
+  struct Untrust {
+    Untrust() { SetConsoleKeysTrusted(false); }
+    ~Untrust() { SetConsoleKeysTrusted(true); }
+  } untrusted;
+  host.Type("\x1b[Ax\r");
+  EXPECT_EQ(Line(), "x");  // still input
+  EXPECT_EQ(Session.TimeAdjust, -5);
+}
+
+TEST_F(InputTest, CallerBytesNeverReachTheSysopKeyTable) {
+  Remote();
+  Session.ArrowKeys = 0;
+  // Up twice and Right: ten minutes and a level, were they sysop keys.
+  host.Send("\x1b[A\x1bOA\x1b[C\x1b\r");
+  Line();
+  EXPECT_EQ(Session.TimeAdjust, 0);
+  EXPECT_EQ(Session.SecurityLevel, 0);
+}
+
+// A host that records when each wait ends, and fails a door that turns
+// without ever waiting (it would otherwise spin forever on the fake clock).
+class WaitRecorder : public FakeHost {
+ public:
+  std::vector<int64_t> wakes;
+  ClockTime Now() override {
+    if (++spins_ > 100000) throw std::runtime_error("turns without waiting");
+    return FakeHost::Now();
+  }
+  void WaitForInput(int64_t ms) override {
+    spins_ = 0;
+    FakeHost::WaitForInput(ms);
+    wakes.push_back(MonotonicMs());
+  }
+
+ private:
+  int spins_ = 0;
+};
+
+TEST_F(InputTest, AnIdleTurnSleepsUntilTheNextSecond) {
+  WaitRecorder idle;
+  SetHost(&idle);
+  GetInput(0, 20, 15, 0, 0, "Name? ", 15, 0, 0, 0, 1);
+  SetHost(&host);
+  EXPECT_EQ(Session.InputText, "-1");
+  // A few short steps while the beat of the clock is learnt, then one wake
+  // per second, each on the second.
+  EXPECT_LT(idle.wakes.size(), 45u);
+  int onTheSecond = 0;
+  for (int64_t at : idle.wakes) onTheSecond += at > 1000 && at % 1000 == 0;
+  EXPECT_EQ(onTheSecond, 20);
+  // The local screen was shown before the first wait.
+  EXPECT_NE(idle.terminalOut.find("Name?"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The board's SIGHUP or SIGTERM ends a session without a caller link too
+// (a local logon from a board), instead of leaving it to SIGKILL.
+TEST_F(InputTest, HangupSignalEndsALocalSession) {
+  host.After(3, [this] { host.hangup = true; });
+  EXPECT_TRUE(Ends([this] { Line(); }));
+  EXPECT_NE(Row(10).find("Carrier lost ..."), std::string::npos);
+}
+
+// A lone Escape from the sysop is known after about 50 ms, not a second.
+TEST_F(InputTest, LoneEscapeFromTheSysopArrivesQuickly) {
+  Session.ChatActive = 1;
+  host.After(0.2, [this] { host.Type("\x1b"); });
+  int64_t start = host.MonotonicMs();
+  Line();
+  EXPECT_EQ(Session.InputText, "\x1b");
+  EXPECT_LT(host.MonotonicMs() - start, 400);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputTest, InChatTheCallersCapitalArrowLettersAreText) {
+  Remote();
+  Session.ArrowKeys = 1;
+  Session.ChatActive = 1;
+  host.Send("Hi PMK\r");
+  EXPECT_EQ(Line(), "Hi PMK");
+  Session.ChatActive = 0;
+  host.Send("H");
+  EXPECT_EQ(Key(), "UP");
+}
+
+}  // namespace

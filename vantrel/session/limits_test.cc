@@ -1,0 +1,268 @@
+#include <string>
+#include <vector>
+
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/kit.h"
+#include "vantrel/platform/screen.h"
+#include "tests/test_support.h"
+
+namespace {
+
+class LimitsTest : public DoorTest {
+ protected:
+  // A caller on COM1 who came in at 10:00 with an hour left.
+  void StartRemote() {
+    WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "Night Owl BBS", "Ann", "Sysop"}));
+    WriteFile("DOOR.SYS",
+              CrLfLines({"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N",
+                         "JOHN SMITH", "TOWN", "", "", "PW", "100", "5", "01/02/94",
+                         "3600", "60", "GR"}));
+    host.commandTail = "DOOR.CFG";
+    DoorStart();
+    Session.AnsiMode = -1;
+  }
+  void StartLocal() {
+    host.commandTail = "LOCAL";
+    DoorStart();
+  }
+  // Runs CheckTime once with the last key idle seconds ago.
+  bool CheckAfterIdle(int32_t idle) {
+    int32_t lastKey = SecondsSinceMidnight() - idle;
+    return Ends([&] { CheckTime(lastKey); });
+  }
+  bool ScreenShows(const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+      if (Row(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(LimitsTest, Accounting) {
+  struct Case {
+    const char* what;
+    int startH, startM, callMinutes, minutesLeft, adjust, nowH, nowM;
+    int16_t now, inDoor, used, left;
+  } cases[] = {
+      {"eight minutes in", 10, 0, 600, 10, 0, 10, 8, 608, 8, 8, 2},
+      {"nine minutes in", 10, 0, 600, 10, 0, 10, 9, 609, 9, 9, 1},
+      {"past midnight", 23, 58, 1438, 5, 0, 0, 1, 1441, 3, 3, 2},
+      {"logon before midnight", 23, 50, 1430, 30, 0, 0, 10, 1450, 20, 20, 10},
+      {"door after midnight", 0, 5, 1430, 30, 0, 0, 10, 10, 5, 20, 25},
+      {"sysop gave ten", 10, 0, 590, 30, -10, 10, 5, 605, 5, 15, 35},
+      {"sysop took more than left", 10, 0, 600, 30, 40, 10, 5, 605, 5, 5, 0},
+      {"local session", 10, 0, 600, 999, 0, 18, 0, 1080, 480, 480, 519},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.SetTime(c.startH, c.startM);
+    Session.DoorStartMinutes = MinutesSinceMidnight();
+    Session.CallTimeMinutes = static_cast<int16_t>(c.callMinutes);
+    Session.MinutesLeft = static_cast<int16_t>(c.minutesLeft);
+    Session.TimeAdjust = static_cast<int16_t>(c.adjust);
+    host.SetTime(c.nowH, c.nowM);
+    AccountTime();
+    EXPECT_EQ(Session.NowMinutes, c.now);
+    EXPECT_EQ(Session.MinutesInDoor, c.inDoor);
+    EXPECT_EQ(Session.MinutesUsed, c.used);
+    EXPECT_EQ(Session.TimeLeftNow, c.left);
+  }
+}
+
+TEST_F(LimitsTest, MinutesCountAtClockBoundaries) {
+  host.SetTime(10, 0, 59);
+  Session.DoorStartMinutes = MinutesSinceMidnight();
+  Session.MinutesLeft = 10;
+  host.SetTime(10, 1, 0);
+  AccountTime();
+  EXPECT_EQ(Session.MinutesInDoor, 1);
+}
+
+TEST_F(LimitsTest, TimeLimit) {
+  StartRemote();
+  Session.TimeLeftNow = 2;
+  EXPECT_FALSE(CheckAfterIdle(0));
+
+  Session.TimeLeftNow = 1;
+  EXPECT_TRUE(CheckAfterIdle(0));
+  EXPECT_NE(host.callerOut.find("Sorry, but your time has expired!"), std::string::npos);
+  EXPECT_NE(host.callerOut.find("Sorry, but your time has expired!\x1b[0m\a"),
+            std::string::npos);
+  // The goodbye follows, and the board gets the time as last accounted.
+  EXPECT_NE(host.callerOut.find("Thank you for using"), std::string::npos);
+  EXPECT_NE(ReadFile("DOOR.SYS").find("\r\n1\r\nGR\r\n"), std::string::npos);
+}
+
+TEST_F(LimitsTest, SysopAdjustmentEndsAtTheNextCheck) {
+  StartLocal();
+  Session.TimeAdjust = 1200;
+  EXPECT_FALSE(CheckAfterIdle(0));  // not accounted yet
+  AccountTime();
+  EXPECT_EQ(Session.TimeLeftNow, 0);
+  EXPECT_TRUE(CheckAfterIdle(0));
+  EXPECT_TRUE(ScreenShows("Sorry, but your time has expired!"));
+}
+
+TEST_F(LimitsTest, KeyboardTimeout) {
+  StartLocal();
+  EXPECT_FALSE(CheckAfterIdle(300));
+  EXPECT_EQ(Session.KeyTimeoutSeconds, 300);  // the limit in force from 0
+
+  int64_t before = host.sleptMs;
+  EXPECT_TRUE(CheckAfterIdle(301));
+  bool found = false;
+  for (int row = 1; row <= 23; ++row)
+    found |= Trim(Row(row)) == "Keyboard timeout after 5.0 minutes . . .";
+  EXPECT_TRUE(found);
+  EXPECT_GE(host.sleptMs - before, 2900);
+  EXPECT_TRUE(ScreenShows("Returning you to DOS"));
+}
+
+TEST_F(LimitsTest, KeyboardTimeoutIsToldBeforeTimeUp) {
+  StartLocal();
+  Session.TimeLeftNow = 0;
+  EXPECT_TRUE(CheckAfterIdle(400));
+  EXPECT_TRUE(ScreenShows("Keyboard timeout after"));
+  EXPECT_FALSE(ScreenShows("Sorry"));
+}
+
+TEST_F(LimitsTest, KeyboardTimeoutText) {
+  struct Case {
+    int16_t seconds;
+    const char* text;
+  } cases[] = {
+      {0, "Keyboard timeout after 5.0 minutes . . ."},
+      {59, "Keyboard timeout after 5.0 minutes . . ."},
+      {330, "Keyboard timeout after 5.50 minutes . . ."},
+      {61, "Keyboard timeout after 1.1 minutes . . ."},
+      {90, "Keyboard timeout after 1.50 minutes . . ."},
+      {659, "Keyboard timeout after 10.98 minutes . . ."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    ResetSession();
+    console::Reset();
+    StartLocal();
+    Session.KeyTimeoutSeconds = c.seconds;
+    EXPECT_TRUE(CheckAfterIdle(700));
+    bool found = false;
+    for (int row = 1; row <= 23; ++row) found |= Trim(Row(row)) == c.text;
+    EXPECT_TRUE(found);
+  }
+}
+
+TEST_F(LimitsTest, IdleTimeAcrossMidnight) {
+  StartLocal();
+  host.SetTime(23, 59, 50);
+  int32_t lastKey = SecondsSinceMidnight();
+  host.SetTime(0, 0, 10);
+  EXPECT_FALSE(Ends([&] { CheckTime(lastKey); }));
+
+  host.SetTime(23, 58, 0);
+  lastKey = SecondsSinceMidnight();
+  host.SetTime(0, 3, 1);
+  EXPECT_TRUE(Ends([&] { CheckTime(lastKey); }));
+}
+
+TEST_F(LimitsTest, UnsetLastKeyStartsNow) {
+  StartLocal();
+  host.SetTime(11, 0, 0);
+  int32_t lastKey = 0;
+  EXPECT_FALSE(Ends([&] { CheckTime(lastKey); }));
+  EXPECT_EQ(lastKey, 11 * 3600);
+}
+
+TEST_F(LimitsTest, IdlePortRefreshWindows) {
+  struct Case {
+    int32_t idle;
+    bool refresh;
+  } cases[] = {{49, false}, {50, true},   {55, true},  {56, false},
+               {109, false}, {110, true}, {115, true}, {116, false}};
+  StartRemote();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.idle);
+    int opens = host.linkOpens, closes = host.linkCloses;
+    int64_t slept = host.sleptMs;
+    EXPECT_FALSE(CheckAfterIdle(c.idle));
+    // The board's line is never closed, so its settings never come back
+    // in the middle of the visit.
+    EXPECT_EQ(host.linkCloses - closes, 0);
+    EXPECT_EQ(host.linkOpens - opens, 0);
+    EXPECT_EQ(host.sleptMs - slept >= 1900, c.refresh);
+    EXPECT_EQ(Session.LocalMode, 0);
+    EXPECT_EQ(Session.LinkOpen, 1);
+  }
+  // The watch is armed again after a refresh.
+  host.carrier = false;
+  EXPECT_TRUE(Ends([] { ComDataWaiting(); }));
+  EXPECT_TRUE(ScreenShows("Carrier lost ..."));
+}
+
+TEST_F(LimitsTest, IdleRefreshAcrossMidnight) {
+  StartRemote();
+  host.SetTime(23, 59, 30);
+  int32_t lastKey = SecondsSinceMidnight();
+  host.SetTime(0, 0, 20);
+  int64_t slept = host.sleptMs;
+  EXPECT_FALSE(Ends([&] { CheckTime(lastKey); }));
+  EXPECT_GE(host.sleptMs - slept, 1900) << "50 s idle across midnight";
+}
+
+TEST_F(LimitsTest, LocalSessionNeverTouchesThePort) {
+  StartLocal();
+  for (int32_t idle : {50, 55, 110, 115}) EXPECT_FALSE(CheckAfterIdle(idle));
+  EXPECT_EQ(host.linkOpens, 0);
+  EXPECT_EQ(host.linkCloses, 0);
+  EXPECT_EQ(host.sleptMs, 0);
+}
+
+TEST_F(LimitsTest, CarrierGoneAfterTheRefresh) {
+  StartRemote();
+  host.After(1, [this] { host.carrier = false; });
+  EXPECT_TRUE(CheckAfterIdle(50));
+  EXPECT_TRUE(ScreenShows("Carrier lost ... Loading Night Owl BBS"));
+  EXPECT_EQ(host.callerOut.find("Thank you"), std::string::npos);
+  EXPECT_NE(ReadFile("DOOR.SYS").find("JOHN SMITH"), std::string::npos);
+}
+
+TEST_F(LimitsTest, CarrierLostScreen) {
+  StartRemote();
+  EXPECT_TRUE(Ends(CarrierLost));
+  Screen& screen = console::Model();
+  EXPECT_EQ(Row(10).substr(19, 38), "Carrier lost ... Loading Night Owl BBS");
+  EXPECT_EQ(screen.Attr(10, 20), 0x0C);
+  EXPECT_EQ(screen.Attr(10, 35), 0x0C);
+  EXPECT_EQ(screen.Attr(10, 36), 0x0B);
+  EXPECT_EQ(screen.Attr(10, 56), 0x0B);
+  EXPECT_EQ(host.callerOut.find("Carrier"), std::string::npos);
+  EXPECT_EQ(host.linkCloses, 1);
+  // Written back, no goodbye.
+  EXPECT_NE(ReadFile("DOOR.SYS").find("JOHN SMITH"), std::string::npos);
+  EXPECT_EQ(host.callerOut.find("Thank you"), std::string::npos);
+}
+
+TEST_F(LimitsTest, CarrierLostWithTheLocalDisplayOff) {
+  StartRemote();
+  Session.LocalDisplay = 0;
+  std::string row10 = Row(10);
+  EXPECT_TRUE(Ends(CarrierLost));
+  EXPECT_EQ(Row(10), row10);
+  EXPECT_EQ(host.linkCloses, 1);
+}
+
+TEST_F(LimitsTest, CarrierDropsInTheMiddleOfAScreen) {
+  StartRemote();
+  host.writeBudget = 10;
+  EXPECT_TRUE(Ends([] {
+    DisplayText(std::string(200, 'x'), 15, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+    ADD_FAILURE() << "the door went on after the carrier dropped";
+  }));
+  EXPECT_TRUE(ScreenShows("Carrier lost ..."));
+  EXPECT_EQ(host.callerOut.size(), 10u);
+  EXPECT_EQ(host.linkCloses, 1);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// The caller link: opened once at start-up (and again by the idle refresh),
+// watched for carrier loss, given back at the end exactly as it was found.
+#include <string>
+
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/kit.h"
+#include "vantrel/platform/locations.h"
+
+namespace {
+constexpr int16_t kFossilAnswer = 6484;  // 0x1954: the driver is there
+}
+
+void OpenCallerLink() {
+  At(LocOpenLink);
+  SessionRecord& s = Session;
+  ComUseLink(s.CallerLinkSpec);
+  ComUseTelnet(s.LinkTelnet);
+  if (s.UseFossil == 1) {
+    ComOpen(s.ComPort, s.FossilStatus, 0, 0, 0, 3, 1);
+    if (s.FossilStatus != kFossilAnswer) {
+      ClearScreen(0);
+      DisplayText("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+      DelaySeconds(5);
+      ExitDoor("Y");
+    }
+  } else {
+    ComOpen(s.ComPort, s.ComIrq, 0, 0, 0, 3, 0);
+    // A UART never says no, but a device or descriptor can: a caller who
+    // silently sees nothing helps nobody.
+    if (!ComOpenError().empty()) Fail(68, ComOpenError());
+  }
+  s.LinkOpen = 1;
+}
+
+void ArmCarrierWatch() { ComSetCarrierHandler(CarrierLost); }
+
+void DisarmCarrierWatch() { ComSetCarrierHandler(nullptr); }
+
+void CloseCallerLink() {
+  At(LocCloseLink);
+  if (Session.LocalMode == 0 && Session.LinkOpen == 1) ComClose();
+  Session.LinkOpen = 0;
+}

@@ -1,0 +1,44 @@
+// The pause that waits for ENTER: a prompt at the bottom of the text area,
+// the wait through the input routine (so the sysop keys and the limits keep
+// working), and for an ANSI caller the prompt taken away again.
+#include <string>
+
+#include "vantrel/screen/clreol.h"
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/locations.h"
+
+namespace {
+
+const char kAnsiPrompt[] = " Press (%}ENTER}) to Continue ";
+const char kPlainPrompt[] = " Press (ENTER) to Continue ";
+constexpr int kPlainIndent = 27;  // stands the plain prompt near the middle
+constexpr int16_t kLastRow = 23;
+
+}  // namespace
+
+void PressEnter() {
+  At(LocPressEnter);
+  if (Session.CursorRow == kLastRow) NewLines(1);
+  const bool ansi = Session.AnsiMode == -1;
+  int16_t row = Session.CursorRow;
+  int16_t col = Session.CursorCol;
+  if (ansi) {
+    ClearToEol(kLastRow, 1, 0);
+    DisplayText(kAnsiPrompt, 12, 0, 0, 0, kLastRow, 1, 0, 1, 0, 1);
+  } else {
+    if (Session.CursorRow < kLastRow) NewLines(1);
+    DisplayText(std::string(kPlainIndent, ' ') + kPlainPrompt, 15, 0, 0, 0, 0,
+                0, 0, 0, 0, 0);
+  }
+  Session.SkipInputNewLine = 1;
+  GetInput(80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+  if (ansi) {
+    At(LocPressEnter);
+    ClearToEol(kLastRow, 1, 0);
+    Session.CursorRow = row;
+    Session.CursorCol = col;
+  }
+}

@@ -1,0 +1,90 @@
+#include <string>
+
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/remotekeys.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/kit.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const std::string kPlain = std::string(27, ' ') + " Press (ENTER) to Continue ";
+
+class PromptTest : public DoorTest {
+ protected:
+  PromptTest() {
+    Session.LocalDisplay = -1;
+    Session.CommandLine = "LOCAL";
+    Session.BaudText = "LOCAL";
+    Session.MinutesLeft = 600;
+    Session.TimeLeftNow = 600;
+    Session.DoorStartMinutes = MinutesSinceMidnight();
+    Session.CallTimeMinutes = Session.DoorStartMinutes;
+    Session.KeyTimeoutSeconds = 3000;
+    CallerKeys().Reset();
+    console::SetScrollRegion(1, 23);
+  }
+  void Caller(int16_t ansi) {
+    Session.AnsiMode = ansi;
+    Session.ColorMode = ansi;
+    Session.LocalMode = 0;
+    ConnectCaller();
+  }
+};
+
+TEST_F(PromptTest, AnsiCallerSeesNoEchoAndTheScreenGoesOnWhereItWas) {
+  Caller(-1);
+  Session.CursorRow = 5;
+  Session.CursorCol = 10;
+  std::string shown;
+  host.After(1, [&] {
+    shown = Row(23);
+    host.Send("secret\r");
+  });
+  PressEnter();
+  // The prompt stood centred on row 23 ...
+  EXPECT_EQ(shown.substr(25, 27), " Press (ENTER) to Continue ");
+  // ... and is gone; nothing typed was shown; the cursor is back.
+  EXPECT_EQ(Row(23), std::string(80, ' '));
+  EXPECT_EQ(host.callerOut.find("secret"), std::string::npos);
+  EXPECT_EQ(Session.CursorRow, 5);
+  EXPECT_EQ(Session.CursorCol, 10);
+  EXPECT_EQ(Session.SkipInputNewLine, 0);
+}
+
+TEST_F(PromptTest, PlainCallerGetsThePromptOnANewLineAndNoBlankLineAfter) {
+  struct Case {
+    int16_t row;
+    int16_t rowAfter;
+    std::string sent;
+  } cases[] = {
+      {5, 6, "\r\n" + kPlain},
+      // On the last row the first line end scrolls; no second one follows.
+      {23, 23, "\r\n\r\n" + kPlain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    KitReset();
+    host.callerOut.clear();
+    Caller(0);
+    Session.CursorRow = c.row;
+    Session.CursorCol = 1;
+    host.Send("typed\r");
+    PressEnter();
+    EXPECT_EQ(host.callerOut, c.sent);
+    EXPECT_EQ(Session.CursorRow, c.rowAfter);
+    EXPECT_EQ(Session.SkipInputNewLine, 0);
+  }
+}
+
+TEST_F(PromptTest, KeyboardTimeOutEndsTheDoorFromThePause) {
+  Session.LocalMode = 1;
+  Session.AnsiMode = -1;
+  Session.KeyTimeoutSeconds = 60;
+  EXPECT_TRUE(Ends([] { PressEnter(); }));
+  EXPECT_GE(host.MonotonicMs(), 61000);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "vantrel/session/remotekeys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using K = RemoteKeyDecoder;
+
+// Every nonzero result of feeding bytes one at a time, all at one moment.
+std::vector<int16_t> Decode(const std::string& bytes) {
+  RemoteKeyDecoder d;
+  std::vector<int16_t> out;
+  for (char c : bytes) {
+    int16_t code = d.Feed(static_cast<uint8_t>(c), 0);
+    if (code != 0) out.push_back(code);
+  }
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<int16_t> keys;
+};
+
+TEST(RemoteKeys, SequencesAreTakenWhole) {
+  const Case cases[] = {
+      {"plain text", "ab\r", {'a', 'b', '\r'}},
+      {"cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D", {K::kUp, K::kDown, K::kRight, K::kLeft}},
+      {"application mode", "\x1bOA\x1bOB\x1bOC\x1bOD", {K::kUp, K::kDown, K::kRight, K::kLeft}},
+      {"modified cursor key", "\x1b[1;5A", {K::kUp}},
+      {"cursor-position answer", "\x1b[12;40Rx", {'x'}},
+      {"function key", "\x1b[21~x", {'x'}},
+      {"F3 in application mode", "\x1bORx", {'x'}},
+      {"Linux console F1", "\x1b[[Ax", {'x'}},
+      {"private marker", "\x1b[?1;2cx", {'x'}},
+      {"intermediate byte", "\x1b[1 Ax", {'x'}},
+      {"escape alone, then text", "\x1bxy", {'x', 'y'}},
+      {"escape twice", "\x1b\x1b[A", {K::kUp}},
+      {"control byte cuts a sequence", "\x1b[12\rA", {'\r', 'A'}},
+      {"escape cuts a sequence", "\x1b[12\x1b[B", {K::kDown}},
+      {"high byte cuts a sequence", "\x1b[\xe9x", {0xe9, 'x'}},
+      {"overlong sequence is dropped to its end",
+       "\x1b[" + std::string(40, '1') + "Ay", {'y'}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
+}
+
+TEST(RemoteKeys, ResumesAcrossReadsAndKnowsWhenPending) {
+  RemoteKeyDecoder d;
+  EXPECT_EQ(d.Feed(0x1b, 100), 0);
+  EXPECT_TRUE(d.Pending());
+  EXPECT_EQ(d.Feed('[', 150), 0);
+  EXPECT_EQ(d.Feed('2', 400), 0);
+  EXPECT_TRUE(d.Pending());
+  EXPECT_EQ(d.Feed('B', 900), K::kDown);
+  EXPECT_FALSE(d.Pending());
+}
+
+TEST(RemoteKeys, AByteLongAfterAnEscapeIsTypedText) {
+  // The caller pressed Escape and later typed "OK": not a sequence.
+  RemoteKeyDecoder d;
+  EXPECT_EQ(d.Feed(0x1b, 0), 0);
+  EXPECT_EQ(d.Feed('O', 2000), 'O');
+  EXPECT_EQ(d.Feed('K', 2100), 'K');
+  // Likewise a sequence left unfinished.
+  EXPECT_EQ(d.Feed(0x1b, 3000), 0);
+  EXPECT_EQ(d.Feed('[', 3000), 0);
+  EXPECT_EQ(d.Feed('A', 3000 + K::kSequenceGapMs + 1), 'A');
+}
+
+}  // namespace

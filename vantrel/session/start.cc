@@ -1,0 +1,249 @@
+// Start-up: the command line, the configuration file and the board's drop
+// file become the session record; then the status line and the caller link.
+// Every step records its location first, so an error log line names it.
+#include <string>
+#include <vector>
+
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/getsys.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/bios.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/host.h"
+#include "vantrel/platform/locations.h"
+
+namespace {
+
+using Config = std::vector<std::string>;  // the configuration file's lines
+
+bool Contains(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Everything before the link opens is for the sysop's eyes only.
+void LocalBeep() { console::Write("\a"); }
+
+void SetLocalValues() {
+  SessionRecord& s = Session;
+  s.UserName = s.FirstName = "SysOp";
+  s.MinutesLeft = 999;
+  s.TimesOn = 1;
+  s.BbsName = "Local";
+  s.ComPort = s.NodeNumber = 1;
+  s.LocalMode = 1;
+  s.LocalDisplay = -1;
+  SetCallTime(HourMinuteText());
+  std::string today = DateText();  // mm-dd-yyyy
+  s.LastCallDate = today.substr(0, 2) + today.substr(3, 2) + today.substr(8, 2);
+  s.BaudText = s.LockedSpeedText = "LOCAL";
+  s.AnsiMode = s.ColorMode = -1;
+}
+
+[[noreturn]] void NoConfigurationFile() {
+  console::Clear();
+  LocalBeep();
+  BigText("ERROR!", "#", 8, 20, 207);
+  console::SetCursor(20, 20);
+  console::Write("No Configuration file has been specified!");
+  DelaySeconds(3);
+  throw DoorEnd{};
+}
+
+[[noreturn]] void UnknownDropFile() {
+  LocalBeep();
+  console::Write(
+      "\r\n"
+      "Configuration error!  You must specify the path to one of the "
+      "following:\r\n"
+      "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
+      "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
+  DelaySeconds(3);
+  throw DoorEnd{};
+}
+
+// Each token's first occurrence, in this order, becomes the variable's value.
+void ExpandTokens(std::string& path) {
+  static const char* const kTokens[] = {"PCBDRIVE", "PCBDIR", "PCBNODE",
+                                        "WCNODEID"};
+  for (const char* name : kTokens) {
+    std::string token = std::string("%") + name + "%";
+    size_t at = path.find(token);
+    if (at != std::string::npos)
+      path.replace(at, token.size(), TheHost().Env(name));
+  }
+}
+
+// GTUSER.BBS names neither port nor node: the configuration file may.
+void GtUserPortAndNode(const Config& config) {
+  if (config.size() >= 5) Session.ComPort = ParseInt(config[4]);
+  if (config.size() >= 6) Session.NodeNumber = ParseInt(config[5]);
+  if (Session.ComPort < 1) Session.ComPort = 1;
+  if (Session.NodeNumber < 1) Session.NodeNumber = 1;
+  ReadGtUser();
+}
+
+// USERINFO.DAT is read after the DOOR.SYS beside it.
+void DoorSysThenUserInfo() {
+  std::string saved = Session.DropFilePath;
+  Session.DropFilePath = saved.substr(0, saved.size() - 12) + "DOOR.SYS";
+  ReadDoorSys();
+  Session.DropFilePath = saved;
+  ReadUserInfo();
+}
+
+void ReadDoor32Row() {
+  At(LocStartDoor32);
+  ReadDoor32();
+}
+
+// The drop file's name picks its reader; the first matching row wins.
+struct ReaderRow {
+  const char* name;
+  bool inLast12;  // the name may sit anywhere in the last 12 characters
+  void (*read)(const Config& config);
+};
+
+const ReaderRow kReaders[] = {
+    {"PCBOARD.SYS", false, [](const Config&) { ReadPcboardSys(); }},
+    {"USERS.SYS", false, [](const Config&) { ReadUsersSys(); }},
+    {"DOOR.SYS", false, [](const Config&) { ReadDoorSys(); }},
+    {"CALLINFO.BBS", false, [](const Config&) { ReadCallInfo(); }},
+    {"DORINFO", true, [](const Config&) { ReadDorInfo(); }},
+    {"SFDOORS.DAT", false, [](const Config&) { ReadSfDoors(); }},
+    {"USERINFO.DAT", false, [](const Config&) { DoorSysThenUserInfo(); }},
+    {"GTUSER.BBS", false, GtUserPortAndNode},
+    {"TRIBBS.SYS", false, [](const Config&) { ReadTriBbs(); }},
+    {"DOOR32.SYS", false, [](const Config&) { ReadDoor32Row(); }},
+};
+
+bool Matches(const ReaderRow& row, const std::string& path) {
+  if (!row.inLast12) return EndsWith(path, row.name);
+  return Contains(path.substr(path.size() > 12 ? path.size() - 12 : 0), row.name);
+}
+
+// Lines 1 to 4 of the configuration file; the drop file's reader after it.
+void ReadConfiguration(const std::string& configPath) {
+  At(LocStartConfigFile);
+  std::vector<std::string> config = ReadTextLines(configPath);
+  if (config.size() < 4) Fail(62, configPath + ": fewer than four lines");
+  SessionRecord& s = Session;
+  s.DropFilePath = Upper(Trim(config[0]));
+  ExpandTokens(s.DropFilePath);
+  s.BbsName = Trim(config[1]);
+  s.SysopFirstName = Trim(config[2]);
+  s.SysopLastName = Trim(config[3]);
+  s.SysopFullName = s.SysopFirstName + " " + s.SysopLastName;
+
+  At(LocStartSelectReader);
+  for (const ReaderRow& row : kReaders) {
+    if (Matches(row, s.DropFilePath)) {
+      row.read(config);
+      return;
+    }
+  }
+  UnknownDropFile();
+}
+
+}  // namespace
+
+void DoorStart() {
+  SessionRecord& s = Session;
+  // The DOS command tail: the exit path tests it for LOCAL, whenever it runs.
+  std::string tail = TheHost().CommandTail();
+  size_t first = tail.find_first_not_of(' ');
+  s.CommandLine = first == std::string::npos ? "" : Upper(tail.substr(first));
+  const std::string& command = s.CommandLine;
+
+  At(LocStartDosVersion);
+  int16_t major = 0, minor = 0;
+  DosVersion(major, minor);
+  if (major < 3) {
+    LocalBeep();
+    console::Clear();
+    console::Write("\r\nThis program requires the use of DOS 3.x and above!!\r\n");
+    LocalBeep();
+    DelaySeconds(3);
+    ExitDoor("N");
+  }
+
+  At(LocStartFields);
+  s.TimeAdjust = 0;
+  s.CrLf = "\r\n";
+  s.EscText = "\x1b";
+  s.BlankText = " ";
+
+  At(LocStartClock);
+  s.DoorStartMinutes = MinutesSinceMidnight();
+  s.LastKeyTime = SecondsSinceMidnight();
+
+  At(LocStartCursor);
+  s.ArrowKeys = 0;
+  s.CursorRow = s.CursorCol = 1;
+
+  At(LocStartCommandLine);
+  // The switches are looked for after the configuration path: on this host
+  // a path is full of "/", and a directory such as /BBS/FDOORS must not
+  // turn the board's connection on, nor feed the interrupt line.
+  size_t blank = command.find(' ');
+  std::string options =
+      blank == std::string::npos ? std::string() : command.substr(blank);
+  if (Contains(options, "/") || Contains(options, "*")) {
+    if (Contains(options, "%IRQ%")) {
+      s.ComIrq = ParseInt(TheHost().Env("IRQ"));
+    } else {
+      // The two characters after the first "/" (the first two when none).
+      size_t slash = options.find('/');
+      s.ComIrq = ParseInt(
+          options.substr(slash == std::string::npos ? 0 : slash + 1, 2));
+    }
+  }
+
+  At(LocStartFossil);
+  if (Contains(options, "/FD")) s.UseFossil = 1;
+
+  At(LocStartConfigPath);
+  std::string configPath = command.substr(0, command.find(' '));
+
+  At(LocStartLocalValues);
+  if (Contains(command, "LOCAL")) {
+    SetLocalValues();
+  } else {
+    At(LocStartNoConfig);
+    configPath = Trim(configPath);
+    if (configPath.empty()) NoConfigurationFile();
+    ReadConfiguration(configPath);
+  }
+
+  At(LocStartComplete);
+  if (s.FirstName.empty()) {
+    size_t blank = s.UserName.find(' ');
+    if (blank != std::string::npos) s.FirstName = s.UserName.substr(0, blank);
+  }
+
+  At(LocStartLocalMode);
+  s.LocalMode = s.BaudText == "LOCAL" ? 1 : 0;
+
+  At(LocStartStatusLine);
+  ShowStatusLine();
+
+  At(LocStartCursorBack);
+  int row = 1, col = 1;
+  console::GetCursor(row, col);
+  // The tracked cursor never enters the status rows.
+  s.CursorRow = static_cast<int16_t>(row > 23 ? 23 : row);
+  s.CursorCol = static_cast<int16_t>(col);
+
+  At(LocStartOpenLink);
+  if (s.LocalMode != 1) {
+    OpenCallerLink();
+    ArmCarrierWatch();
+  }
+}

@@ -1,0 +1,366 @@
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/kit.h"
+#include "vantrel/platform/locations.h"
+#include "vantrel/platform/screen.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// A caller on COM1 at 38400 named JOHN SMITH (the lines a board always writes).
+std::vector<std::string> RemoteDoorSys(const std::string& port = "COM1:",
+                                       const std::string& speed = "38400",
+                                       const std::string& name = "JOHN SMITH") {
+  return {port, speed, "8", "1", "38400", "Y", "N", "N", "N", name,
+          "TOWN", "", "", "PW", "100", "5", "01/02/94", "3600", "60", "GR"};
+}
+
+class StartTest : public DoorTest {
+ protected:
+  void Config(const std::string& dropFile, std::vector<std::string> extra = {}) {
+    std::vector<std::string> lines = {dropFile, "  The Board  ", " Ann ", " Sysop "};
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    WriteFile("DOOR.CFG", CrLfLines(lines));
+    host.commandTail = "DOOR.CFG";
+  }
+  // DoorStart's run-time error, or 0 when there was none.
+  int16_t StartError() {
+    try {
+      DoorStart();
+    } catch (const RunTimeError& e) {
+      return e.number;
+    }
+    return 0;
+  }
+  // The text of the local screen at (row, col), as long as expected.
+  std::string TextAt(int row, int col, const std::string& expected) {
+    return Row(row).substr(col - 1, expected.size());
+  }
+  bool ScreenShows(const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+      if (Row(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(StartTest, CommandLinePieces) {
+  struct Case {
+    std::string tail;
+    std::string irqEnv;
+    bool local;
+    int16_t irq;
+    int16_t fossil;
+  } cases[] = {
+      {"LOCAL", "", true, 0, 0},
+      {"   local", "", true, 0, 0},
+      {"c:\\doors\\localbbs\\door.cfg", "", true, 0, 0},
+      {"door.cfg /5 /fd local", "", true, 5, 1},
+      {"DOOR.CFG /FD /5 LOCAL", "", true, 0, 1},
+      {"DOOR.CFG /12 LOCAL", "", true, 12, 0},
+      {"DOOR.CFG %irq% / LOCAL", "7", true, 7, 0},
+      {"DOOR.CFG %IRQ% * LOCAL", "3", true, 3, 0},
+      // A path's own slashes are no switches.
+      {"/bbs/fdoors/door.cfg /5 /fd local", "", true, 5, 1},
+      {"/bbs/fdoors/door.cfg local", "", true, 0, 0},
+      {"DOOR.CFG /X LOCAL", "", true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    ResetSession();
+    host.commandTail = c.tail;
+    host.env["IRQ"] = c.irqEnv;
+    EXPECT_FALSE(Ends(DoorStart));
+    EXPECT_EQ(Session.LocalMode, c.local ? 1 : 0);
+    EXPECT_EQ(Session.ComIrq, c.irq);
+    EXPECT_EQ(Session.UseFossil, c.fossil);
+  }
+  EXPECT_EQ(host.linkOpens, 0);
+  EXPECT_EQ(Session.CommandLine, "DOOR.CFG /X LOCAL");
+}
+
+TEST_F(StartTest, LocalSessionValues) {
+  host.SetDate(1994, 3, 7);
+  host.SetTime(9, 41, 30);
+  host.commandTail = "local";
+  ASSERT_FALSE(Ends(DoorStart));
+  const SessionRecord& s = Session;
+  EXPECT_EQ(s.UserName, "SysOp");
+  EXPECT_EQ(s.FirstName, "SysOp");
+  EXPECT_EQ(s.MinutesLeft, 999);
+  EXPECT_EQ(s.TimesOn, 1);
+  EXPECT_EQ(s.BbsName, "Local");
+  EXPECT_EQ(s.ComPort, 1);
+  EXPECT_EQ(s.NodeNumber, 1);
+  EXPECT_EQ(s.LocalDisplay, -1);
+  EXPECT_EQ(s.CallTimeText, "09:41");
+  EXPECT_EQ(s.CallTimeMinutes, 581);
+  EXPECT_EQ(s.LastCallDate, "030794");
+  EXPECT_EQ(s.BaudText, "LOCAL");
+  EXPECT_EQ(s.LockedSpeedText, "LOCAL");
+  EXPECT_EQ(s.AnsiMode, -1);
+  EXPECT_EQ(s.ColorMode, -1);
+  EXPECT_EQ(s.DropFileKind, 0);
+  EXPECT_EQ(s.DoorStartMinutes, 581);
+  EXPECT_EQ(s.LastKeyTime, 9 * 3600 + 41 * 60 + 30);
+  EXPECT_EQ(s.CrLf, "\r\n");
+  EXPECT_EQ(s.EscText, "\x1b");
+  EXPECT_EQ(s.BlankText, " ");
+  // The first accounting has run and the status line is up.
+  EXPECT_EQ(s.TimeLeftNow, 999);
+  EXPECT_NE(Row(24).find("(LOCAL) SysOp"), std::string::npos);
+  EXPECT_EQ(s.CursorRow, 1);
+  EXPECT_EQ(s.CursorCol, 1);
+  EXPECT_TRUE(host.callerOut.empty());
+}
+
+TEST_F(StartTest, ConfigurationLines) {
+  Config(" door.sys ");
+  WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
+  ASSERT_FALSE(Ends(DoorStart));
+  EXPECT_EQ(Session.DropFilePath, "DOOR.SYS");
+  EXPECT_EQ(Session.BbsName, "The Board");
+  EXPECT_EQ(Session.SysopFirstName, "Ann");
+  EXPECT_EQ(Session.SysopLastName, "Sysop");
+  EXPECT_EQ(Session.SysopFullName, "Ann Sysop");
+}
+
+TEST_F(StartTest, TokensInTheDropFilePath) {
+  struct Case {
+    std::string line;
+    std::map<std::string, std::string> env;
+    std::string path;
+  } cases[] = {
+      {"%PCBDIR%DOOR.SYS", {{"PCBDIR", "c:\\pcb\\"}}, "c:\\pcb\\DOOR.SYS"},
+      {"%PCBDIR%DOOR.SYS", {}, "DOOR.SYS"},
+      {"%pcbdrive%%pcbdir%node%pcbnode%\\%wcnodeid%door.sys",
+       {{"PCBDRIVE", "d:"}, {"PCBDIR", "\\bbs\\"}, {"PCBNODE", "3"}, {"WCNODEID", "w"}},
+       "d:\\bbs\\NODE3\\wDOOR.SYS"},
+      // Only the first occurrence of each token is replaced.
+      {"%PCBNODE%\\%PCBNODE%\\DOOR.SYS", {{"PCBNODE", "2"}}, "2\\%PCBNODE%\\DOOR.SYS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ResetSession();
+    host.env = c.env;
+    Config(c.line);
+    EXPECT_EQ(StartError(), 53);  // none of the drop files exists
+    EXPECT_EQ(Session.DropFilePath, c.path);
+  }
+}
+
+TEST_F(StartTest, ConfigurationFileErrors) {
+  host.commandTail = "DOOR.CFG";
+  EXPECT_EQ(StartError(), 53);
+  EXPECT_EQ(ErrorLocation, LocStartConfigFile);
+
+  WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "Board", "Ann"}));
+  EXPECT_EQ(StartError(), 62);
+  EXPECT_EQ(ErrorLocation, LocStartConfigFile);
+}
+
+TEST_F(StartTest, UnknownDropFileName) {
+  Config("C:\\BBS\\FOO.TXT");
+  EXPECT_TRUE(Ends([] {
+    try {
+      DoorStart();
+    } catch (const RunTimeError&) {
+      ADD_FAILURE() << "an unknown name is no run-time error";
+    }
+  }));
+  EXPECT_EQ(Row(1), std::string(80, ' '));
+  const std::string lines[] = {
+      "Configuration error!  You must specify the path to one of the following:",
+      "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+      "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(TextAt(2 + i, 1, lines[i]), lines[i]);
+    EXPECT_EQ(Trim(Row(2 + i)), lines[i]);
+  }
+  EXPECT_GE(host.sleptMs, 2900);
+  EXPECT_EQ(host.linkOpens, 0);
+  EXPECT_TRUE(host.callerOut.empty());
+  // Nothing is written anywhere.
+  int files = 0;
+  for (auto& entry : std::filesystem::directory_iterator(dir)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(StartTest, NoConfigurationFileNamed) {
+  for (const char* tail : {"", "   "}) {
+    SCOPED_TRACE(std::string("tail '") + tail + "'");
+    console::Reset();
+    host.commandTail = tail;
+    host.sleptMs = 0;
+    EXPECT_TRUE(Ends(DoorStart));
+    Screen& screen = console::Model();
+    // "E" of the block letters starts with a full top bar.
+    EXPECT_EQ(screen.Char(8, 20), '#');
+    EXPECT_EQ(screen.Attr(8, 20), 207);
+    const std::string text = "No Configuration file has been specified!";
+    EXPECT_EQ(TextAt(20, 20, text), text);
+    EXPECT_GE(host.sleptMs, 2900);
+    EXPECT_TRUE(host.callerOut.empty());
+  }
+}
+
+TEST_F(StartTest, MissingDropFileIsError53AtItsReader) {
+  Config("DOOR.SYS");
+  EXPECT_EQ(StartError(), 53);
+  EXPECT_EQ(ErrorLocation, LocDoorSys);
+  EXPECT_EQ(TextAt(19, 20, "Error reading System File!!"), "Error reading System File!!");
+}
+
+TEST_F(StartTest, ReaderChosenByName) {
+  // Every reader sets its kind before it looks for its file.
+  struct Case {
+    std::string path;
+    int16_t kind;
+  } cases[] = {
+      {"C:\\PCB\\PCBOARD.SYS", 1},    {"C:\\PCB\\USERS.SYS", 2},
+      {"C:\\WILD\\DOOR.SYS", 3},      {"C:\\DORINFO\\DOOR.SYS", 3},
+      {"C:\\RA\\CALLINFO.BBS", 4},    {"C:\\RBBS\\DORINFO1.DEF", 6},
+      {"C:\\SF\\SFDOORS.DAT", 7},     {"C:\\WC\\USERINFO.DAT", 3},  // its DOOR.SYS first
+      {"C:\\GT\\GTUSER.BBS", 9},      {"C:\\TRI\\TRIBBS.SYS", 10},
+      {"C:\\MYS\\DOOR32.SYS", 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ResetSession();
+    Config(c.path);
+    EXPECT_EQ(StartError(), 53);
+    EXPECT_EQ(Session.DropFileKind, c.kind);
+  }
+}
+
+TEST_F(StartTest, UserInfoReadsTheDoorSysBesideIt) {
+  Config("NODE1\\USERINFO.DAT");
+  std::filesystem::create_directories(dir / "NODE1");
+  WriteFile("NODE1/DOOR.SYS", CrLfLines(RemoteDoorSys("COM1:", "38400", "WALLY CAT")));
+  StartError();  // USERINFO.DAT itself is not there
+  EXPECT_EQ(Session.UserName, "WALLY CAT");
+  EXPECT_EQ(Session.DropFilePath, "NODE1\\USERINFO.DAT");
+}
+
+TEST_F(StartTest, GtUserPortAndNodeFromTheConfiguration) {
+  struct Case {
+    std::vector<std::string> extra;
+    int16_t port, node;
+  } cases[] = {
+      {{}, 1, 1},
+      {{"2"}, 2, 1},
+      {{"0", "-3"}, 1, 1},
+      {{"3", "7"}, 3, 7},
+  };
+  for (const Case& c : cases) {
+    ResetSession();
+    Config("GTUSER.BBS", c.extra);
+    EXPECT_NE(StartError(), 0);  // no GTUSER.BBS
+    EXPECT_EQ(Session.ComPort, c.port);
+    EXPECT_EQ(Session.NodeNumber, c.node);
+  }
+}
+
+TEST_F(StartTest, FirstNameFromTheUserName) {
+  struct Case {
+    std::string name, first;
+  } cases[] = {{"JOHN SMITH", "JOHN"}, {"CHER", ""}, {"MARY ANN LEE", "MARY"}};
+  for (const Case& c : cases) {
+    ResetSession();
+    Config("DOOR.SYS");
+    WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys("COM0:", "LOCAL", c.name)));
+    ASSERT_FALSE(Ends(DoorStart));
+    EXPECT_EQ(Session.FirstName, c.first) << c.name;
+  }
+}
+
+TEST_F(StartTest, LocalLogonInTheDropFileOpensNoLink) {
+  for (auto port_speed : std::vector<std::pair<std::string, std::string>>{
+           {"COM1:", "LOCAL"}, {"COM0:", "38400"}}) {
+    ResetSession();
+    Config("DOOR.SYS");
+    WriteFile("DOOR.SYS",
+              CrLfLines(RemoteDoorSys(port_speed.first, port_speed.second)));
+    ASSERT_FALSE(Ends(DoorStart));
+    EXPECT_EQ(Session.LocalMode, 1);
+  }
+  EXPECT_EQ(host.linkOpens, 0);
+}
+
+TEST_F(StartTest, RemoteCallerGetsTheLinkAndTheCarrierWatch) {
+  Config("DOOR.SYS");
+  WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys("COM2:")));
+  host.env["VANTREL_COM2"] = "fd:5";
+  ASSERT_FALSE(Ends(DoorStart));
+  EXPECT_EQ(Session.LocalMode, 0);
+  EXPECT_EQ(Session.LinkOpen, 1);
+  EXPECT_EQ(host.linkOpens, 1);
+  EXPECT_EQ(host.linkSpec, "fd:5");
+  EXPECT_TRUE(host.callerOut.empty());  // start-up shows the caller nothing
+
+  // The watch is armed: a dropped carrier ends the door and gives the
+  // drop file back.
+  host.carrier = false;
+  EXPECT_TRUE(Ends([] { ComDataWaiting(); }));
+  EXPECT_EQ(host.linkCloses, 1);
+  EXPECT_NE(ReadFile("DOOR.SYS").find("\r\nJOHN SMITH\r\n"), std::string::npos);
+  EXPECT_NE(Row(10).find("Carrier lost ... Loading The Board"), std::string::npos);
+}
+
+TEST_F(StartTest, BoardConnectionThatDoesNotAnswer) {
+  Config("DOOR.SYS");
+  WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
+  host.commandTail = "DOOR.CFG /FD";
+  host.linkInfo.open = false;
+  EXPECT_TRUE(Ends(DoorStart));
+  // Centred on row 10.
+  EXPECT_EQ(TextAt(10, 25, "Fossil driver not initialized!"), "Fossil driver not initialized!");
+  EXPECT_GE(host.sleptMs, 4900);
+  // The exit path still gives the drop file back.
+  EXPECT_NE(ReadFile("DOOR.SYS").find("JOHN SMITH"), std::string::npos);
+}
+
+TEST_F(StartTest, DirectLinkThatCannotBeOpened) {
+  Config("DOOR.SYS");
+  WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
+  host.linkInfo.open = false;
+  host.linkInfo.error = "no such device";
+  EXPECT_EQ(StartError(), 68);
+  EXPECT_EQ(ErrorLocation, LocOpenLink);
+  EXPECT_EQ(Session.LinkOpen, 0);
+}
+
+TEST_F(StartTest, DosTooOld) {
+  host.dosMajor = 2;
+  Config("DOOR.SYS");
+  WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
+  std::string before = ReadFile("DOOR.SYS");
+  std::string shown;
+  host.After(1, [&] { shown = Row(2); });
+  EXPECT_TRUE(Ends(DoorStart));
+  EXPECT_EQ(Trim(shown), "This program requires the use of DOS 3.x and above!!");
+  // No drop file read yet, so the exit path has nothing to give back.
+  EXPECT_EQ(TextAt(20, 20, "Error writing System File!!"), "Error writing System File!!");
+  EXPECT_EQ(ReadFile("DOOR.SYS"), before);
+
+  console::Reset();
+  ResetSession();
+  host.commandTail = "LOCAL";
+  EXPECT_TRUE(Ends(DoorStart));
+  EXPECT_TRUE(ScreenShows("This program requires the use of DOS 3.x and above!!"));
+  EXPECT_TRUE(ScreenShows("Returning you to DOS"));
+  EXPECT_FALSE(ScreenShows("Error writing"));
+}
+
+}  // namespace

@@ -1,0 +1,493 @@
+#include "vokrina/bltsubs.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/screen.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using List = std::vector<std::pair<int32_t, std::string>>;
+
+const std::string kEsc = "\x1b";
+
+// The ten places: the given ones first, the rest "0,NO NAME".
+List Places(List given) {
+  while (given.size() < 10) given.push_back({0, "NO NAME"});
+  return given;
+}
+
+class TopTenTest : public DoorTest {
+ protected:
+  TopTenTest() {
+    Session.DoorTitle = "VOKRINA";
+    Session.DoorName = "VOKRINA";
+    Session.UserName = "SysOp";
+  }
+  // A score file as a sysop or an older game left it.
+  void WriteScores(const List& list,
+                   const std::string& bulletin = "VOKRINA.BLT") {
+    std::vector<std::string> lines = {bulletin};
+    for (auto& [score, name] : Places(list))
+      lines.push_back(std::to_string(score) + "," + name);
+    WriteFile("VOKRINA.BUL", CrLfLines(lines));
+  }
+  List Load() {
+    std::string scoreFile, bulletin;
+    ScoreEntry entries[10];
+    LoadScores(scoreFile, bulletin, entries);
+    List list;
+    for (auto& e : entries) list.push_back({e.score, e.name});
+    return list;
+  }
+  void StartLocal() {
+    host.commandTail = "LOCAL";
+    ASSERT_FALSE(Ends(DoorStart));
+  }
+  bool ScreenShows(const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+      if (Row(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(TopTenTest, ScoreEntersAtItsPlace) {
+  struct Case {
+    const char* what;
+    List before;
+    std::string user;
+    int32_t score;
+    List after;
+  } cases[] = {
+      {"a score of 0 never enters a fresh list", {}, "SysOp", 0, Places({})},
+      {"a first real score takes place 1",
+       {},
+       "JOHN SMITH",
+       30,
+       Places({{30, "John Smith"}})},
+      {"an older better score stands",
+       {{300, "Top"}, {200, "Two"}, {120, "Ann Lee"}},
+       "ANN LEE",
+       90,
+       Places({{300, "Top"}, {200, "Two"}, {120, "Ann Lee"}})},
+      {"moving up vacates the old place",
+       {{250, "P1"},
+        {150, "P2"},
+        {100, "P3"},
+        {60, "P4"},
+        {40, "Mover"},
+        {30, "P6"},
+        {20, "P7"},
+        {10, "P8"},
+        {5, "P9"},
+        {1, "P10"}},
+       "mover",
+       200,
+       {{250, "P1"},
+        {200, "Mover"},
+        {150, "P2"},
+        {100, "P3"},
+        {60, "P4"},
+        {30, "P6"},
+        {20, "P7"},
+        {10, "P8"},
+        {5, "P9"},
+        {1, "P10"}}},
+      {"a tie goes below; place 10 drops out",
+       {{90, "P1"},
+        {80, "P2"},
+        {70, "P3"},
+        {60, "P4"},
+        {50, "P5"},
+        {40, "P6"},
+        {30, "P7"},
+        {20, "P8"},
+        {10, "P9"},
+        {5, "P10"}},
+       "NEW CALLER",
+       70,
+       {{90, "P1"},
+        {80, "P2"},
+        {70, "P3"},
+        {70, "New Caller"},
+        {60, "P4"},
+        {50, "P5"},
+        {40, "P6"},
+        {30, "P7"},
+        {20, "P8"},
+        {10, "P9"}}},
+      {"below every place: no entry",
+       Places({{90, "P1"},
+               {80, "P2"},
+               {70, "P3"},
+               {60, "P4"},
+               {50, "P5"},
+               {40, "P6"},
+               {30, "P7"},
+               {20, "P8"},
+               {20, "P9"},
+               {20, "P10"}}),
+       "Late", 20,
+       Places({{90, "P1"},
+               {80, "P2"},
+               {70, "P3"},
+               {60, "P4"},
+               {50, "P5"},
+               {40, "P6"},
+               {30, "P7"},
+               {20, "P8"},
+               {20, "P9"},
+               {20, "P10"}})},
+      {"a better score keeps the caller's own place",
+       {{300, "P1"}, {100, "Me"}, {50, "P3"}},
+       "ME",
+       150,
+       Places({{300, "P1"}, {150, "Me"}, {50, "P3"}})},
+      {"roman numerals stay capitals",
+       {},
+       "JOHN SMITH III",
+       10,
+       Places({{10, "John Smith III"}})},
+      {"control characters are left out of the name",
+       {},
+       "ANN\a LEE\x1b\x7f",
+       10,
+       Places({{10, "Ann Lee"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteScores(c.before);
+    Session.UserName = c.user;
+    RecordScore(c.score);
+    EXPECT_EQ(Load(), c.after);
+  }
+}
+
+TEST_F(TopTenTest, NextGameFindsTheCallersEntryWhateverTheCase) {
+  WriteScores({});
+  for (auto [name, score] : {std::pair<const char*, int>{"JOHN SMITH", 40},
+                             {"john smith", 60},
+                             {"John SMITH", 50},
+                             {"JOHN\x07 SMITH", 70}}) {
+    Session.UserName = name;
+    RecordScore(score);
+  }
+  EXPECT_EQ(Load(), Places({{70, "John Smith"}}));
+}
+
+TEST_F(TopTenTest, ScoreFileIsReadLeniently) {
+  WriteFile("VOKRINA.BUL",
+            CrLfLines({"C:\\BBS\\TOP.BLT", "  42  ,Padded", "abc,Not A Number",
+                       "no comma here", "12.5,Half Down", "13.5,Half Up",
+                       "7,Smith, John", "99999999999,Huge", "-5,Negative"}));
+  std::string scoreFile, bulletin;
+  ScoreEntry e[10];
+  LoadScores(scoreFile, bulletin, e);
+  EXPECT_EQ(scoreFile, "VOKRINA.BUL");
+  EXPECT_EQ(bulletin, "C:\\BBS\\TOP.BLT");
+  EXPECT_EQ(Session.BulletinFile, "C:\\BBS\\TOP.BLT");
+  List got;
+  for (auto& x : e) got.push_back({x.score, x.name});
+  EXPECT_EQ(got, (List{{42, "Padded"},
+                       {0, "Not A Number"},
+                       {0, ""},
+                       {12, "Half Down"},
+                       {14, "Half Up"},
+                       {7, "Smith, John"},
+                       {2147483647, "Huge"},
+                       {-5, "Negative"},
+                       // the missing places count as unusable lines
+                       {0, ""},
+                       {0, ""}}));
+}
+
+TEST_F(TopTenTest, MissingOrDamagedScoreFileIsMadeAfresh) {
+  const std::string fresh =
+      CrLfLines({"VOKRINA.BLT", "0,NO NAME", "0,NO NAME", "0,NO NAME",
+                 "0,NO NAME", "0,NO NAME", "0,NO NAME", "0,NO NAME",
+                 "0,NO NAME", "0,NO NAME", "0,NO NAME"});
+  for (const char* before : {static_cast<const char*>(""), "1234567\r\n",
+                             static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(before ? before : "(missing)");
+    std::filesystem::remove(dir / "VOKRINA.BUL");
+    if (before) WriteFile("VOKRINA.BUL", before);
+    EXPECT_EQ(Load(), Places({}));
+    EXPECT_EQ(ReadFile("VOKRINA.BUL"), fresh);
+    EXPECT_EQ(Session.BulletinFile, "VOKRINA.BLT");
+  }
+}
+
+TEST_F(TopTenTest, ColourBulletinName) {
+  struct Case {
+    std::string plain, colour;
+  } cases[] = {
+      {"VOKRINA.BLT", "VOKRINAG.BLT"},
+      {"TOPSCORE.BLT", "TOPSCORG.BLT"},
+      {"C:\\BBS\\BLT\\TOP.BLT", "C:\\BBS\\BLT\\TOPG.BLT"},
+      {"C:\\BBS.DIR\\TOP.BLT", "C:\\BBS.DIR\\TOPG.BLT"},
+      {"/home/bbs.d/top.blt", "/home/bbs.d/topG.blt"},
+      {"TOP", "TOPG"},
+      {"SEVENCH", "SEVENCHG"},
+      {"TOPSCORE", "TOPSCORG"},
+      {"LONGBULLETIN", "LONGBULG"},
+      {"LONGBULLETIN.BLT", "LONGBULLETING.BLT"},
+      {"TOP.SCORE.BLT", "TOPG.SCORE.BLT"},
+      {".BLT", "G.BLT"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ColourBulletinName(c.plain), c.colour) << c.plain;
+}
+
+// The bytes of all three files for a known list and clock.
+TEST_F(TopTenTest, WritesTheThreeFilesExactly) {
+  host.SetDate(1994, 2, 7);
+  host.SetTime(21, 5, 59);
+  WriteScores(
+      {{250, "Ann Lee"}, {150, "Bob"}, {130, "Carol Dee"}, {90, "Dan"}});
+  RecordScore(0);
+
+  const std::string rule(79, '=');
+  auto pad = [](int n) { return std::string(n, ' '); };
+  std::string plain = CrLfLines({
+      pad(29) + "VOKRINA Top Ten Scores",
+      pad(22) + "Last updated on 02-07-1994 at 21:05",
+      rule,
+      pad(10) + " 1. Ann Lee" + pad(35) + "       250",
+      pad(10) + " 2. Bob" + pad(39) + "       150",
+      pad(10) + " 3. Carol Dee" + pad(33) + "       130",
+      pad(10) + " 4. Dan" + pad(39) + "        90",
+      pad(10) + " 5. NO NAME" + pad(35) + "         0",
+      pad(10) + " 6. NO NAME" + pad(35) + "         0",
+      pad(10) + " 7. NO NAME" + pad(35) + "         0",
+      pad(10) + " 8. NO NAME" + pad(35) + "         0",
+      pad(10) + " 9. NO NAME" + pad(35) + "         0",
+      pad(9) + " 10. NO NAME" + pad(35) + "         0",
+      rule,
+  });
+  EXPECT_EQ(ReadFile("VOKRINA.BLT"), plain);
+
+  const std::string red = kEsc + "[1;31;40m", cyan = kEsc + "[1;36;40m";
+  const std::string doubles = kEsc + "[1;33;40m" + std::string(79, '\xCD');
+  auto fwd = [](int n) { return kEsc + "[" + std::to_string(n) + "C"; };
+  std::string colour = CrLfLines({
+      kEsc + "[1;37;40m" + fwd(29) + "VOKRINA Top Ten Scores",
+      kEsc + "[1;32;40m" + fwd(22) + "Last updated on 02-07-1994 at 21:05",
+      doubles,
+      red + fwd(11) + " 1. Ann Lee" + red + fwd(38) + "       250",
+      cyan + fwd(11) + " 2. Bob" + cyan + fwd(42) + "       150",
+      cyan + fwd(11) + " 3. Carol Dee" + cyan + fwd(36) + "       130",
+      cyan + fwd(11) + " 4. Dan" + cyan + fwd(42) + "        90",
+      cyan + fwd(11) + " 5. NO NAME" + cyan + fwd(38) + "         0",
+      cyan + fwd(11) + " 6. NO NAME" + cyan + fwd(38) + "         0",
+      cyan + fwd(11) + " 7. NO NAME" + cyan + fwd(38) + "         0",
+      cyan + fwd(11) + " 8. NO NAME" + cyan + fwd(38) + "         0",
+      cyan + fwd(11) + " 9. NO NAME" + cyan + fwd(38) + "         0",
+      cyan + fwd(10) + " 10. NO NAME" + cyan + fwd(38) + "         0",
+      doubles,
+  });
+  EXPECT_EQ(ReadFile("VOKRINAG.BLT"), colour);
+
+  EXPECT_EQ(
+      ReadFile("VOKRINA.BUL"),
+      CrLfLines({"VOKRINA.BLT", " 250 ,Ann Lee", " 150 ,Bob", " 130 ,Carol Dee",
+                 " 90 ,Dan", " 0 ,NO NAME", " 0 ,NO NAME", " 0 ,NO NAME",
+                 " 0 ,NO NAME", " 0 ,NO NAME", " 0 ,NO NAME"}));
+}
+
+// Long names: the plain score moves to a line of its own once the entry
+// text reaches column 57, and the colour line never gets a cursor-forward
+// count of 0 or below.
+TEST_F(TopTenTest, LongNames) {
+  struct Case {
+    size_t nameLength;
+    std::string plainTail;  // after the entry text
+    std::string colourGap;  // between the second colour and the score
+  } cases[] = {
+      {41, " ", kEsc + "[4C"},  // text ends in column 55
+      {42, "", kEsc + "[3C"},   // ends in column 56
+      {43, "\r\n" + std::string(56, ' '), kEsc + "[2C"},  // reaches column 57
+      {44, "\r\n" + std::string(56, ' '), kEsc + "[1C"},
+      {45, "\r\n" + std::string(56, ' '), ""},  // count would be 0
+      {60, "\r\n" + std::string(56, ' '), ""},  // count would be negative
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nameLength);
+    std::string name(c.nameLength, 'x');
+    WriteScores({{100, name}});
+    RecordScore(0);
+    std::string text = " 1. " + name;
+    std::string plain = ReadFile("VOKRINA.BLT");
+    EXPECT_NE(plain.find("\r\n" + std::string(10, ' ') + text + c.plainTail +
+                         "       100\r\n"),
+              std::string::npos);
+    std::string red = kEsc + "[1;31;40m";
+    std::string colour = ReadFile("VOKRINAG.BLT");
+    EXPECT_NE(colour.find("\r\n" + red + kEsc + "[11C" + text + red +
+                          c.colourGap + "       100\r\n"),
+              std::string::npos);
+    EXPECT_EQ(colour.find("[0C"), std::string::npos);
+    EXPECT_EQ(colour.find("[-"), std::string::npos);
+  }
+}
+
+TEST_F(TopTenTest, BulletinInAnotherDirectory) {
+  std::filesystem::create_directories(dir / "C:" / "BBS" / "BLT");
+  WriteScores({{10, "Old"}}, "C:\\BBS\\BLT\\TOP.BLT");
+  RecordScore(20);
+  EXPECT_NE(ReadFile("C:/BBS/BLT/TOP.BLT").find(" 1. Sysop"),
+            std::string::npos);
+  EXPECT_NE(ReadFile("C:/BBS/BLT/TOPG.BLT").find(" 1. Sysop"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile("VOKRINA.BUL").substr(0, 20), "C:\\BBS\\BLT\\TOP.BLT\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "VOKRINA.BLT"));
+}
+
+TEST_F(TopTenTest, UnusableBulletinNameIsARunTimeError) {
+  for (const char* name : {"", "NO\\SUCH\\DIR\\TOP.BLT"}) {
+    SCOPED_TRACE(name);
+    WriteScores({}, name);
+    try {
+      RecordScore(10);
+      ADD_FAILURE() << "no error";
+    } catch (const RunTimeError& e) {
+      EXPECT_NE(e.number, 0);
+    }
+  }
+}
+
+// A board showing a bulletin, or a node reading the score file, while the
+// files are rewritten holds the old file whole: each file is replaced by a
+// new one, never rewritten in place.
+TEST_F(TopTenTest, FilesAreReplacedWhole) {
+  WriteScores({{10, "Old"}});
+  RecordScore(0);
+  std::vector<std::pair<std::string, std::string>> held;
+  for (const char* name : {"VOKRINA.BUL", "VOKRINA.BLT", "VOKRINAG.BLT"}) {
+    std::filesystem::create_hard_link(dir / name,
+                                      dir / (std::string(name) + ".held"));
+    held.push_back({name, ReadFile(name)});
+  }
+  RecordScore(50);
+  for (auto& [name, before] : held) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadFile(name + ".held"), before);
+    EXPECT_NE(ReadFile(name), before);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "VOKRINA.LCK"));
+  // Nothing is left beside the files.
+  int files = 0;
+  for (auto& entry : std::filesystem::directory_iterator(dir)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 3 + 3 + 1);
+}
+
+// Two nodes ending a game at the same moment: another process holds the
+// lock and rewrites the score file; the game end waits for it and keeps
+// both scores.
+TEST_F(TopTenTest, ConcurrentGameEndsKeepBothScores) {
+  if (std::system("python3 -c 'import fcntl' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 is needed for the second node";
+  WriteScores({});
+  std::string other = CrLfLines({"VOKRINA.BLT", " 500 ,Other Node"});
+  for (int i = 0; i < 9; ++i) other += " 0 ,NO NAME\r\n";
+  WriteFile("OTHER.BUL", other);
+  WriteFile("node.py",
+            "import fcntl, os, time\n"
+            "fd = os.open('VOKRINA.LCK', os.O_RDWR | os.O_CREAT)\n"
+            "fcntl.lockf(fd, fcntl.LOCK_EX)\n"
+            "open('held', 'w').close()\n"
+            "for _ in range(1000):\n"  // gives up after 10 s
+            "    if os.path.exists('go'): break\n"
+            "    time.sleep(0.01)\n"
+            "os.rename('OTHER.BUL', 'VOKRINA.BUL')\n"
+            "os.close(fd)\n"
+            "open('done', 'w').close()\n");
+  ASSERT_EQ(std::system("python3 node.py >/dev/null 2>&1 &"), 0);
+  auto waitFor = [&](const char* name) {
+    for (int i = 0; i < 1000 && !std::filesystem::exists(dir / name); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::filesystem::exists(dir / name);
+  };
+  ASSERT_TRUE(waitFor("held"));
+  auto ours = std::async(std::launch::async, [] { RecordScore(100); });
+  // Without the lock the game end would be done by now.
+  ours.wait_for(std::chrono::milliseconds(300));
+  WriteFile("go", "");
+  ours.get();
+  ASSERT_TRUE(waitFor("done"));
+  List list = Load();
+  EXPECT_EQ(list[0], (std::pair<int32_t, std::string>{500, "Other Node"}));
+  EXPECT_EQ(list[1], (std::pair<int32_t, std::string>{100, "Sysop"}));
+}
+
+TEST_F(TopTenTest, ShowsThePlainBulletinInItsColours) {
+  StartLocal();
+  WriteScores({{250, "Ann Lee"}});
+  RecordScore(0);
+  host.Type("\r");
+  AskTopTen("N");
+  EXPECT_EQ(Row(1), std::string(29, ' ') + "VOKRINA Top Ten Scores" +
+                        std::string(29, ' '));
+  EXPECT_EQ(Row(3), std::string(79, '=') + " ");
+  EXPECT_EQ(Row(4).substr(0, 21), std::string(10, ' ') + " 1. Ann Lee");
+  EXPECT_EQ(Row(13).substr(0, 21), std::string(9, ' ') + " 10. NO NAME");
+  const Screen& s = console::Model();
+  const int fg[14] = {15, 10, 14, 12, 11, 11, 11, 11, 11, 11, 11, 11, 11, 14};
+  for (int row = 1; row <= 14; ++row)
+    EXPECT_EQ(s.Attr(row, 30) & 0x0F, fg[row - 1]) << "row " << row;
+  EXPECT_TRUE(host.terminalIn.empty());  // the ENTER was taken by the pause
+}
+
+TEST_F(TopTenTest, AskingFirst) {
+  StartLocal();
+  WriteScores({{250, "Ann Lee"}});
+  RecordScore(0);
+  host.Type("n");
+  AskTopTen("y");
+  EXPECT_EQ(Row(11).substr(0, 64),
+            std::string(16, ' ') +
+                "Would you like to see the Top Ten List? [Y/n] > ");
+  EXPECT_FALSE(ScreenShows("Top Ten Scores"));
+
+  host.Type("Y\r");
+  AskTopTen("Y");
+  EXPECT_TRUE(ScreenShows("VOKRINA Top Ten Scores"));
+}
+
+TEST_F(TopTenTest, DamagedScoreFileIsNotShown) {
+  StartLocal();
+  WriteFile("VOKRINA.BUL", "short");
+  host.Type("\r");
+  AskTopTen("N");
+  EXPECT_TRUE(ScreenShows("Sorry, couldn't find the Top Ten List!"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "VOKRINA.BUL"));
+}
+
+TEST_F(TopTenTest, ShortBulletinIsInputPastEnd) {
+  StartLocal();
+  WriteScores({}, "SHORT.BLT");
+  WriteFile("SHORT.BLT", CrLfLines({"one", "two", "three"}));
+  try {
+    AskTopTen("N");
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number, 62);
+  }
+  EXPECT_TRUE(ScreenShows("three"));
+}
+
+}  // namespace
