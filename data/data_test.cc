@@ -210,8 +210,8 @@ TEST_P(QuestionFileTest, EveryRecordIsWellFormed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, QuestionFileTest, ::testing::ValuesIn(kSets),
-                         [](const ::testing::TestParamInfo<QuestionSet>& info) {
-                           std::string name = info.param.file;
+                         [](const ::testing::TestParamInfo<QuestionSet>& param) {
+                           std::string name = param.param.file;
                            return name.substr(0, name.find('.'));
                          });
 

@@ -257,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"y", "NG", "y", true, true},
                       ColourCase{"n", "NG", "n", true, false},
                       ColourCase{"N", "NG", "N", true, false}),
-    [](const ::testing::TestParamInfo<ColourCase>& info) {
-      return std::string(info.param.what);
+    [](const ::testing::TestParamInfo<ColourCase>& param) {
+      return std::string(param.param.what);
     });
 
 TEST_F(GameTest, FarewellLine) {
@@ -340,9 +340,9 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"a rejected key changes nothing", "7\r", kWords},
         MenuCase{"letters act whatever the highlight", kDown + kDown + "h",
                  kHelp}),
-    [](const ::testing::TestParamInfo<MenuCase>& info) {
+    [](const ::testing::TestParamInfo<MenuCase>& param) {
       std::string name;
-      for (const char* p = info.param.what; *p; ++p)
+      for (const char* p = param.param.what; *p; ++p)
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });

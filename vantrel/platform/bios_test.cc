@@ -60,12 +60,12 @@ TEST_F(BiosTest, BigTextStopsAtTheScreenEdge) {
 TEST(Font, PrintableCharactersHaveDistinctGlyphs) {
   std::set<std::string> seen;
   for (int ch = 33; ch <= 126; ++ch) {
-    std::string glyph(reinterpret_cast<const char*>(FontGlyph(ch)), 8);
+    std::string glyph(reinterpret_cast<const char*>(FontGlyph(static_cast<uint8_t>(ch))), 8);
     EXPECT_NE(glyph, std::string(8, '\0')) << "blank glyph for " << char(ch);
     EXPECT_TRUE(seen.insert(glyph).second) << "same glyph again: " << char(ch);
   }
   for (int ch : {0, 31, 32, 127, 128, 200, 255}) {
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(FontGlyph(ch)), 8),
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(FontGlyph(static_cast<uint8_t>(ch))), 8),
               std::string(8, '\0'))
         << ch;
   }

@@ -152,9 +152,9 @@ TEST_F(DosTest, ClockInDosTerms) {
   EXPECT_EQ(HourMinuteText(), "09:05");
   // A delay of n is n periods of 18 timer ticks, about 0.99 s each.
   DelaySeconds(2);
-  EXPECT_NEAR(host.sleptMs, 1977, 1);
+  EXPECT_NEAR(static_cast<double>(host.sleptMs), 1977, 1);
   DelaySeconds(0);
-  EXPECT_NEAR(host.sleptMs, 1977, 1);
+  EXPECT_NEAR(static_cast<double>(host.sleptMs), 1977, 1);
   host.dosMajor = 0;
   int16_t major = 0, minor = 0;
   DosVersion(major, minor);

@@ -276,7 +276,7 @@ TEST_F(DisplayTest, ColourPieces) {
     AnsiColor(7, bg, f, b);
     EXPECT_EQ(b, bgPieces[bg]) << bg;
   }
-  for (int16_t odd : {-1, 16, 255}) {
+  for (int16_t odd : {int16_t{-1}, int16_t{16}, int16_t{255}}) {
     AnsiColor(odd, odd, f, b);
     EXPECT_EQ(f + b, White) << odd;
   }

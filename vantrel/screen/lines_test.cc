@@ -22,9 +22,9 @@ class LineTest : public DoorTest {
     DisplayText(std::string(1, static_cast<char>(ch)), 7, 0, 0, 0, row, col, 0,
                 0, 0, 0);
   }
-  void Line(int16_t row, int16_t col, int16_t length, const std::string& dir,
+  void Line(int16_t row, int16_t col, int16_t length, const std::string& direction,
             int16_t join, int16_t style) {
-    DrawLine(row, col, length, dir, join, style, 9, 1);
+    DrawLine(row, col, length, direction, join, style, 9, 1);
   }
   int At(int row, int col) { return console::Model().Char(row, col); }
 };

@@ -125,7 +125,7 @@ TEST_F(StatusLineTest, SysopFlagOnlyForPcboardSessions) {
   ShowStatusLine();
   EXPECT_EQ(Row(24)[73], ' ');
 
-  for (int16_t kind : {1, 2}) {
+  for (int16_t kind : {int16_t{1}, int16_t{2}}) {
     Session.DropFileKind = kind;
     ShowStatusLine();
     EXPECT_EQ(Row(24)[73], 'X');

@@ -225,7 +225,7 @@ TEST_F(SysopKeysTest, TogglesRedrawTheKeyHelpWithTheNewValue) {
     SCOPED_TRACE(c.name);
     // From the status display, or with the key help already up: either way
     // the key help shows the value just set.
-    for (int16_t helpShown : {0, 1}) {
+    for (int helpShown : {0, 1}) {
       Session.*c.flag = 0;
       if (helpShown) {
         Session.KeyHelpShown = 0;
@@ -364,8 +364,8 @@ TEST_F(SysopKeysTest, UntrustedConsoleDrivesNothing) {
   Pcboard("");
   ShowStatusLine();
   const std::string row24 = Row(24), row25 = Row(25);
-  for (int16_t arrows : {0, 1}) {
-    Session.ArrowKeys = arrows;
+  for (int arrows : {0, 1}) {
+    Session.ArrowKeys = static_cast<int16_t>(arrows);
     for (int16_t key :
          {kUp, kDown, kLeft, kRight, kPgUp, kPgDn, kIns, kDel, kHome, kF3, kF4,
           int16_t{0x3F00}, kF7, kF8, kF9, int16_t{0x4400}, kAltX, kAltN}) {
@@ -484,7 +484,7 @@ std::string EverythingACallerCanSend() {
         "\x1b[18~", "\x1b[19~", "\x1b[20~", "\x1b[21~", "\x1bx",   "\x1bn",
         "\x1b"})
     bytes += seq;
-  for (uint8_t scan : {0x48, 0x50, 0x4B, 0x4D, 0x49, 0x51, 0x52, 0x53, 0x47,
+  for (int scan : {0x48, 0x50, 0x4B, 0x4D, 0x49, 0x51, 0x52, 0x53, 0x47,
                        0x3D, 0x3E, 0x3F, 0x41, 0x42, 0x43, 0x44, 0x2D, 0x31}) {
     bytes += '\0';
     bytes += static_cast<char>(scan);

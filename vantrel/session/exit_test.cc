@@ -150,14 +150,14 @@ TEST_F(ExitTest, GtUserIsNotWrittenBack) {
 }
 
 TEST_F(ExitTest, NoDropFileWasRead) {
-  for (int16_t kind : {0, 5, 12, -1}) {
+  for (int kind : {0, 5, 12, -1}) {
     SCOPED_TRACE(kind);
     ResetSession();
     console::Reset();
     host.linkCloses = 0;
     host.sleptMs = 0;
     StartRemote();
-    Session.DropFileKind = kind;
+    Session.DropFileKind = static_cast<int16_t>(kind);
     EXPECT_EQ(Exit("N"), 0);
     Screen& screen = console::Model();
     EXPECT_EQ(screen.Char(8, 20), '#');

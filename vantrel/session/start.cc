@@ -224,8 +224,8 @@ void DoorStart() {
 
   At(LocStartComplete);
   if (s.FirstName.empty()) {
-    size_t blank = s.UserName.find(' ');
-    if (blank != std::string::npos) s.FirstName = s.UserName.substr(0, blank);
+    size_t space = s.UserName.find(' ');
+    if (space != std::string::npos) s.FirstName = s.UserName.substr(0, space);
   }
 
   At(LocStartLocalMode);
