@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/dos.h"
@@ -43,9 +44,7 @@ void MakeLocal() {
 
 void ReadCallInfo() {
   SessionRecord& s = Session;
-  s.DropFileKind = 4;
-  At(LocCallInfo);
-  CheckDropFile(s.DropFilePath, LocCallInfo);
+  BeginReading(DropKind::CallInfo);
   Lines f = ReadTextLines(s.DropFilePath);
 
   // Lines 1 to 30 in order: 28 and 29 can each make the call local after
@@ -111,7 +110,7 @@ void ReadCallInfo() {
 
 void WriteCallInfo() {
   const SessionRecord& s = Session;
-  At(LocWriteCallInfo);
+  BeginWriting(DropKind::CallInfo);
   Lines f = {
       s.UserName,                     // 1
       CodeFromSpeed(s.BaudText),      // 2

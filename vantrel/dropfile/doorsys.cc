@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/dos.h"
@@ -140,9 +141,7 @@ const LineRule kDoorSysLines[52] = {
 }  // namespace
 
 void ReadDoorSys() {
-  At(LocDoorSys);
-  Session.DropFileKind = 3;
-  CheckDropFile(Session.DropFilePath, LocDoorSys);
+  dropfile::BeginReading(DropKind::DoorSys);
   std::vector<std::string> lines = ReadTextLines(Session.DropFilePath);
   lines.resize(52);  // lines the board left out count as empty
   for (size_t i = 0; i < 52; ++i) kDoorSysLines[i].read(Trim(lines[i]));
@@ -150,7 +149,7 @@ void ReadDoorSys() {
 }
 
 void WriteDoorSys() {
-  At(LocWriteDoorSys);
+  dropfile::BeginWriting(DropKind::DoorSys);
   const SessionRecord& s = Session;
   // Lines 33 and 34 to 52 only when the board gave the paths they follow.
   size_t count = s.MainPath.empty() ? 32 : s.GenPath.empty() ? 33 : 52;

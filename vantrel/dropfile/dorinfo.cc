@@ -3,6 +3,7 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/dos.h"
@@ -24,9 +25,7 @@ int16_t NodeFromName(const std::string& path) {
 
 void ReadDorInfo() {
   SessionRecord& s = Session;
-  s.DropFileKind = 6;
-  At(LocDorInfo);
-  CheckDropFile(s.DropFilePath, LocDorInfo);
+  BeginReading(DropKind::DorInfo);
   Lines f = ReadTextLines(s.DropFilePath);
 
   s.DropBbsName = Text(f, 1);
@@ -67,7 +66,7 @@ void ReadDorInfo() {
 
 void WriteDorInfo() {
   const SessionRecord& s = Session;
-  At(LocWriteDorInfo);
+  BeginWriting(DropKind::DorInfo);
   Lines f = {
       Trim(s.DropBbsName),                     // 1
       s.DorInfoSysopFirst,                     // 2

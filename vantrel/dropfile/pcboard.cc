@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/dos.h"
@@ -37,7 +38,7 @@ std::string YymmddFromDate(const std::string& date) {
   return Right(date, 2) + Mid(date, 0, 2) + Mid(date, 3, 2);
 }
 
-bool IsUsersSys() { return Session.DropFileKind == 2; }
+bool IsUsersSys() { return KindRead() == DropKind::UsersSys; }
 
 // USERS.SYS phones keep their NUL padding in the session; the user file
 // pads with blanks, and a NUL must not reach it.
@@ -153,9 +154,7 @@ void ReadUserRecord() {
 
 void ReadPcboardSys() {
   SessionRecord& s = Session;
-  s.DropFileKind = 1;
-  At(LocPcboardSys);
-  CheckDropFile(s.DropFilePath, LocPcboardSys);
+  BeginReading(DropKind::PcboardSys);
   std::string r = ReadRecord(s.DropFilePath, 1, pcboard::kSysLength);
   pcboard::TakeSpeeds(r);
   pcboard::TakeSys(r);
@@ -170,11 +169,11 @@ void ReadPcboardDat() {
   if (path.empty()) {
     // Beside the drop file: USERS.SYS gives way to PCBOARD.DAT, the SYS of
     // PCBOARD.SYS to DAT.
-    std::string drop =
-        s.DropFileKind == 2 ? s.DropFilePath : Trim(s.DropFilePath);
-    size_t cut = s.DropFileKind == 2 ? 9 : 3;
+    bool users = IsUsersSys();
+    std::string drop = users ? s.DropFilePath : Trim(s.DropFilePath);
+    size_t cut = users ? 9 : 3;
     path = drop.substr(0, drop.size() > cut ? drop.size() - cut : 0) +
-           (s.DropFileKind == 2 ? "PCBOARD.DAT" : "DAT");
+           (users ? "PCBOARD.DAT" : "DAT");
   }
   Lines f = ReadTextLines(path);
   if (f.size() < 119) Fail(62, path + ": fewer than 119 lines");
@@ -195,9 +194,9 @@ void UpdateUserFile() {
 
 void WritePcboardSys() {
   SessionRecord& s = Session;
-  At(LocWritePcboard);
+  BeginWriting(DropKind::PcboardSys);
   UpdateUserFile();
-  At(LocWritePcboard);
+  BeginWriting(DropKind::PcboardSys);
   std::string r = s.PcboardSysBytes;
   pcboard::PutSys(r);
   ReplaceRecord(s.DropFilePath, 1, r);

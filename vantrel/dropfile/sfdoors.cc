@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/dos.h"
@@ -24,13 +25,11 @@ std::string TodayShort() {
 
 void ReadSfDoors() {
   SessionRecord& s = Session;
-  s.DropFileKind = 7;
-  At(LocSfDoors);
   s.LocalDisplay = -1;
   s.LastCallDate = TodayShort();
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;
-  CheckDropFile(s.DropFilePath, LocSfDoors);
+  BeginReading(DropKind::SfDoors);
   Lines f = ReadTextLines(s.DropFilePath);
 
   s.UserRecord = ParseInt(Text(f, 1));
@@ -76,7 +75,7 @@ void ReadSfDoors() {
 
 void WriteSfDoors() {
   const SessionRecord& s = Session;
-  At(LocWriteSfDoors);
+  BeginWriting(DropKind::SfDoors);
   Lines f = {
       Number(s.UserRecord),                       // 1
       s.UserName,                                 // 2

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/dos.h"
@@ -14,9 +15,7 @@ using namespace dropfile;
 
 void ReadTriBbs() {
   SessionRecord& s = Session;
-  s.DropFileKind = 10;
-  At(LocTriBbs);
-  CheckDropFile(s.DropFilePath, LocTriBbs);
+  BeginReading(DropKind::TriBbs);
   Lines f = ReadTextLines(s.DropFilePath);
 
   s.UserRecord = ParseInt(Raw(f, 1));
@@ -61,7 +60,7 @@ void ReadTriBbs() {
 
 void WriteTriBbs() {
   const SessionRecord& s = Session;
-  At(LocWriteTriBbs);
+  BeginWriting(DropKind::TriBbs);
   Lines f = {
       Number(s.UserRecord),                                    // 1
       s.UserName,                                              // 2

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/dos.h"
@@ -12,11 +13,17 @@
 
 using namespace dropfile;
 
+void ReadDoorSysAndUserInfo() {
+  std::string saved = Session.DropFilePath;
+  Session.DropFilePath = saved.substr(0, saved.size() - 12) + "DOOR.SYS";
+  ReadDoorSys();
+  Session.DropFilePath = saved;
+  ReadUserInfo();
+}
+
 void ReadUserInfo() {
   SessionRecord& s = Session;
-  s.DropFileKind = 8;
-  At(LocUserInfo);
-  CheckDropFile(s.DropFilePath, LocUserInfo);
+  BeginReading(DropKind::UserInfo);
   Lines f = ReadTextLines(s.DropFilePath);
   // A line the file does not reach leaves what DOOR.SYS gave.
   if (Has(f, 1)) s.UserName = Text(f, 1);
@@ -45,7 +52,7 @@ void ReadUserInfo() {
 
 void WriteUserInfo() {
   const SessionRecord& s = Session;
-  At(LocWriteUserInfo);
+  BeginWriting(DropKind::UserInfo);
   Lines f = {
       s.UserName,                          // 1
       s.BaudText,                          // 2

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/pcboard.h"
 #include "vantrel/dropfile/session.h"
@@ -122,9 +123,7 @@ void PutUsersSys(std::string& r) {
 
 void ReadUsersSys() {
   SessionRecord& s = Session;
-  s.DropFileKind = 2;
-  At(LocUsersSys);
-  CheckDropFile(s.DropFilePath, LocUsersSys);
+  BeginReading(DropKind::UsersSys);
   std::string sysPath = PcboardSysBeside();
   CheckDropFile(sysPath, LocPcboardSys);
 
@@ -144,9 +143,9 @@ void ReadUsersSys() {
 
 void WriteUsersSys() {
   SessionRecord& s = Session;
-  At(LocWriteUsersSys);
+  BeginWriting(DropKind::UsersSys);
   UpdateUserFile();
-  At(LocWriteUsersSys);
+  BeginWriting(DropKind::UsersSys);
   std::string sys = s.PcboardSysBytes;
   pcboard::PutSys(sys);
   ReplaceRecord(PcboardSysBeside(), 1, sys);
