@@ -71,9 +71,28 @@ void PutUserFields(std::string& r) {
   PutText(r, 185, 6, s.ExpirationDate);
 }
 
+// A name as the two records may pad it: NUL bytes count as blanks, case
+// does not count, and the user file holds 25 characters of it.
+std::string NameKey(const std::string& name) {
+  std::string key = name.substr(0, 25);
+  for (char& c : key)
+    if (c == '\0') c = ' ';
+  return Upper(Trim(key));
+}
+
 }  // namespace
 
 namespace pcboard {
+
+void CheckCallersRecord(const std::string& r) {
+  const SessionRecord& s = Session;
+  std::string owner = NameKey(GetText(r, 0, 25));
+  std::string caller = NameKey(s.UserName);
+  if (caller.empty() || owner != caller)
+    Fail(63, s.UsersFilePath + ": record " + std::to_string(s.UserRecord) +
+                 " is " + (owner.empty() ? "nobody's" : "\"" + owner + "\"'s") +
+                 ", not the caller's (\"" + caller + "\"); the user file is left as it was");
+}
 
 void TakeSpeeds(const std::string& r) {
   Session.LockedSpeedText = Trim(GetText(r, 13, 5));
@@ -160,6 +179,7 @@ void ReadPcboardSys() {
   pcboard::TakeSys(r);
   ReadPcboardDat();
   pcboard::ReadUserRecord();
+  pcboard::CheckCallersRecord(s.UserFileBytes);
 }
 
 void ReadPcboardDat() {
@@ -187,6 +207,7 @@ void UpdateUserFile() {
   At(LocUserFile);
   UpdateRecord(s.UsersFilePath, s.UserRecord, pcboard::kUserLength,
                [](std::string& r) {
+                 pcboard::CheckCallersRecord(r);
                  PutUserFields(r);
                  Session.UserFileBytes = r;
                });

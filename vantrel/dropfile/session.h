@@ -42,7 +42,7 @@ struct SessionRecord {
   int16_t DefaultColor = 0;      // pass-through
   int16_t TimeCredits = 0;       // pass-through
   int16_t DoorsOpened = 0;       // pass-through
-  int16_t MessagesLeft = 0;      // messages left; pass-through
+  int32_t MessagesLeft = 0;      // messages left; pass-through
   std::string ConferencesText;   // conferences registered in; pass-through
   std::string ConferenceText;    // conference the caller came from
 
@@ -133,7 +133,7 @@ struct SessionRecord {
   std::string TriBbs15;
   std::string UsersSysDailyBytes;  // USERS.SYS bytes 154-157, kept as read
   int32_t UsersSysLong228 = 0, UsersSysLong232 = 0;
-  int16_t UsersSysWord250 = 0;
+  int32_t UsersSysLong250 = 0;
   int16_t UsersSysByte236 = 0;
   // Raw binary records kept for the writers ("kept" bytes go back as read).
   std::string PcboardSysBytes;   // the 128-byte PCBOARD.SYS record
