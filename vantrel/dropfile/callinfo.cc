@@ -97,7 +97,7 @@ void ReadCallInfo() {
   if (!Text(f, 32).empty()) s.CallInfo32 = Text(f, 32);
   if (!Text(f, 33).empty()) {
     s.ConnectTypeText = Text(f, 33);
-    if (Contains(s.ConnectTypeText, "MNP")) s.ErrorCorrecting = -1;
+    if (Contains(s.ConnectTypeText, "MNP")) s.ErrorCorrecting = 1;
   }
   if (!Text(f, 34).empty()) s.CallInfo34 = Text(f, 34);
   if (!Text(f, 35).empty()) {

@@ -38,11 +38,12 @@ constexpr LineRule kNumber = {
     },
     [] { return std::to_string(Session.*Field); }};
 
-// "Y" is true (as the field counts true), anything else false.
+// "Y" is true (as the field counts true), anything else false; any value
+// but 0 is written as true.
 template <auto Field, int16_t True>
 constexpr LineRule kYesNo = {
     [](const std::string& line) { Session.*Field = line == "Y" ? True : 0; },
-    [] { return std::string(Session.*Field == True ? "Y" : "N"); }};
+    [] { return std::string(Session.*Field != 0 ? "Y" : "N"); }};
 
 std::string Mid(const std::string& text, size_t from, size_t count) {
   return from < text.size() ? text.substr(from, count) : std::string();

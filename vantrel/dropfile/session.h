@@ -52,7 +52,8 @@ struct SessionRecord {
   std::string LockedSpeedText;   // computer-to-modem speed
   int16_t DataBits = 0;          // pass-through
   int16_t NodeNumber = 0;        // the board's node number
-  int16_t ErrorCorrecting = 0;   // nonzero: error-correcting connection
+  int16_t ErrorCorrecting = 0;   // 1: error-correcting connection (every
+                                 // reader sets 1, writers test nonzero)
   int16_t LocalMode = 0;         // 1: no caller link at all; 0: remote
   int16_t LocalDisplay = 0;      // -1: mirror output on the local screen
   std::string PortText;          // the port line exactly as read

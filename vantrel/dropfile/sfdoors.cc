@@ -97,7 +97,7 @@ void WriteSfDoors() {
       s.SfDoors18,                                // 18
       s.SfDoors19,                                // 19
       s.SfDoors20,                                // 20
-      s.ErrorCorrecting == 1 ? "TRUE" : "FALSE",  // 21
+      s.ErrorCorrecting != 0 ? "TRUE" : "FALSE",  // 21
       s.SfDoors22,                                // 22
       s.SfDoors23,                                // 23
       Number(s.NodeNumber),                       // 24

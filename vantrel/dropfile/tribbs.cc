@@ -40,7 +40,7 @@ void ReadTriBbs() {
   s.LockedSpeedText = Raw(f, 14);
   if (s.LockedSpeedText == "0") s.LockedSpeedText = s.BaudText;
   s.TriBbs15 = Raw(f, 15);
-  s.ErrorCorrecting = Text(f, 16) == "Y" ? -1 : 0;
+  s.ErrorCorrecting = Text(f, 16) == "Y" ? 1 : 0;
   s.DropBbsName = Raw(f, 17);
   // A file that stops short keeps the sysop named by the configuration file.
   if (Has(f, 18)) {
@@ -77,7 +77,7 @@ void WriteTriBbs() {
       s.BaudText == "LOCAL" ? "0" : s.BaudText,                // 13
       s.LockedSpeedText == "LOCAL" ? "0" : s.LockedSpeedText,  // 14
       s.TriBbs15,                                              // 15
-      s.ErrorCorrecting == -1 ? "Y" : "N",                     // 16
+      s.ErrorCorrecting != 0 ? "Y" : "N",                      // 16
       s.DropBbsName,                                           // 17
       s.SysopFullName,                                         // 18
   };

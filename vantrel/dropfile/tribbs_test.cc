@@ -47,7 +47,7 @@ TEST_F(TriBbsTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   EXPECT_EQ(s.BaudText, "14400");
   EXPECT_EQ(s.LockedSpeedText, "38400");
   EXPECT_EQ(s.TriBbs15, "Y");
-  EXPECT_EQ(s.ErrorCorrecting, -1);
+  EXPECT_EQ(s.ErrorCorrecting, 1);
   EXPECT_EQ(s.DropBbsName, "THE BOARD BBS");
   EXPECT_EQ(s.SysopFullName, "ANN SYSOP");
   EXPECT_EQ(s.SysopFirstName, "ANN");
@@ -118,7 +118,7 @@ TEST_F(TriBbsTest, YesNoLinesAreTrimmedAndExact) {
     ResetSession();
     Read(WithLines(remote, {{6, c.text}, {16, c.text}}));
     EXPECT_EQ(Session.AnsiMode, c.flag);
-    EXPECT_EQ(Session.ErrorCorrecting, c.flag);
+    EXPECT_EQ(Session.ErrorCorrecting, c.flag == 0 ? 0 : 1);
     std::vector<std::string> lines = Written();
     EXPECT_EQ(lines[5], c.written);
     EXPECT_EQ(lines[15], c.written);

@@ -58,7 +58,7 @@ void WriteUserInfo() {
       s.BaudText,                          // 2
       s.CallInfo27,                        // 3
       s.AnsiNgText,                        // 4
-      s.ErrorCorrecting == 1 ? "Y" : "N",  // 5
+      s.ErrorCorrecting != 0 ? "Y" : "N",  // 5
       s.LogonText,                         // 6
       s.CallInfo10,                        // 7
       Number(s.TimeLeftNow),               // 8
