@@ -221,7 +221,7 @@ def _():
         put(node, "DORINFO3.DEF", board)
         return "DORINFO3.DEF", []
     def expected(node, start):
-        return {"DORINFO3.DEF": with_lines(board, {11: " 255", 12: " 120"})}
+        return {"DORINFO3.DEF": with_lines(board, {12: " 120"})}
     return {"lay_out": lay_out, "expected": expected}
 
 

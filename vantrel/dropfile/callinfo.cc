@@ -7,6 +7,7 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
@@ -40,12 +41,55 @@ void MakeLocal() {
   Session.LocalMode = 1;
 }
 
+// The 36 lines the writer gives for the record as it is.
+Lines CallInfoLines() {
+  const SessionRecord& s = Session;
+  return {
+      s.UserName,                     // 1
+      CodeFromSpeed(s.BaudText),      // 2
+      s.UserCity,                     // 3
+      Number(s.SecurityLevel),        // 4
+      Number(s.TimeLeftNow),          // 5
+      s.GraphicsMode,                 // 6
+      s.UserPassword,                 // 7
+      Number(s.UserRecord),           // 8
+      Number(s.MinutesUsed),          // 9
+      s.CallInfo10,                   // 10
+      s.LogonText,                    // 11
+      s.ConferencesText,              // 12
+      Number(s.FilesToday),           // 13
+      Number(s.DailyDownloadLimitK),  // 14
+      Number(s.DailyDownloadK),       // 15
+      Number(s.CallInfo16),           // 16
+      s.HomePhone,                    // 17
+      s.LastCallDateText,             // 18
+      s.ExpertMode,                   // 19
+      s.Protocol,                     // 20
+      s.LastScanDate,                 // 21
+      Number(s.TimesOn),              // 22
+      Number(s.ScreenLength),         // 23
+      s.CallInfo24,                   // 24
+      Number(s.Uploads),              // 25
+      Number(s.Downloads),            // 26
+      s.CallInfo27,                   // 27
+      s.CallInfoLocalText,            // 28
+      s.PortText,                     // 29
+      s.BirthDate,                    // 30
+      s.LockedSpeedText,              // 31
+      s.CallInfo32,                   // 32
+      s.ConnectTypeText,              // 33
+      s.CallInfo34,                   // 34
+      Number(s.NodeNumber),           // 35
+      s.CallInfo36,                   // 36
+  };
+}
+
 }  // namespace
 
 void ReadCallInfo() {
   SessionRecord& s = Session;
   BeginReading(DropKind::CallInfo);
-  Lines f = ReadTextLines(s.DropFilePath);
+  Lines f = ReadBoardText(DropKind::CallInfo, s.DropFilePath);
 
   // Lines 1 to 30 in order: 28 and 29 can each make the call local after
   // line 2 was translated.
@@ -106,48 +150,11 @@ void ReadCallInfo() {
   }
   if (!Text(f, 36).empty()) s.CallInfo36 = Text(f, 36);
   s.LocalDisplay = -1;
+  KeepAsRead(DropKind::CallInfo, CallInfoLines());
 }
 
 void WriteCallInfo() {
-  const SessionRecord& s = Session;
   BeginWriting(DropKind::CallInfo);
-  Lines f = {
-      s.UserName,                     // 1
-      CodeFromSpeed(s.BaudText),      // 2
-      s.UserCity,                     // 3
-      Number(s.SecurityLevel),        // 4
-      Number(s.TimeLeftNow),          // 5
-      s.GraphicsMode,                 // 6
-      s.UserPassword,                 // 7
-      Number(s.UserRecord),           // 8
-      Number(s.MinutesUsed),          // 9
-      s.CallInfo10,                   // 10
-      s.LogonText,                    // 11
-      s.ConferencesText,              // 12
-      Number(s.FilesToday),           // 13
-      Number(s.DailyDownloadLimitK),  // 14
-      Number(s.DailyDownloadK),       // 15
-      Number(s.CallInfo16),           // 16
-      s.HomePhone,                    // 17
-      s.LastCallDateText,             // 18
-      s.ExpertMode,                   // 19
-      s.Protocol,                     // 20
-      s.LastScanDate,                 // 21
-      Number(s.TimesOn),              // 22
-      Number(s.ScreenLength),         // 23
-      s.CallInfo24,                   // 24
-      Number(s.Uploads),              // 25
-      Number(s.Downloads),            // 26
-      s.CallInfo27,                   // 27
-      s.CallInfoLocalText,            // 28
-      s.PortText,                     // 29
-      s.BirthDate,                    // 30
-      s.LockedSpeedText,              // 31
-      s.CallInfo32,                   // 32
-      s.ConnectTypeText,              // 33
-      s.CallInfo34,                   // 34
-      Number(s.NodeNumber),           // 35
-      s.CallInfo36,                   // 36
-  };
-  ReplaceTextFile(s.DropFilePath, f);
+  WriteBoardText(DropKind::CallInfo, CallInfoLines(), {5, 9});
 }
+

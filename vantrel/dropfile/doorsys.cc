@@ -9,6 +9,7 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
@@ -139,22 +140,28 @@ const LineRule kDoorSysLines[52] = {
     /* 52 */ kNumber<&SR::MessagesLeft>,
 };
 
+// Lines 33 and 34 to 52 only when the board gave the paths they follow.
+std::vector<std::string> DoorSysLines() {
+  const SessionRecord& s = Session;
+  size_t count = s.MainPath.empty() ? 32 : s.GenPath.empty() ? 33 : 52;
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < count; ++i) lines.push_back(kDoorSysLines[i].write());
+  return lines;
+}
+
 }  // namespace
 
 void ReadDoorSys() {
   dropfile::BeginReading(DropKind::DoorSys);
-  std::vector<std::string> lines = ReadTextLines(Session.DropFilePath);
+  std::vector<std::string> lines =
+      dropfile::ReadBoardText(DropKind::DoorSys, Session.DropFilePath);
   lines.resize(52);  // lines the board left out count as empty
   for (size_t i = 0; i < 52; ++i) kDoorSysLines[i].read(Trim(lines[i]));
   if (Session.CallTimeText.empty()) SetCallTime(HourMinuteText());
+  dropfile::KeepAsRead(DropKind::DoorSys, DoorSysLines());
 }
 
 void WriteDoorSys() {
   dropfile::BeginWriting(DropKind::DoorSys);
-  const SessionRecord& s = Session;
-  // Lines 33 and 34 to 52 only when the board gave the paths they follow.
-  size_t count = s.MainPath.empty() ? 32 : s.GenPath.empty() ? 33 : 52;
-  std::vector<std::string> lines;
-  for (size_t i = 0; i < count; ++i) lines.push_back(kDoorSysLines[i].write());
-  ReplaceTextFile(s.DropFilePath, lines);
+  dropfile::WriteBoardText(DropKind::DoorSys, DoorSysLines(), {19});
 }

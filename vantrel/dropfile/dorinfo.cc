@@ -6,6 +6,7 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
@@ -21,12 +22,33 @@ int16_t NodeFromName(const std::string& path) {
   return node <= 0 ? 1 : node;
 }
 
+// The 13 lines the writer gives for the record as it is.
+Lines DorInfoLines() {
+  const SessionRecord& s = Session;
+  Lines f = {
+      Trim(s.DropBbsName),                     // 1
+      s.DorInfoSysopFirst,                     // 2
+      s.DorInfoSysopLast,                      // 3
+      s.LocalMode == 1 ? "COM0" : s.PortText,  // 4
+      s.DorInfoBaudLine,                       // 5
+      s.RecordLockingText,                     // 6
+      s.FirstName,                             // 7
+      s.LastName,                              // 8
+      s.UserCity,                              // 9
+      s.GraphicsMode,                          // 10
+      BlankNumber(s.SecurityLevel),            // 11
+      BlankNumber(s.TimeLeftNow),              // 12
+  };
+  if (!s.DropExtraLine.empty()) f.push_back(s.DropExtraLine);  // 13
+  return f;
+}
+
 }  // namespace
 
 void ReadDorInfo() {
   SessionRecord& s = Session;
   BeginReading(DropKind::DorInfo);
-  Lines f = ReadTextLines(s.DropFilePath);
+  Lines f = ReadBoardText(DropKind::DorInfo, s.DropFilePath);
 
   s.DropBbsName = Text(f, 1);
   s.DorInfoSysopFirst = Text(f, 2);
@@ -62,25 +84,10 @@ void ReadDorInfo() {
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   s.LastCallDate = "01-01-80";
+  KeepAsRead(DropKind::DorInfo, DorInfoLines());
 }
 
 void WriteDorInfo() {
-  const SessionRecord& s = Session;
   BeginWriting(DropKind::DorInfo);
-  Lines f = {
-      Trim(s.DropBbsName),                     // 1
-      s.DorInfoSysopFirst,                     // 2
-      s.DorInfoSysopLast,                      // 3
-      s.LocalMode == 1 ? "COM0" : s.PortText,  // 4
-      s.DorInfoBaudLine,                       // 5
-      s.RecordLockingText,                     // 6
-      s.FirstName,                             // 7
-      s.LastName,                              // 8
-      s.UserCity,                              // 9
-      s.GraphicsMode,                          // 10
-      BlankNumber(s.SecurityLevel),            // 11
-      BlankNumber(s.TimeLeftNow),              // 12
-  };
-  if (!s.DropExtraLine.empty()) f.push_back(s.DropExtraLine);  // 13
-  ReplaceTextFile(s.DropFilePath, f);
+  WriteBoardText(DropKind::DorInfo, DorInfoLines(), {12});
 }

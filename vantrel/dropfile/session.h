@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SessionRecord {
   // --- Caller identity -------------------------------------------------
@@ -136,6 +137,11 @@ struct SessionRecord {
   int32_t UsersSysLong228 = 0, UsersSysLong232 = 0;
   int32_t UsersSysLong250 = 0;
   int16_t UsersSysByte236 = 0;
+  // The text drop file as the board wrote it, the kind it was read as, and
+  // the lines its writer gave for the record as read (writeback.h).
+  std::string BoardText;
+  int16_t BoardTextKind = 0;
+  std::vector<std::string> BoardTextAsRead;
   // Raw binary records kept for the writers ("kept" bytes go back as read).
   std::string PcboardSysBytes;   // the 128-byte PCBOARD.SYS record
   std::string UserFileBytes;     // the caller's 400-byte user-file record

@@ -7,16 +7,47 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
 using namespace dropfile;
 
+namespace {
+
+// The 18 lines the writer gives for the record as it is.
+Lines TriBbsLines() {
+  const SessionRecord& s = Session;
+  Lines f = {
+      Number(s.UserRecord),                                    // 1
+      s.UserName,                                              // 2
+      s.UserPassword,                                          // 3
+      Number(s.SecurityLevel),                                 // 4
+      s.ExpertMode,                                            // 5
+      s.AnsiMode == -1 ? "Y" : "N",                            // 6
+      Number(s.TimeLeftNow),                                   // 7
+      s.HomePhone,                                             // 8
+      s.UserCity,                                              // 9
+      s.BirthDate,                                             // 10
+      Number(s.NodeNumber),                                    // 11
+      Number(s.ComPort),                                       // 12
+      s.BaudText == "LOCAL" ? "0" : s.BaudText,                // 13
+      s.LockedSpeedText == "LOCAL" ? "0" : s.LockedSpeedText,  // 14
+      s.TriBbs15,                                              // 15
+      s.ErrorCorrecting != 0 ? "Y" : "N",                      // 16
+      s.DropBbsName,                                           // 17
+      s.SysopFullName,                                         // 18
+  };
+  return f;
+}
+
+}  // namespace
+
 void ReadTriBbs() {
   SessionRecord& s = Session;
   BeginReading(DropKind::TriBbs);
-  Lines f = ReadTextLines(s.DropFilePath);
+  Lines f = ReadBoardText(DropKind::TriBbs, s.DropFilePath);
 
   s.UserRecord = ParseInt(Raw(f, 1));
   s.UserName = Raw(f, 2);
@@ -56,30 +87,10 @@ void ReadTriBbs() {
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   s.LastCallDate = "01-01-80";
+  KeepAsRead(DropKind::TriBbs, TriBbsLines());
 }
 
 void WriteTriBbs() {
-  const SessionRecord& s = Session;
   BeginWriting(DropKind::TriBbs);
-  Lines f = {
-      Number(s.UserRecord),                                    // 1
-      s.UserName,                                              // 2
-      s.UserPassword,                                          // 3
-      Number(s.SecurityLevel),                                 // 4
-      s.ExpertMode,                                            // 5
-      s.AnsiMode == -1 ? "Y" : "N",                            // 6
-      Number(s.TimeLeftNow),                                   // 7
-      s.HomePhone,                                             // 8
-      s.UserCity,                                              // 9
-      s.BirthDate,                                             // 10
-      Number(s.NodeNumber),                                    // 11
-      Number(s.ComPort),                                       // 12
-      s.BaudText == "LOCAL" ? "0" : s.BaudText,                // 13
-      s.LockedSpeedText == "LOCAL" ? "0" : s.LockedSpeedText,  // 14
-      s.TriBbs15,                                              // 15
-      s.ErrorCorrecting != 0 ? "Y" : "N",                      // 16
-      s.DropBbsName,                                           // 17
-      s.SysopFullName,                                         // 18
-  };
-  ReplaceTextFile(s.DropFilePath, f);
+  WriteBoardText(DropKind::TriBbs, TriBbsLines(), {7});
 }
