@@ -153,7 +153,10 @@ void PutUsersSys(std::string& r) {
   PutByte(r, 236, s.UsersSysByte236);
   PutLong(r, 250, s.UsersSysLong250);
   PutLong(r, 254, s.MessagesLeft);
-  if (r.size() == kLongLength) PutText(r, 259, 26, s.UserAlias);
+  // The door never changes the alias: the board's bytes (NUL padding and
+  // all) stay unless it was changed.
+  if (r.size() == kLongLength && s.UserAlias != GetAlias(r))
+    PutText(r, 259, 26, s.UserAlias);
 }
 
 }  // namespace

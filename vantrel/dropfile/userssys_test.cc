@@ -92,8 +92,11 @@ TEST_F(UsersSysTest, Version1500IsReadAndWrittenBackAfterTheVisit) {
   std::string expected = v1500;
   expected[39] = 1;
   expected = WithText(expected, 134, "10:12 ");
-  expected = WithText(expected, 259, "J.SMITH" + std::string(19, ' '));
+  // The alias the door did not change keeps the board's NUL padding.
   EXPECT_EQ(ReadFile("USERS.SYS"), expected);
+  Session.UserAlias = "JS";
+  WriteUsersSys();
+  EXPECT_EQ(ReadFile("USERS.SYS").substr(259), "JS" + std::string(24, ' '));
   // Language extension (.SPA at 80) untouched.
   EXPECT_EQ(ReadFile("PCBOARD.SYS"),
             WithText(WithInt(WithInt(pcboardSys, 54, 24), 109, 33), 8, "X"));
