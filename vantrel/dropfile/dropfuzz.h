@@ -204,4 +204,37 @@ inline void CheckFirstWriteBack(const std::string& dropFile, void (*read)(),
   Put(dropFile, board);  // as the board wrote it, for the round trips
 }
 
+// A binary file the door writes back and the byte ranges [from, to) of it
+// that are the door's own.
+struct KeptFile {
+  std::string name;
+  std::vector<std::pair<size_t, size_t>> own;
+};
+
+// The first write-back of binary files the reader took keeps every byte but
+// the door's own.
+template <typename Body>
+void CheckFirstWriteBackBytes(const std::string& dropFile, Body body,
+                              const std::vector<KeptFile>& files) {
+  std::vector<std::string> board;
+  for (const KeptFile& f : files) board.push_back(Get(f.name));
+  if (!Run(body, dropFile)) return;
+  for (size_t k = 0; k < files.size(); ++k) {
+    std::string now = Get(files[k].name);
+    for (size_t i = 0; i < board[k].size() || i < now.size(); ++i) {
+      bool mine = false;
+      for (const auto& [from, to] : files[k].own) mine = mine || (i >= from && i < to);
+      if (mine) continue;
+      if (i >= board[k].size() || i >= now.size() || now[i] != board[k][i]) {
+        std::fprintf(stderr, "first write-back: byte %zu of %s changed (%d to %d)\n", i,
+                     files[k].name.c_str(),
+                     i < board[k].size() ? static_cast<unsigned char>(board[k][i]) : -1,
+                     i < now.size() ? static_cast<unsigned char>(now[i]) : -1);
+        std::abort();
+      }
+    }
+    Put(files[k].name, board[k]);  // as the board wrote it, for the round trips
+  }
+}
+
 }  // namespace dropfuzz

@@ -24,8 +24,9 @@ int16_t GetFlag(const std::string& r, size_t at) {
   return GetText(r, at, 2) == "-1" ? -1 : 0;
 }
 
+// A flag the door did not change keeps the board's two bytes.
 void PutFlag(std::string& r, size_t at, int16_t flag) {
-  PutText(r, at, 2, BlankNumber(flag));
+  if (GetFlag(r, at) != flag) PutText(r, at, 2, BlankNumber(flag));
 }
 
 // The user file keeps dates as YYMMDD; the session shows mm-dd-yy.
@@ -137,7 +138,9 @@ void PutSys(std::string& r) {
   PutFlag(r, 4, s.PageBell);
   PutFlag(r, 6, s.CallerAlarm);
   PutText(r, 8, 1, s.SysopFlagText);
-  PutText(r, 11, 1, s.GraphicsMode);
+  // Colour is "Y" or not: a board's other byte stays while the door's
+  // choice is the same.
+  if ((GetText(r, 11, 1) == "Y") != (s.GraphicsMode == "Y")) PutText(r, 11, 1, s.GraphicsMode);
   PutText(r, 12, 1, s.NodeChatStatus);
   PutInt(r, 54, s.MinutesUsed);
   PutInt(r, 63, s.DownloadBytesAllowed / 1024);

@@ -133,7 +133,9 @@ void TakeUsersSys(const std::string& r) {
   s.UsersSysBytes = r;
 }
 
-void PutUsersSys(std::string& r) {
+// expirationChanged: the user file's expiration date is no longer the one
+// read, so USERS.SYS's day number follows it; otherwise the board's stays.
+void PutUsersSys(std::string& r, bool expirationChanged) {
   const SessionRecord& s = Session;
   PutByte(r, 39, 1);
   PutText(r, 134, 6, HourMinuteText());  // "hh:mm" and a blank
@@ -146,7 +148,7 @@ void PutUsersSys(std::string& r) {
   PutInt(r, 220,
          std::clamp<int32_t>(s.TimeAdjust + s.ElapsedTimeOn, INT16_MIN,
                              INT16_MAX));
-  PutInt(r, 222, DayNumber(s.ExpirationDate));
+  if (expirationChanged) PutInt(r, 222, DayNumber(s.ExpirationDate));
   PutInt(r, 226, s.UserInfo10);
   PutLong(r, 228, s.UsersSysLong228);
   PutLong(r, 232, s.UsersSysLong232);
@@ -187,12 +189,13 @@ void ReadUsersSys() {
 void WriteUsersSys() {
   SessionRecord& s = Session;
   BeginWriting(DropKind::UsersSys);
+  bool expirationChanged = s.ExpirationDate != GetText(s.UserFileBytes, 185, 6);
   UpdateUserFile();
   BeginWriting(DropKind::UsersSys);
   std::string sys = s.PcboardSysBytes;
   pcboard::PutSys(sys);
   ReplaceRecord(PcboardSysBeside(), 1, sys);
   std::string r = s.UsersSysBytes;
-  PutUsersSys(r);
+  PutUsersSys(r, expirationChanged);
   ReplaceRecord(s.DropFilePath, 1, r);
 }

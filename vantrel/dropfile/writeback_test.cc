@@ -245,3 +245,41 @@ TEST_F(WriteBackTest, FirstWriteBackKeepsWhatTheDoorDidNotChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fields of the binary files whose bytes the door read but did not change
+// keep them, however the board padded or spelled them.
+TEST_F(WriteBackTest, BinaryFieldsTheDoorDidNotChangeKeepTheBoardsBytes) {
+  struct Case {
+    std::string format, file;  // a row of kFormats, the file poked
+    size_t at;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"PCBOARD.SYS", "PCBOARD.SYS", 0, "xx"},     // a flag read as off
+      {"PCBOARD.SYS", "PCBOARD.SYS", 11, "y"},     // colour read as off
+      {"PCBOARD.SYS", "PCBOARD.SYS", 80, " .SP"},  // language, blank first
+      {"PCBOARD.SYS", "USERS", 800 + 25, " DALLAS, TX"},  // city, blank first
+      {"USERS.SYS", "USERS.SYS", 141, std::string(1, '\0')},  // protocol
+      {"USERS.SYS", "USERS.SYS", 222, "\x01\x02"},  // expiration day number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " at " + std::to_string(c.at));
+    const Format* f = nullptr;
+    for (const Format& row : kFormats)
+      if (row.name == c.format) f = &row;
+    ASSERT_NE(f, nullptr);
+    ResetSession();
+    StartAt(10, 0);
+    f->layOut(*this, Fixture(f->fixtures[0]), false);
+    std::string board = ReadFile(c.file).replace(c.at, c.bytes.size(), c.bytes);
+    Put(c.file, board);
+    RunTimeError refused = ErrorOf(f->read);
+    ASSERT_EQ(refused.number, 0) << refused.what;
+    WriteDropFile();
+    EXPECT_EQ(ReadFile(c.file).substr(c.at, c.bytes.size()), c.bytes);
+  }
+}
+
+}  // namespace
