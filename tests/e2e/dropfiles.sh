@@ -296,8 +296,8 @@ def _():
         put(node, "USERS.SYS", users_sys)
         return "USERS.SYS", []
     def expected(node, start):
-        return {"USERS.SYS": with_bytes(users_sys, {39: b"\x01", 134: (hh_mm(start) + " ").encode(),
-                                                     259: b"J.SMITH" + b" " * 19}),
+        # The alias the door did not change keeps its NUL padding.
+        return {"USERS.SYS": with_bytes(users_sys, {39: b"\x01", 134: (hh_mm(start) + " ").encode()}),
                 "PCBOARD.SYS": with_bytes(sys_file, {8: b"X", 54: word(used_since(start, 450)),
                                                      109: word(120)}),
                 "USERS": fixture("pcboard/USERS")}
