@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -84,47 +85,138 @@ void LockRange(int fd, short type, off_t start, off_t length) {
 
 }  // namespace
 
-std::string ResolvePath(const std::string& name) {
-  std::string path;
+namespace {
+
+// A name split at "\" and "/", empty components dropped.
+struct SplitName {
+  bool absolute = false;
+  bool trailingSlash = false;
   std::vector<std::string> parts;
+};
+
+SplitName Split(const std::string& name) {
+  SplitName n;
+  n.absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
   std::string part;
   for (char c : name) {
     if (c == '/' || c == '\\') {
-      parts.push_back(part);
+      if (!part.empty()) n.parts.push_back(part);
       part.clear();
+      n.trailingSlash = true;
     } else {
       part += c;
+      n.trailingSlash = false;
     }
   }
-  parts.push_back(part);
-  bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
-  if (absolute) path = "/";
-  bool found = true;  // every component so far exists
-  for (size_t i = absolute ? 1 : 0; i < parts.size(); ++i) {
-    const std::string& p = parts[i];
-    if (p.empty()) continue;
-    std::string dir = path.empty() ? "." : path;
-    std::string chosen = p;
-    if (found && p != "." && p != ".." && !Exists(path + p)) {
-      chosen.clear();
-      if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-          if (::strcasecmp(e->d_name, p.c_str()) == 0) {
-            chosen = e->d_name;
-            break;
-          }
-        }
-        ::closedir(d);
+  if (!part.empty()) n.parts.push_back(part);
+  return n;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+// Names as the sysop wrote them, before the DOS-style upper-casing: the
+// configuration file on the command line, the drop file it names. The
+// newest few are kept.
+std::vector<SplitName>& Spellings() {
+  static std::vector<SplitName> spellings;
+  return spellings;
+}
+
+// The sysop's spelling of component i of name, when a remembered name
+// matches name's first i + 1 components without regard to case; else "".
+std::string SysopSpelling(const SplitName& name, size_t i) {
+  for (const SplitName& s : Spellings()) {
+    if (s.absolute != name.absolute || s.parts.size() <= i) continue;
+    bool same = true;
+    for (size_t k = 0; k <= i && same; ++k)
+      same = SameIgnoringCase(s.parts[k], name.parts[k]);
+    if (same) return s.parts[i];
+  }
+  return {};
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return text;
+}
+
+// The entry of directory dir (a prefix ending in "/", or "" for the
+// current directory) that is part without regard to case, or "" when none
+// is. The likely spellings are tried by name first; the directory is read
+// only when none of them exists, since a board's directories can be large.
+std::string FindEntry(const std::string& dir, const std::string& part,
+                      const std::string& sysop) {
+  std::vector<std::string> guesses;
+  for (std::string guess : {sysop, part, LowerAscii(part)})
+    if (!guess.empty() &&
+        std::find(guesses.begin(), guesses.end(), guess) == guesses.end())
+      guesses.push_back(std::move(guess));
+  for (const std::string& guess : guesses)
+    if (Exists(dir + guess)) return guess;
+  std::string found;
+  if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      if (::strcasecmp(e->d_name, part.c_str()) == 0) {
+        found = e->d_name;
+        break;
       }
-      if (chosen.empty()) {
-        chosen = p;
+    }
+    ::closedir(d);
+  }
+  return found;
+}
+
+std::string Join(const SplitName& n, const std::vector<std::string>& parts) {
+  std::string path = n.absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    path += parts[i];
+    if (i + 1 < parts.size() || n.trailingSlash) path += "/";
+  }
+  return path;
+}
+
+}  // namespace
+
+void RememberSpelling(const std::string& name) {
+  SplitName n = Split(name);
+  if (n.parts.empty()) return;
+  std::vector<SplitName>& spellings = Spellings();
+  spellings.insert(spellings.begin(), std::move(n));
+  if (spellings.size() > 4) spellings.pop_back();
+}
+
+std::string ResolvePath(const std::string& name) {
+  SplitName n = Split(name);
+  // Most names exist just as the sysop wrote them: one look-up.
+  std::vector<std::string> likely = n.parts;
+  for (size_t i = 0; i < likely.size(); ++i) {
+    std::string sysop = SysopSpelling(n, i);
+    if (!sysop.empty()) likely[i] = sysop;
+  }
+  std::string path = Join(n, likely);
+  if (likely.empty() || Exists(path)) return path;
+  // Else component by component: each one found without regard to case;
+  // from the first that does not exist on, the rest are kept as written.
+  std::vector<std::string> chosen;
+  std::string dir = n.absolute ? "/" : "";
+  bool found = true;
+  for (size_t i = 0; i < n.parts.size(); ++i) {
+    const std::string& p = n.parts[i];
+    std::string entry = p;
+    if (found && p != "." && p != "..") {
+      entry = FindEntry(dir, p, SysopSpelling(n, i));
+      if (entry.empty()) {
+        entry = p;
         found = false;
       }
     }
-    path += chosen;
-    if (i + 1 < parts.size()) path += "/";
+    chosen.push_back(entry);
+    dir += entry + "/";
   }
-  return path;
+  return Join(n, chosen);
 }
 
 int16_t FileExists(const std::string& name) {

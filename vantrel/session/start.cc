@@ -137,6 +137,9 @@ void ReadConfiguration(const std::string& configPath) {
   SessionRecord& s = Session;
   s.DropFilePath = Upper(Trim(config[0]));
   ExpandTokens(s.DropFilePath);
+  std::string written = Trim(config[0]);
+  ExpandTokens(written);
+  RememberSpelling(written);
   s.BbsName = Trim(config[1]);
   s.SysopFirstName = Trim(config[2]);
   s.SysopLastName = Trim(config[3]);
@@ -219,6 +222,7 @@ void DoorStart() {
     At(LocStartNoConfig);
     configPath = Trim(configPath);
     if (configPath.empty()) NoConfigurationFile();
+    RememberSpelling(tail.substr(first, configPath.size()));
     ReadConfiguration(configPath);
   }
 

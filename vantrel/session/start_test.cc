@@ -253,6 +253,22 @@ TEST_F(StartTest, UserInfoReadsTheDoorSysBesideIt) {
   EXPECT_EQ(Session.DropFilePath, "NODE1\\USERINFO.DAT");
 }
 
+// The command line and the configuration file are upper-cased, but their
+// names are found as the sysop wrote them, even beside a directory whose
+// name differs only in case.
+TEST_F(StartTest, NamesAreFoundAsTheSysopWroteThem) {
+  std::filesystem::create_directories(dir / "BOARD");
+  std::filesystem::create_directories(dir / "Board/NODE1");
+  WriteFile("Board/door.cfg",
+            CrLfLines({"Board/Node1/door.sys", "The Board", "Ann", "Sysop"}));
+  WriteFile("Board/Node1/door.sys",
+            CrLfLines(RemoteDoorSys("COM0:", "38400", "WALLY CAT")));
+  host.commandTail = "Board/door.cfg";
+  ASSERT_FALSE(Ends(DoorStart));
+  EXPECT_EQ(Session.UserName, "WALLY CAT");
+  EXPECT_EQ(Session.DropFilePath, "BOARD/NODE1/DOOR.SYS");
+}
+
 TEST_F(StartTest, GtUserPortAndNodeFromTheConfiguration) {
   struct Case {
     std::vector<std::string> extra;
