@@ -235,22 +235,31 @@ std::string ReadFileBytes(const std::string& name) {
   std::string path = OpenPath(name);
   int fd = OpenOrFail(path, O_RDONLY);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  bool known = ::fstat(fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     ::close(fd);
     Fail(75, path + ": is a directory");
   }
-  std::string bytes;
-  char buf[65536];
+  // Read straight into the string, sized from the file's length (one more
+  // byte to meet the end at once, at most 1 MB at first); a file longer
+  // than it said still reads whole.
+  size_t size = 4096;
+  if (known && S_ISREG(st.st_mode) && st.st_size > 0)
+    size = static_cast<size_t>(std::min<off_t>(st.st_size, 1 << 20)) + 1;
+  std::string bytes(size, '\0');
+  size_t have = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
       Fail(57, path + ": read error");
     }
     if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
   }
+  bytes.resize(have);
   ::close(fd);
   return bytes;
 }
