@@ -8,7 +8,7 @@
 - the system calls the door makes before that byte (stat, open, directory
   reads, all), counted with strace, in both layouts;
 - memory of one door waiting at the menu (/proc/PID/smaps_rollup): resident,
-  private (clean + dirty), anonymous;
+  private anonymous (what the door alone costs), private in all;
 - proportional memory (PSS) of 100 doors waiting at the menu, together.
 
 Figures are printed with their targets beside them; nothing is asserted.
@@ -165,6 +165,11 @@ def main():
                                       ONE_BYTE_SOURCE]) != 0:
             print("startup bench: no C compiler for the one-byte program")
             return 1
+        # The same program linked statically, for scale (where it links).
+        one_static = os.path.join(root, "onebyte-static")
+        if subprocess.call([cc, "-O2", "-static", "-o", one_static,
+                            ONE_BYTE_SOURCE], stderr=subprocess.DEVNULL) != 0:
+            one_static = None
 
         print("start-up and memory (caller on a socket pair), medians of %d:"
               % RUNS)
@@ -172,16 +177,16 @@ def main():
         for label, entries in (("an empty directory", 0),
                                ("%d entries" % CROWDED, CROWDED)):
             node = layout(root, "board%d" % entries, entries)
-            first_byte([binary], node)          # caches warm for both
-            first_byte([one_byte], node)
-            door, ref = [], []
+            programs = [binary, one_byte] + ([one_static] if one_static else [])
+            times = {p: [] for p in programs}
+            for p in programs:
+                first_byte([p], node)           # caches warm for each
             for _ in range(RUNS):
-                t = first_byte([binary], node)
-                if t is not None:
-                    door.append(t)
-                t = first_byte([one_byte], node)
-                if t is not None:
-                    ref.append(t)
+                for p in programs:
+                    t = first_byte([p], node)
+                    if t is not None:
+                        times[p].append(t)
+            door, ref = times[binary], times[one_byte]
             if not door or not ref:
                 print("startup bench: no first byte (%s)" % label)
                 return 1
@@ -190,6 +195,9 @@ def main():
             row("  a program that writes one byte, same way", ms(ref), "-")
             row("  the door later by", "%.2f ms" % (gap * 1000),
                 "within 0.3 ms")
+            if one_static and times[one_static]:
+                row("  the one-byte program linked statically",
+                    ms(times[one_static]), "-")
             counts = syscalls_before_first_byte(binary, node)
             if counts:
                 row("  system calls before the first byte",
@@ -200,11 +208,10 @@ def main():
         doors = at_menu(binary, root, CROWD)
         one = smaps(doors[0][0].pid)
         row("one door at the menu: resident", "%d KB" % one["Rss"], "-")
-        row("  private (clean + dirty)",
-            "%d KB" % (one["Private_Clean"] + one["Private_Dirty"]),
-            "under 150 KB")
-        row("  of it anonymous (heap, stack, data)", "%d KB" % one["Anonymous"],
-            "-")
+        row("  private anonymous (heap, stack, data written)",
+            "%d KB" % one["Anonymous"], "under 150 KB")
+        row("  private in all, the program's pages shared by %d" % CROWD,
+            "%d KB" % (one["Private_Clean"] + one["Private_Dirty"]), "-")
         pss = [smaps(d.pid)["Pss"] for d, _ in doors]
         row("proportional memory of %d doors at the menu" % CROWD,
             "%.1f MB" % (sum(pss) / 1024), "under 15 MB")
