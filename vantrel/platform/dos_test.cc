@@ -66,6 +66,13 @@ TEST_F(DosTest, TheSysopsSpellingIsLookedUpFirst) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ResolvePath(base + c.name), base + c.expected) << c.name;
+
+  // A hostile configuration line: a name of very many components costs
+  // time in proportion to its length.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "deep/";
+  RememberSpelling(deep + "x");
+  EXPECT_EQ(ResolvePath(Upper(deep) + "X"), Upper(deep) + "X");
 }
 
 TEST_F(DosTest, TextLinesAcceptCrLfAndLfAndStopAtCtrlZ) {

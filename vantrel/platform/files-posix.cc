@@ -124,17 +124,19 @@ std::vector<SplitName>& Spellings() {
   return spellings;
 }
 
-// The sysop's spelling of component i of name, when a remembered name
-// matches name's first i + 1 components without regard to case; else "".
-std::string SysopSpelling(const SplitName& name, size_t i) {
+// The sysop's spelling of each component of name ("" where there is none):
+// from the newest remembered name whose leading components match name's up
+// to that one, without regard to case.
+std::vector<std::string> SysopSpellings(const SplitName& name) {
+  std::vector<std::string> spelled(name.parts.size());
   for (const SplitName& s : Spellings()) {
-    if (s.absolute != name.absolute || s.parts.size() <= i) continue;
-    bool same = true;
-    for (size_t k = 0; k <= i && same; ++k)
-      same = SameIgnoringCase(s.parts[k], name.parts[k]);
-    if (same) return s.parts[i];
+    if (s.absolute != name.absolute) continue;
+    for (size_t i = 0; i < s.parts.size() && i < name.parts.size() &&
+                       SameIgnoringCase(s.parts[i], name.parts[i]);
+         ++i)
+      if (spelled[i].empty()) spelled[i] = s.parts[i];
   }
-  return {};
+  return spelled;
 }
 
 std::string LowerAscii(std::string text) {
@@ -190,12 +192,11 @@ void RememberSpelling(const std::string& name) {
 
 std::string ResolvePath(const std::string& name) {
   SplitName n = Split(name);
+  std::vector<std::string> sysop = SysopSpellings(n);
   // Most names exist just as the sysop wrote them: one look-up.
   std::vector<std::string> likely = n.parts;
-  for (size_t i = 0; i < likely.size(); ++i) {
-    std::string sysop = SysopSpelling(n, i);
-    if (!sysop.empty()) likely[i] = sysop;
-  }
+  for (size_t i = 0; i < likely.size(); ++i)
+    if (!sysop[i].empty()) likely[i] = sysop[i];
   std::string path = Join(n, likely);
   if (likely.empty() || Exists(path)) return path;
   // Else component by component: each one found without regard to case;
@@ -207,7 +208,7 @@ std::string ResolvePath(const std::string& name) {
     const std::string& p = n.parts[i];
     std::string entry = p;
     if (found && p != "." && p != "..") {
-      entry = FindEntry(dir, p, SysopSpelling(n, i));
+      entry = FindEntry(dir, p, sysop[i]);
       if (entry.empty()) {
         entry = p;
         found = false;
