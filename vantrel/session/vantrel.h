@@ -28,6 +28,8 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
               int16_t echoBg, int16_t autoReturn, const std::string& prompt,
               int16_t promptFg, int16_t promptBg, int16_t row, int16_t col,
               int16_t echo);
+// True when the last GetInput ended by its time-out ("-1" in InputText).
+bool InputTimedOut();
 
 // " Press (ENTER) to Continue " and wait for ENTER.
 void PressEnter();
