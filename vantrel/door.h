@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "vantrel/version.h"  // VANTREL_VERSION
+
 namespace vantrel {
 
 /// The sixteen PC colours. Backgrounds use the first eight.
