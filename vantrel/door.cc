@@ -10,6 +10,7 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host-posix.h"
+#include "vantrel/platform/host.h"
 #include "vantrel/screen/boxit.h"
 #include "vantrel/screen/clreol.h"
 #include "vantrel/screen/display.h"
@@ -158,6 +159,8 @@ CallerInfo Caller() {
 }
 
 void SetColour(bool on) { Session.ColorMode = on ? -1 : 0; }
+
+std::string Environment(const std::string& name) { return TheHost().Env(name); }
 
 void Pause(int seconds) { DelaySeconds(Small(seconds)); }
 

@@ -192,6 +192,10 @@ CallerInfo Caller();
 /// Colour on or off for the rest of the visit (a caller who asked for it).
 void SetColour(bool on);
 
+/// An environment variable of the door's process ("" when unset): where a
+/// sysop sets what a door's configuration file does not hold.
+std::string Environment(const std::string& name);
+
 /// Waits n seconds (the sysop's screen is brought up to date first).
 void Pause(int seconds);
 
