@@ -15,7 +15,7 @@ namespace {
 // time is accounted as at any other end).
 [[noreturn]] void ReportException() {
   const int16_t where = ErrorLocation;
-  if (Session.CommandLine.find("LOCAL") == std::string::npos) {
+  if (!Session.Command.local) {
     try {
       WriteDropFile();
     } catch (const RunTimeError&) {
