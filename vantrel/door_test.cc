@@ -2,6 +2,7 @@
 // error trap give back.
 #include "vantrel/door.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -15,7 +16,7 @@ class DoorHeaderTest : public DoorTest {
  protected:
   DoorHeaderTest() {
     Session.LocalDisplay = -1;
-    Session.CommandLine = "LOCAL";
+    Session.Command.local = true;  // started by hand: nothing to write back
     Session.BaudText = "LOCAL";
     Session.MinutesLeft = 600;
     Session.TimeLeftNow = 600;
