@@ -97,7 +97,9 @@ class PosixHost : public Host {
     if (console_.RefersTo(link_.InFd()) || console_.RefersTo(link_.OutFd()))
       console_.Detach();
     link_.Prepare();
-    SetConsoleKeysTrusted(local_ || console_.Explicit() || link_.Elsewhere());
+    // Where the link is tells nothing about who sits at the console: only a
+    // LOCAL session's terminal or the one VANTREL_CONSOLE names is trusted.
+    SetConsoleKeysTrusted(local_ || console_.Explicit());
     return info;
   }
   void LinkClose() override { link_.Close(); }

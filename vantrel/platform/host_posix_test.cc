@@ -124,26 +124,30 @@ TEST(ConsoleChoiceTest, TerminalAndTrustByHowTheDoorWasStarted) {
       {"local in any case", nullptr, "local", Std::kPty, Std::kPty, "",
        "console=1 keys=1 raw=10 trusted=1", ""},
       {"a path with local in it is no LOCAL", nullptr, "/bbs/localdoor.cfg",
-       Std::kPty, Std::kPty, "", "console=1 keys=1 raw=10 trusted=0", ""},
+       Std::kPty, Std::kPty, "", "console=0 keys=0 raw=00 trusted=0", ""},
       {"LOCAL without any terminal", nullptr, "LOCAL", Std::kPipe, Std::kPipe,
        "", "console=0 keys=0 raw=00 trusted=1", ""},
+      // Started by a board, no terminal is the console unless named.
       {"board, caller on standard I/O", nullptr, "door.cfg", Std::kPty,
-       Std::kPty, "stdio", "console=1 keys=1 raw=10 trusted=0",
+       Std::kPty, "stdio", "console=0 keys=0 raw=00 trusted=0",
        "console=0 trusted=0 raw=10"},
       {"board, caller on the pty by descriptor", nullptr, "door.cfg", Std::kPty,
-       Std::kPty, "fd:PTY", "console=1 keys=1 raw=10 trusted=0",
+       Std::kPty, "fd:PTY", "console=0 keys=0 raw=00 trusted=0",
        "console=0 trusted=0 raw=10"},
       {"board, output not a terminal", nullptr, "door.cfg", Std::kPty,
        Std::kPipe, "", "console=0 keys=0 raw=00 trusted=0", ""},
       {"board, caller on an inherited socket", nullptr, "door.cfg", Std::kPty,
-       Std::kPty, "fd:SOCK", "console=1 keys=1 raw=10 trusted=0",
-       "console=1 trusted=1 raw=10"},
+       Std::kPty, "fd:SOCK", "console=0 keys=0 raw=00 trusted=0",
+       "console=0 trusted=0 raw=00"},
+      {"board, caller on the pty, a COM port that opens", nullptr, "door.cfg",
+       Std::kPty, Std::kPty, "PTY2", "console=0 keys=0 raw=00 trusted=0",
+       "console=0 trusted=0 raw=01"},
       {"board, caller on descriptor 0", nullptr, "door.cfg", Std::kSocket,
-       Std::kPty, "fd:0", "console=1 keys=1 raw=10 trusted=0",
-       "console=1 trusted=0 raw=10"},
+       Std::kPty, "fd:0", "console=0 keys=0 raw=00 trusted=0",
+       "console=0 trusted=0 raw=00"},
       {"board, caller on a copy of standard input", nullptr, "door.cfg",
-       Std::kSocket, Std::kPty, "fd:DUP0", "console=1 keys=1 raw=10 trusted=0",
-       "console=1 trusted=0 raw=10"},
+       Std::kSocket, Std::kPty, "fd:DUP0", "console=0 keys=0 raw=00 trusted=0",
+       "console=0 trusted=0 raw=00"},
       {"board, caller on standard I/O sockets", nullptr, "door.cfg",
        Std::kSocket, Std::kSocket, "stdio", "console=0 keys=0 raw=00 trusted=0",
        "console=0 trusted=0 raw=00"},
@@ -372,10 +376,11 @@ TEST_F(ShellTest, RunsOnTheConsoleCookedWithoutTheLink) {
   EXPECT_EQ(ignored & (1ul << (SIGPIPE - 1)), 0ul) << mask;
 }
 
-// Keys that may be the caller's never open a shell.
+// Keys that may be the caller's never open a shell. Started by a board,
+// the terminal is not even taken for a console: it is left as it was.
 TEST_F(ShellTest, NoShellWhenTheKeysAreNotTrusted) {
   ChildResult result = Run("door.cfg", true);
-  EXPECT_EQ(result.report, "raw");
+  EXPECT_EQ(result.report, "cooked");
   EXPECT_EQ(Seen(), "");
   EXPECT_TRUE(WIFEXITED(result.status));
 }
