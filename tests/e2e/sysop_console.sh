@@ -353,9 +353,9 @@ def trusted_visit():
         wait("the menu back on the sysop's screen", lambda: pane_shows("Your Choice?") and not pane_shows("CHAT"))
         menu_intact(caller.screen(), "caller after chat")
         menu_intact(pane(), "sysop after chat")
-        # The interrupted menu input goes on: "P" is the caller's DOWN key.
+        # The interrupted menu input goes on: the caller's DOWN key.
         mark = len(caller.raw)
-        caller.send("P")
+        caller.send("\x1b[B")
         wait("the highlight moves", lambda: b"\x1b[10;33f" in caller.raw[mark:])
 
         # 2. The shell.
