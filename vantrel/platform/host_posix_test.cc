@@ -228,29 +228,40 @@ TEST(ConsoleModeTest, RestoredOnEveryWayOut) {
   struct {
     const char* name;
     std::function<std::string(Host&)> end;
-    bool killed;
+    int killedBy;  // 0: ends normally
   } cases[] = {
       {"host deleted",
        [](Host& host) {
          delete &host;
          return std::string("ended");
        },
-       false},
+       0},
       {"exit without deleting the host", [](Host&) -> std::string { exit(0); },
-       false},
+       0},
       {"SIGTERM, then the normal end",
        [](Host& host) -> std::string {
          raise(SIGTERM);
          if (!host.HangupRequested()) return "no hangup";
          exit(0);
        },
-       false},
+       0},
       {"SIGINT from outside",
        [](Host&) -> std::string {
          raise(SIGINT);
          return "survived";
        },
-       true},
+       SIGINT},
+      {"SIGQUIT from outside",
+       [](Host&) -> std::string {
+         raise(SIGQUIT);
+         return "survived";
+       },
+       SIGQUIT},
+      {"abort()",
+       [](Host&) -> std::string {
+         abort();
+       },
+       SIGABRT},
   };
   for (const auto& c : cases) {
     Pty pty;
@@ -264,10 +275,18 @@ TEST(ConsoleModeTest, RestoredOnEveryWayOut) {
       return c.end(*host);
     });
     EXPECT_FALSE(pty.Raw()) << c.name;
-    if (c.killed) {
+    if (c.killedBy) {
       EXPECT_TRUE(WIFSIGNALED(result.status) &&
-                  WTERMSIG(result.status) == SIGINT)
+                  WTERMSIG(result.status) == c.killedBy)
           << c.name;
+      // Colours and cursor are the terminal's own again.
+      std::string shown;
+      char buffer[256];
+      fcntl(pty.master, F_SETFL, O_NONBLOCK);
+      ssize_t n;
+      while ((n = read(pty.master, buffer, sizeof buffer)) > 0)
+        shown.append(buffer, static_cast<size_t>(n));
+      EXPECT_NE(shown.find("\x1b[0m\x1b[?25h"), std::string::npos) << c.name;
     } else {
       EXPECT_TRUE(WIFEXITED(result.status)) << c.name;
       EXPECT_TRUE(result.report == "" || result.report == "ended")

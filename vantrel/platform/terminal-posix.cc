@@ -77,6 +77,7 @@ void Console::Take(int in, int out, bool own) {
   if (in >= 0 && MakeRaw(in, RawFor::kConsole)) raw_.push_back(in);
   if (out >= 0 && out != in && MakeRaw(out, RawFor::kConsole))
     raw_.push_back(out);
+  SetFatalResetFd(out);
 }
 
 bool Console::RefersTo(int fd) const {
@@ -84,6 +85,7 @@ bool Console::RefersTo(int fd) const {
 }
 
 void Console::Detach() {
+  SetFatalResetFd(-1);
   for (int fd : raw_) Release(fd);
   raw_.clear();
   if (own_ && out_ >= 0) {

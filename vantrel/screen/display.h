@@ -35,6 +35,10 @@ void ToggleKeyHelp();
 void SysopKey(int16_t keyCode);
 
 // Shows "ERROR!", logs the line in VANTREL.ERR, gives the port back and ends
-// the program (throws DoorEnd).
-[[noreturn]] void ReportError(int16_t errorNumber, int16_t locationNumber);
+// the program (throws DoorEnd). reason (the path, the device, the system's
+// or the exception's text) is shown below the message and goes to the host's
+// failure report (standard error, system log); VANTREL.ERR's line is the same
+// with or without it.
+[[noreturn]] void ReportError(int16_t errorNumber, int16_t locationNumber,
+                              const std::string& reason = {});
 const char* ErrorMessage(int16_t errorNumber);

@@ -43,6 +43,8 @@ void SysopShell();
 void DetectTerminal();
 
 // Runs a door's body with the framework's error trap: a run-time error goes
-// to ReportError, every end comes back here, and the sysop's terminal is put
-// back as it was found. Returns the exit code (always 0).
+// to ReportError with its reason; any other C++ exception is reported the
+// same way with its text, after the drop file is written back where one was
+// read. Every end comes back here, and the sysop's terminal is put back as
+// it was found. Returns the exit code (always 0).
 int RunDoor(void (*body)());
