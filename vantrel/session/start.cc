@@ -15,6 +15,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/writable.h"
 
 namespace {
 
@@ -223,6 +224,13 @@ void DoorStart() {
     size_t space = s.UserName.find(' ');
     if (space != std::string::npos) s.FirstName = s.UserName.substr(0, space);
   }
+
+  // The scores and bulletins are written here at the end of the visit: a
+  // directory the board's user cannot write is found now, before the
+  // caller plays a game whose score would be lost.
+  At(LocStartDoorDirectory);
+  std::string why;
+  if (int16_t number = DirectoryWriteError(".", why)) Fail(number, why);
 
   At(LocStartLocalMode);
   s.LocalMode = s.BaudText == "LOCAL" ? 1 : 0;

@@ -107,6 +107,34 @@ TEST_F(StartTest, PathContainingLocalIsNoLocalSession) {
   }
 }
 
+// A door directory nobody can write in (root neither): found at start-up,
+// before the caller plays, with the path and the system's reason, and
+// reported through the error reporter.
+TEST_F(StartTest, DoorDirectoryThatCannotBeWritten) {
+  std::filesystem::current_path("/proc/self");
+  host.commandTail = "LOCAL";
+  try {
+    DoorStart();
+    ADD_FAILURE() << "started in an unwritable directory";
+  } catch (const RunTimeError& e) {
+    EXPECT_NE(e.number, 0);
+    EXPECT_EQ(ErrorLocation, LocStartDoorDirectory);
+    EXPECT_NE(e.what.find("/proc/"), std::string::npos) << e.what;
+    EXPECT_NE(e.what.find("cannot create a file: "), std::string::npos) << e.what;
+  }
+  EXPECT_EQ(host.linkOpens, 0);
+
+  // Through the error trap: the sysop's screen and the failure report.
+  ResetSession();
+  console::Reset();
+  EXPECT_EQ(RunDoor([] { DoorStart(); }), 0);
+  std::filesystem::current_path(dir);
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].find("in Line 18"), std::string::npos) << host.failures[0];
+  EXPECT_NE(host.failures[0].find("/proc/"), std::string::npos) << host.failures[0];
+  EXPECT_NE(Row(22).find("cannot create a file"), std::string::npos) << Row(22);
+}
+
 TEST_F(StartTest, LocalSessionValues) {
   host.SetDate(1994, 3, 7);
   host.SetTime(9, 41, 30);
