@@ -2,6 +2,7 @@
 // interface, and the choice of the sysop's console and its trust.
 #include "vantrel/platform/host-posix.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vantrel/platform/cmdline.h"
 #include "vantrel/platform/host-posix-internal.h"
 #include "vantrel/platform/trust.h"
 
@@ -46,8 +48,10 @@ class PosixHost : public Host {
     for (int i = 1; i < argc; ++i) {
       if (i > 1) tail_ += ' ';
       tail_ += argv[i];
+      args_.push_back(argv[i]);
     }
-    local_ = Upper(tail_).find("LOCAL") != std::string::npos;
+    // The same parse as the session's: LOCAL only as a whole argument.
+    local_ = ParseCommandLine(args_).local;
     posix::InstallSignalHandlers();
     static bool registered = false;
     if (!registered) {
@@ -73,6 +77,7 @@ class PosixHost : public Host {
     return GetEnv(name.c_str());
   }
   std::string CommandTail() override { return tail_; }
+  std::vector<std::string> Arguments() override { return args_; }
   void DosVersion(int& major, int& minor) override {
     major = 6;
     minor = 22;
@@ -93,7 +98,9 @@ class PosixHost : public Host {
     if (console_.RefersTo(link_.InFd()) || console_.RefersTo(link_.OutFd()))
       console_.Detach();
     link_.Prepare();
-    SetConsoleKeysTrusted(local_ || console_.Explicit() || link_.Elsewhere());
+    // Where the link is tells nothing about who sits at the console: only a
+    // LOCAL session's terminal or the one VANTREL_CONSOLE names is trusted.
+    SetConsoleKeysTrusted(local_ || console_.Explicit());
     return info;
   }
   void LinkClose() override { link_.Close(); }
@@ -128,6 +135,21 @@ class PosixHost : public Host {
   }
   bool HangupRequested() override { return posix::HangupSeen(); }
 
+  void ReportFailure(const std::string& door, const std::string& text) override {
+    posix::SystemLog(door, text);
+    // Standard error only where no caller can read it: not the link, not
+    // the console (whose screen shows the error), and not the door's own
+    // standard input or output when a board started it (a caller may be
+    // there, whatever link the drop file names).
+    auto reaches = [](int fd) { return fd >= 0 && posix::SameObject(2, fd); };
+    if (fcntl(2, F_GETFL) == -1 || reaches(link_.InFd()) || reaches(link_.OutFd()) ||
+        console_.RefersTo(2) || (!local_ && (reaches(0) || reaches(1))))
+      return;
+    std::string line = door + ": " + text + "\n";
+    ssize_t ignored = write(2, line.data(), line.size());
+    (void)ignored;
+  }
+
   void RunShell() override {
     // Only the sysop gets a shell: never on a terminal the caller may sit at.
     if (!console_.Present() || !ConsoleKeysTrusted()) return;
@@ -142,6 +164,7 @@ class PosixHost : public Host {
 
  private:
   std::string tail_;
+  std::vector<std::string> args_;
   bool local_ = false;
   bool utf8_ = false;
   posix::Console console_;

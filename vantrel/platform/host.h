@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ClockTime {
   int year = 1994, month = 1, day = 1;  // local calendar date
@@ -39,6 +40,13 @@ class Host {
   virtual std::string Env(const std::string& name) = 0;  // "" when unset
   virtual std::string CommandTail() = 0;  // arguments joined by blanks, as typed
   virtual void DosVersion(int& major, int& minor) = 0;
+  // The arguments one by one (a path may hold blanks); by default the
+  // command tail split at blanks.
+  virtual std::vector<std::string> Arguments();
+  // A failure the door ends on, for the sysop beyond the screen: the system
+  // log (named after the door), and standard error where that cannot reach
+  // the caller. Nothing by default.
+  virtual void ReportFailure(const std::string& door, const std::string& text) {}
 
   // --- The sysop's terminal (local console) --------------------------------
   // False when there is no local terminal (VANTREL_CONSOLE=none): the screen

@@ -10,19 +10,17 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/bios.h"
+#include "vantrel/platform/cmdline.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/writable.h"
 
 namespace {
 
 using Config = std::vector<std::string>;  // the configuration file's lines
-
-bool Contains(const std::string& text, const std::string& piece) {
-  return text.find(piece) != std::string::npos;
-}
 
 // Everything before the link opens is for the sysop's eyes only.
 void LocalBeep() { console::Write("\a"); }
@@ -85,6 +83,9 @@ void ReadConfiguration(const std::string& configPath) {
   SessionRecord& s = Session;
   s.DropFilePath = Upper(Trim(config[0]));
   ExpandTokens(s.DropFilePath);
+  std::string written = Trim(config[0]);
+  ExpandTokens(written);
+  RememberSpelling(written);
   s.BbsName = Trim(config[1]);
   s.SysopFirstName = Trim(config[2]);
   s.SysopLastName = Trim(config[3]);
@@ -101,11 +102,11 @@ void ReadConfiguration(const std::string& configPath) {
 
 void DoorStart() {
   SessionRecord& s = Session;
-  // The DOS command tail: the exit path tests it for LOCAL, whenever it runs.
-  std::string tail = TheHost().CommandTail();
-  size_t first = tail.find_first_not_of(' ');
-  s.CommandLine = first == std::string::npos ? "" : Upper(tail.substr(first));
-  const std::string& command = s.CommandLine;
+  // Parsed once: the session mode, the switches and the exit path all go by
+  // this, whenever they run.
+  s.Command = ParseCommandLine(TheHost().Arguments());
+  s.CommandLine = s.Command.tail;
+  const ParsedCommandLine& command = s.Command;
 
   At(LocStartDosVersion);
   int16_t major = 0, minor = 0;
@@ -134,36 +135,28 @@ void DoorStart() {
   s.CursorRow = s.CursorCol = 1;
 
   At(LocStartCommandLine);
-  // The switches are looked for after the configuration path: on this host
-  // a path is full of "/", and a directory such as /BBS/FDOORS must not
-  // turn the board's connection on, nor feed the interrupt line.
-  size_t blank = command.find(' ');
-  std::string options =
-      blank == std::string::npos ? std::string() : command.substr(blank);
-  if (Contains(options, "/") || Contains(options, "*")) {
-    if (Contains(options, "%IRQ%")) {
-      s.ComIrq = ParseInt(TheHost().Env("IRQ"));
-    } else {
-      // The two characters after the first "/" (the first two when none).
-      size_t slash = options.find('/');
-      s.ComIrq = ParseInt(
-          options.substr(slash == std::string::npos ? 0 : slash + 1, 2));
-    }
-  }
+  if (command.irqSwitch)
+    s.ComIrq = ParseInt(command.irqFromEnv ? TheHost().Env("IRQ")
+                                           : command.irqText);
 
   At(LocStartFossil);
-  if (Contains(options, "/FD")) s.UseFossil = 1;
+  if (command.fossil) s.UseFossil = 1;
 
   At(LocStartConfigPath);
-  std::string configPath = command.substr(0, command.find(' '));
+  std::string configPath = command.configPath;
 
   At(LocStartLocalValues);
-  if (Contains(command, "LOCAL")) {
+  if (command.local) {
     SetLocalValues();
   } else {
     At(LocStartNoConfig);
     configPath = Trim(configPath);
     if (configPath.empty()) NoConfigurationFile();
+    for (const std::string& arg : command.args)
+      if (Upper(Trim(arg)) == configPath) {
+        RememberSpelling(Trim(arg));  // as the board's command line has it
+        break;
+      }
     ReadConfiguration(configPath);
   }
 
@@ -172,6 +165,13 @@ void DoorStart() {
     size_t space = s.UserName.find(' ');
     if (space != std::string::npos) s.FirstName = s.UserName.substr(0, space);
   }
+
+  // The scores and bulletins are written here at the end of the visit: a
+  // directory the board's user cannot write is found now, before the
+  // caller plays a game whose score would be lost.
+  At(LocStartDoorDirectory);
+  std::string why;
+  if (int16_t number = DirectoryWriteError(".", why)) Fail(number, why);
 
   At(LocStartLocalMode);
   s.LocalMode = s.BaudText == "LOCAL" ? 1 : 0;
