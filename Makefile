@@ -6,7 +6,7 @@ FUZZ    := build-fuzz
 JOBS    := $(shell nproc 2>/dev/null || echo 2)
 GEN     := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build play test test-asan fuzz deps bench clean
+.PHONY: all build play test test-asan fuzz deps bench clean install package
 
 all: build
 
@@ -16,6 +16,16 @@ deps:
 build: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GEN) -DVANTREL_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The door for a sysop: bin/vokrina, share/vokrina, docs and man pages
+# under PREFIX (DESTDIR is honoured as usual).
+PREFIX  ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the door: $(BUILD)/vokrina_<version>_<arch>.deb
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 play: build
 	@bash scripts/play.sh $(BUILD)
