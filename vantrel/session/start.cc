@@ -91,9 +91,9 @@ void NodeInConfiguration(Config& config, const ParsedCommandLine& command) {
   bool number = !node.empty() && node.size() <= 5;
   for (char c : node) number = number && c >= '0' && c <= '9';
   if (!number) Fail(5, "--node " + node + ": not a node number");
-  const std::string token = "%NODE%";
+  const std::string token = "%NODE%";  // in any case, like the other tokens
   for (std::string& line : config) {
-    for (size_t at = 0; (at = line.find(token, at)) != std::string::npos;
+    for (size_t at = 0; (at = Upper(line).find(token, at)) != std::string::npos;
          at += node.size())
       line.replace(at, token.size(), node);
   }
