@@ -57,3 +57,7 @@ others) and talks to the caller on standard I/O, an inherited socket, a
 connection to a board that listens, or a serial line.")
 set(CPACK_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 include(CPack)
+
+# The README's screenshots: scripts/screenshots.sh builds this on demand.
+add_executable(vokrina_screens EXCLUDE_FROM_ALL scripts/screenshots.cc)
+target_link_libraries(vokrina_screens PRIVATE test_support GTest::gtest_main)
