@@ -18,7 +18,7 @@ sock=vokrina-pkg-$$
 tmx() { tmux -L "$sock" -f /dev/null "$@"; }
 cleanup() { tmx kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-screen() { tmx capture-pane -p -t v; }
+screen() { tmx capture-pane -p -J -t v; }
 fail() { echo "FAIL: $*"; echo "--- screen ---"; screen 2>/dev/null; exit 1; }
 wait_for() {
   local i
