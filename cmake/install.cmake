@@ -11,15 +11,15 @@ include(GNUInstallDirs)
 
 set(VOKRINA_VERSION 1.5.0)
 set(VOKRINA_GAME_FILES
-    ${CMAKE_SOURCE_DIR}/data/QUEST1.DAT ${CMAKE_SOURCE_DIR}/data/QUEST2.DAT
-    ${CMAKE_SOURCE_DIR}/data/QUEST3.DAT ${CMAKE_SOURCE_DIR}/data/VOKRINA.DAT)
+    ${PROJECT_SOURCE_DIR}/data/QUEST1.DAT ${PROJECT_SOURCE_DIR}/data/QUEST2.DAT
+    ${PROJECT_SOURCE_DIR}/data/QUEST3.DAT ${PROJECT_SOURCE_DIR}/data/VOKRINA.DAT)
 target_compile_definitions(vokrina_game PRIVATE
     VOKRINA_VERSION="${VOKRINA_VERSION}")
 
 add_custom_command(TARGET vokrina POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/vokrina
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/share/vokrina
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VOKRINA_GAME_FILES}
-            ${CMAKE_BINARY_DIR}/share/vokrina/
+            ${PROJECT_BINARY_DIR}/share/vokrina/
     VERBATIM)
 
 install(TARGETS vokrina RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -58,6 +58,3 @@ connection to a board that listens, or a serial line.")
 set(CPACK_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 include(CPack)
 
-# The README's screenshots: scripts/screenshots.sh builds this on demand.
-add_executable(vokrina_screens EXCLUDE_FROM_ALL scripts/screenshots.cc)
-target_link_libraries(vokrina_screens PRIVATE test_support GTest::gtest_main)

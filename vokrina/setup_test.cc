@@ -1,6 +1,6 @@
-// The vokrina command's own options, and the share directory found beside
-// the program in each layout it may be installed in.
-#include "vokrina/setup.h"
+// The vokrina program's own options (answered by the framework), and the
+// share directory found beside the program in each layout it may be in.
+#include "vantrel/session/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "vokrina/setup.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+ProgramCommands Vokrina() {
+  const vantrel::Program& p = VokrinaProgram();
+  return {p.name,  p.version,   p.summary,    p.usage,
+          p.notes, p.dataFiles, p.sampleName, p.sampleText};
+}
+
+const std::vector<std::string> kGameFiles = Vokrina().dataFiles;
+
+std::string FindShareDirectory(const std::string& program) {
+  return FindShareDirectory(program, Vokrina());
+}
 
 class SetupTest : public ::testing::Test {
  protected:
@@ -39,7 +53,7 @@ class SetupTest : public ::testing::Test {
   int Run(const std::vector<std::string>& args, const std::string& program) {
     out.clear();
     err.clear();
-    return SetupCommand(ParseCommandLine(args), program, out, err);
+    return vantrel::ProgramCommand(VokrinaProgram(), args, program, out, err);
   }
 
   fs::path root;
@@ -129,7 +143,7 @@ TEST_F(SetupTest, InitErrors) {
     std::string errStart;
   } cases[] = {
       {{"--init", (root / "door").string()}, (root / "nowhere/bin/vokrina").string(),
-       "vokrina: the game's files are not installed beside "},
+       "vokrina: the program's files are not installed beside "},
       {{"--init", (root / "afile").string()}, program, "vokrina: --init: "},
       {{"--init", (root / "afile/sub").string()}, program, "vokrina: --init: "},
       {{"--init="}, program, "vokrina: --init: no directory"},
@@ -143,3 +157,10 @@ TEST_F(SetupTest, InitErrors) {
 }
 
 }  // namespace
+
+TEST(ProgramCommandTest, ADoorWithoutItsOwnWordsAlwaysVisits) {
+  std::string out, err;
+  for (const char* arg : {"--help", "--version", "--bogus"})
+    EXPECT_EQ(ProgramCommand(ParseCommandLine({arg}), "", ProgramCommands{}, out, err), -1);
+  EXPECT_TRUE(out.empty() && err.empty());
+}
