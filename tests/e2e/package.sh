@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a sysop gets it: built with CPack from this build
 # tree, unpacked with dpkg-deb -x into a scratch directory (not installed),
-# and the unpacked program run from there: --version and --help in a tmux
+# and the unpacked program run from there (after a check of `cmake
+# --install` into a prefix): --version and --help in a tmux
 # pane, --init laying out a door directory from the unpacked share
 # directory, and a LOCAL visit in that directory, to the top-ten list.
 #   tests/e2e/package.sh path/to/vokrina
@@ -9,8 +10,8 @@ set -u
 bin=$(realpath "${1:?usage: package.sh path/to/vokrina}")
 build=$(dirname "$bin")
 command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 0; }
-command -v cpack >/dev/null || { echo "SKIP: cpack is not installed"; exit 0; }
-command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is not installed"; exit 0; }
+command -v cpack >/dev/null || { echo "FAIL: cpack is not installed (it comes with cmake)"; exit 1; }
+command -v dpkg-deb >/dev/null || { echo "FAIL: dpkg-deb is not installed (.ci/deps.sh installs dpkg)"; exit 1; }
 [ -f "$build/CPackConfig.cmake" ] || { echo "FAIL: no CPackConfig.cmake in $build"; exit 1; }
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 work=$(mktemp -d)
@@ -40,6 +41,19 @@ done
 if dpkg-deb -c "$deb" | grep -qE 'include/|\.a$|lib/cmake'; then
   fail "the door's package carries the framework's library"
 fi
+# One `cmake --install` (what `make install PREFIX=...` runs) puts the door
+# for a sysop and the library package for door authors side by side.
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "cmake --install"; }
+for f in bin/vokrina share/vokrina/QUEST3.DAT share/man/man6/vokrina.6 \
+         share/man/man7/vantrel.7 share/doc/vokrina/sysops.md \
+         include/vantrel/door.h lib/cmake/Vantrel/VantrelConfig.cmake; do
+  [ -s "$work/prefix/$f" ] || fail "cmake --install left no $f"
+done
+[ "$("$work/prefix/bin/vokrina" --version)" = "$(dpkg-deb -f "$deb" Version | sed 's/^/vokrina /')" ] ||
+  fail "the installed --version is not the package's version"
+rm -rf "$work/prefix" "$work/install.log"
+
 # Relocated: the tree is moved after unpacking, and nothing was installed.
 mv "$work/root" "$work/moved"
 door=$work/moved/usr/bin/vokrina

@@ -11,14 +11,7 @@ set -u
 bin=$(realpath "${1:?usage: telnet_board.sh path/to/vokrina}")
 here=$(cd "$(dirname "$0")" && pwd)
 command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 0; }
-if ! command -v telnet >/dev/null; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq telnet >/dev/null 2>&1 ||
-      { apt-get update -qq >/dev/null 2>&1 &&
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq telnet >/dev/null 2>&1; }
-  fi
-  command -v telnet >/dev/null || { echo "SKIP: telnet is not installed (apt-get install telnet)"; exit 0; }
-fi
+command -v telnet >/dev/null || { echo "FAIL: telnet is not installed (.ci/deps.sh installs it)"; exit 1; }
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 work=$(mktemp -d)
 sock=vokrina-telnet-$$
