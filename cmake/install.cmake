@@ -48,9 +48,13 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The program is linked on its own (C++ runtime inside); only the C
-# library's name service may be loaded, for a host named by name.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+# Linked on its own the program carries the C++ runtime; only the C
+# library's name service may be loaded, for a host given by name.
+if(VANTREL_STATIC_PROGRAM AND NOT VANTREL_SANITIZE)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Vokrina is a door for bulletin-board systems: callers answer multiple-choice
 vocabulary questions and the best ten scores go into a bulletin. It reads the
