@@ -17,7 +17,7 @@ if [ ! -f "$font" ]; then
   [ -f "$font" ] || { echo "no font $font (apt-get install console-data)" >&2; exit 1; }
 fi
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build"
-cmake --build "$build" --target vokrina_screens -j 8
+cmake --build "$build" --target vokrina_screens -j 4
 dumps=$(mktemp -d)
 trap 'rm -rf "$dumps"' EXIT
 VANTREL_CONSOLE=none VOKRINA_SCREENS_OUT=$dumps "$build/vokrina_screens" >/dev/null
