@@ -208,6 +208,39 @@ def enigma_socket(binary, r, telnet):
         board.remove()
 
 
+def listening_board(binary, r, telnet):
+    """Any board that listens for its door on this machine, named by the
+    sysop as the link of DOOR.SYS's COM1: VANTREL_COM1=tcp:127.0.0.1:PORT.
+    DOOR.SYS comes back written, the connection is closed."""
+    what = "VANTREL_COM1=tcp:127.0.0.1:PORT" + (" with telnet" if telnet else "")
+    board = Board(binary, "listening", "ROOT/node%NODE%/DOOR.SYS")
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    try:
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        listener.settimeout(15)
+        port = listener.getsockname()[1]
+        drop = board.drop_file(1, "DOOR.SYS", fixture="DOOR.SYS")
+        settings = {"VANTREL_COM1": "tcp:127.0.0.1:%d" % port}
+        if telnet:
+            settings["VANTREL_TELNET"] = "1"
+        door = board.start(["VOKRINA.CFG", "--node", "1"], board_env(**settings))
+        conn, _ = listener.accept()
+        caller = c.Caller(os.dup(conn.fileno()), telnet=telnet, keep=[conn])
+        play(caller, b"\r\n" if telnet else ENTER)
+        ended(r, what, door)
+        r.check("%s: the door closed the connection" % what,
+                caller.rest() is not None and caller.eof)
+        with open(drop, "rb") as f:
+            lines = f.read().split(b"\r\n")
+        r.equal("%s: DOOR.SYS written back for the board" % what,
+                lines[9], b"Test Caller")
+        caller.close()
+    finally:
+        listener.close()
+        board.remove()
+
+
 def inherited_socket(binary, r, what, wrapper):
     """A board that is the telnet server and passes the caller's socket:
     its number on DOOR32.SYS line 2, telnet on it (Synchronet's native
@@ -326,6 +359,8 @@ def main():
         ("ENiGMA stdio, nodes 1 and 2", lambda: enigma_stdio(binary, r)),
         ("ENiGMA socket", lambda: enigma_socket(binary, r, False)),
         ("ENiGMA socket, telnet", lambda: enigma_socket(binary, r, True)),
+        ("listening board", lambda: listening_board(binary, r, False)),
+        ("listening board, telnet", lambda: listening_board(binary, r, True)),
         ("Synchronet socket", lambda: inherited_socket(
             binary, r, "Synchronet socket", wrapper=False)),
         ("Synchronet stdio", lambda: synchronet_stdio(binary, r)),
