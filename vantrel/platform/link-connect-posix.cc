@@ -46,7 +46,9 @@ struct Address {
   sockaddr_storage storage{};
   socklen_t length = 0;
   int family() const { return storage.ss_family; }
-  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&storage); }
+  const sockaddr* get() const {
+    return reinterpret_cast<const sockaddr*>(&storage);
+  }
 };
 
 // A numeric IPv4 or IPv6 address, and localhost (both loopbacks), need no
@@ -55,7 +57,8 @@ struct Address {
 bool AddressesWithoutLookup(const std::string& host, uint16_t port,
                             std::vector<Address>& out) {
   std::string lower = host;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::vector<std::string> numeric = {host};
   if (lower == "localhost") numeric = {"127.0.0.1", "::1"};
   for (const std::string& text : numeric) {

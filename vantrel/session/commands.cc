@@ -18,7 +18,9 @@ const struct {
                {"node", " N"},
                {"connect", " HOST:PORT"}};
 
-std::string UsageLine(const ProgramCommands& p) { return "usage: " + p.usage + "\n"; }
+std::string UsageLine(const ProgramCommands& p) {
+  return "usage: " + p.usage + "\n";
+}
 
 std::string HelpText(const ProgramCommands& p) {
   std::string text = p.summary + "\n\n" + UsageLine(p) + "\n";
@@ -55,7 +57,8 @@ std::string FindShareDirectory(const std::string& programPath,
   fs::path bin = fs::path(programPath).parent_path();
   for (const fs::path& candidate :
        {bin.parent_path() / "share" / p.name, bin / "share" / p.name}) {
-    if (HasDataFiles(candidate, p)) return candidate.lexically_normal().string();
+    if (HasDataFiles(candidate, p))
+      return candidate.lexically_normal().string();
   }
   return "";
 }
@@ -96,8 +99,9 @@ bool InitDoorDirectory(const std::string& dir, const std::string& share,
   return true;
 }
 
-int ProgramCommand(const ParsedCommandLine& line, const std::string& programPath,
-                   const ProgramCommands& p, std::string& out, std::string& err) {
+int ProgramCommand(const ParsedCommandLine& line,
+                   const std::string& programPath, const ProgramCommands& p,
+                   std::string& out, std::string& err) {
   if (p.name.empty()) return -1;
   if (line.Has("help")) {
     out = HelpText(p);
@@ -123,7 +127,8 @@ int ProgramCommand(const ParsedCommandLine& line, const std::string& programPath
     }
     std::string report, error;
     if (dir.empty() || !InitDoorDirectory(dir, share, p, report, error)) {
-      err = p.name + ": --init: " + (dir.empty() ? "no directory" : error) + "\n";
+      err =
+          p.name + ": --init: " + (dir.empty() ? "no directory" : error) + "\n";
       return 1;
     }
     out = p.name + ": laid out " + dir + " from " + share + ":\n" + report;

@@ -11,11 +11,11 @@
 // The door's own words for them. name "" : the program answers none of
 // them itself (every command line is a visit, as before).
 struct ProgramCommands {
-  std::string name;        // the command's name, and share/<name>/
-  std::string version;     // for --version: "<name> <version>"
-  std::string summary;     // the first line of --help
-  std::string usage;       // after "usage: ", one line
-  std::string notes;       // the end of --help (settings, pages to read)
+  std::string name;     // the command's name, and share/<name>/
+  std::string version;  // for --version: "<name> <version>"
+  std::string summary;  // the first line of --help
+  std::string usage;    // after "usage: ", one line
+  std::string notes;    // the end of --help (settings, pages to read)
   std::vector<std::string> dataFiles;  // in share/<name>/, copied by --init
   std::string sampleName;  // the sample configuration --init writes ...
   std::string sampleText;  // ... with this text (an existing one is kept)
@@ -36,6 +36,7 @@ bool InitDoorDirectory(const std::string& dir, const std::string& share,
 // Acts on the command line when it asks for something other than a visit:
 // returns the exit code, with out and err to print; -1 to go on with the
 // visit (nothing has been read or written then).
-int ProgramCommand(const ParsedCommandLine& line, const std::string& programPath,
+int ProgramCommand(const ParsedCommandLine& line,
+                   const std::string& programPath,
                    const ProgramCommands& program, std::string& out,
                    std::string& err);
