@@ -3,7 +3,7 @@
 # tree, unpacked with dpkg-deb -x into a scratch directory (not installed),
 # and the unpacked program run from there (after a check of `cmake
 # --install` into a prefix): --version and --help in a tmux
-# pane, --init laying out a door directory from the unpacked share
+# pane, a usage error, --init laying out a door directory from the unpacked share
 # directory, and a LOCAL visit in that directory, to the top-ten list.
 #   tests/e2e/package.sh path/to/vokrina
 set -u
@@ -67,7 +67,15 @@ key clear Enter
 key "'$door' --help | head -3; echo HELP EXIT \${PIPESTATUS[0]}" Enter
 wait_for "HELP EXIT 0"
 screen | grep -qF "usage: vokrina CONFIG-FILE" || fail "--help has no usage"
-# Nothing was read or written by either.
+# An option the door does not know: which one, one line of usage, status 2,
+# and the terminal as it was (stty -g before and after, kept outside $work).
+key clear Enter
+key "s1=\$(stty -g); '$door' DOOR.CFG --nodes 2; echo USAGE EXIT \$?; [ \"\$s1\" = \"\$(stty -g)\" ] && echo TTY\" \"KEPT" Enter
+wait_for "USAGE EXIT 2"
+screen | grep -qF "vokrina: --nodes: unknown option or missing value" || fail "no usage error"
+screen | grep -qF "usage: vokrina CONFIG-FILE" || fail "the usage error has no usage line"
+screen | grep -qF "TTY KEPT" || fail "the terminal was changed"
+# Nothing was read or written by any of them.
 [ -z "$(ls "$work" | grep -v -e pkg -e moved -e cpack.log)" ] || fail "files left: $(ls "$work")"
 
 key clear Enter
