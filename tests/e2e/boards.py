@@ -303,11 +303,14 @@ def synchronet_stdio(binary, r):
         board.remove()
 
 
-def modem_line(binary, r, flow):
+def modem_line(binary, r, flow, clocal=False):
     """A modem line: the board hands over the serial device (a
     pseudo-terminal stands in), DOOR.SYS line 1 names COM1:, the sysop's
-    VANTREL_COM1 and VANTREL_FLOW. DOOR.SYS comes back written."""
+    VANTREL_COM1, VANTREL_FLOW and VANTREL_CLOCAL. DOOR.SYS comes back
+    written."""
     what = "modem line, VANTREL_FLOW=%s" % (flow or "(unset)")
+    if clocal:
+        what += ", VANTREL_CLOCAL=1"
     board = Board(binary, "modem", "ROOT/node%NODE%/DOOR.SYS")
     try:
         drop = board.drop_file(1, "DOOR.SYS", fixture="DOOR.SYS")
@@ -316,6 +319,11 @@ def modem_line(binary, r, flow):
         settings = {"VANTREL_COM1": path}
         if flow:
             settings["VANTREL_FLOW"] = flow
+        if clocal:
+            settings["VANTREL_CLOCAL"] = "1"
+        found = termios.tcgetattr(slave)
+        found[2] &= ~termios.CLOCAL
+        termios.tcsetattr(slave, termios.TCSANOW, found)
         door = board.start(["VOKRINA.CFG", "--node", "1"],
                            board_env(**settings))
         caller = c.Caller(master)
@@ -329,6 +337,8 @@ def modem_line(binary, r, flow):
                 want)
         r.check("%s: HUPCL off (DTR stays up)" % what,
                 not cflag & termios.HUPCL)
+        r.equal("%s: CLOCAL as set" % what, bool(cflag & termios.CLOCAL),
+                clocal)
         caller.send(c.CURSOR_ANSWER)
         caller.until(c.PAUSE_WAIT, 15, "the sign-on pause")
         caller.send(ENTER)
@@ -342,6 +352,9 @@ def modem_line(binary, r, flow):
         caller.until(b"Top Ten Scores", 15, "the top ten")
         caller.send(ENTER)
         ended(r, what, door)
+        after = termios.tcgetattr(slave)
+        r.equal("%s: the line's modes put back" % what,
+                (after[0], after[2]), (found[0], found[2]))
         with open(drop, "rb") as f:
             lines = f.read().split(b"\r\n")
         r.equal("%s: DOOR.SYS written back for the board" % what,
@@ -367,7 +380,8 @@ def main():
         ("Mystic", lambda: inherited_socket(binary, r, "Mystic D3",
                                             wrapper=True)),
     ] + [("modem %s" % f, (lambda f=f: modem_line(binary, r, f)))
-         for f in (None, "rtscts", "xonxoff", "none")]
+         for f in (None, "rtscts", "xonxoff", "none")] + [
+        ("modem none, clocal", lambda: modem_line(binary, r, "none", True))]
     for name, run in cases:
         try:
             run()
