@@ -49,9 +49,9 @@ test-asan: deps
 # package installed into a staging prefix, found with find_package.
 test-example: build
 	rm -rf $(STAGE)
-	cmake --install $(BUILD) --prefix $(CURDIR)/$(STAGE) >/dev/null
+	cmake --install $(BUILD) --prefix $(abspath $(STAGE)) >/dev/null
 	@test -f $(GUESS)/CMakeCache.txt || cmake -S examples/guess -B $(GUESS) $(GEN) \
-	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(STAGE) -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror -Wno-missing-field-initializers"
+	  -DCMAKE_PREFIX_PATH=$(abspath $(STAGE)) -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror -Wno-missing-field-initializers"
 	cmake --build $(GUESS) -j $(JOBS)
 	cd $(GUESS) && ctest --output-on-failure -j $(JOBS)
 
