@@ -2,9 +2,8 @@
 // lays out for a sysop (vokrina --init DIR).
 #include "vokrina/setup.h"
 
-#ifndef VOKRINA_VERSION
-#define VOKRINA_VERSION "1.5.0"
-#endif
+// VOKRINA_VERSION comes from the build (cmake/install.cmake), where the
+// package's version is written too.
 
 namespace {
 
