@@ -158,7 +158,7 @@ std::function<void(DropFileTest&, const std::string&, bool)> TextFile(
 }
 
 const Format kFormats[] = {
-    {"DOOR.SYS", {"userinfo/DOOR.SYS"}, "", TextFile("DOOR.SYS"), ReadDoorSys,
+    {"DOOR.SYS", {"userinfo/DOOR.SYS"}, "doorsys_fuzz", TextFile("DOOR.SYS"), ReadDoorSys,
      {{"DOOR.SYS", false, {}, {19}}}},
     {"CALLINFO.BBS",
      {"callinfo/CALLINFO.BBS", "callinfo/LOCAL.BBS", "callinfo/SHORT.BBS"},
