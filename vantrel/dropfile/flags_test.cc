@@ -79,4 +79,16 @@ TEST_F(FlagsTest, ErrorCorrectingSurvivesEveryReaderAndWriter) {
       }
 }
 
+// The sysop's toggles go back to PCBOARD.SYS as PCBoard writes true, "-1",
+// whatever nonzero value the record holds.
+TEST_F(FlagsTest, AnyNonzeroFlagIsWrittenAsTrue) {
+  PcboardBoard(Fixture("pcboard/PCBOARD.SYS").replace(0, 8, " 0 0 0 0"));
+  ReadPcboardSys();
+  Session.LocalDisplay = 1;
+  Session.PrinterOn = -1;
+  Session.PageBell = 1;
+  WritePcboardSys();
+  EXPECT_EQ(ReadFile("PCBOARD.SYS").substr(0, 8), "-1-1-1 0");
+}
+
 }  // namespace

@@ -24,9 +24,11 @@ int16_t GetFlag(const std::string& r, size_t at) {
   return GetText(r, at, 2) == "-1" ? -1 : 0;
 }
 
-// A flag the door did not change keeps the board's two bytes.
+// Any value but 0 is true, written "-1"; a flag the door did not change
+// keeps the board's two bytes.
 void PutFlag(std::string& r, size_t at, int16_t flag) {
-  if (GetFlag(r, at) != flag) PutText(r, at, 2, BlankNumber(flag));
+  int16_t value = flag != 0 ? -1 : 0;
+  if (GetFlag(r, at) != value) PutText(r, at, 2, BlankNumber(value));
 }
 
 // The user file keeps dates as YYMMDD; the session shows mm-dd-yy.

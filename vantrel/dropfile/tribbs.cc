@@ -25,7 +25,7 @@ Lines TriBbsLines() {
       s.UserPassword,                                          // 3
       Number(s.SecurityLevel),                                 // 4
       s.ExpertMode,                                            // 5
-      s.AnsiMode == -1 ? "Y" : "N",                            // 6
+      s.AnsiMode != 0 ? "Y" : "N",                             // 6
       Number(s.TimeLeftNow),                                   // 7
       s.HomePhone,                                             // 8
       s.UserCity,                                              // 9
