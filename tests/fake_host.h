@@ -54,6 +54,8 @@ class FakeHost : public Host {
   int dosMajor = 6, dosMinor = 22;
   bool terminalPresent = true;
   bool utf8 = false;
+  int terminalRows = 25, terminalCols = 80;
+  unsigned terminalResizes = 0;
   LinkInfo linkInfo;          // what LinkOpen answers (open by default)
   bool carrier = true;        // carrier-detect line
   bool lineGone = false;      // reads give -1, writes fail
@@ -75,6 +77,11 @@ class FakeHost : public Host {
   }
   bool TerminalPresent() override { return terminalPresent; }
   bool TerminalUtf8() override { return utf8; }
+  void TerminalSize(int& rows, int& cols, unsigned& resizes) override {
+    rows = terminalRows;
+    cols = terminalCols;
+    resizes = terminalResizes;
+  }
   void TerminalWrite(const std::string& bytes) override { terminalOut += bytes; }
   std::string TerminalRead() override;
   void TerminalCooked(bool cooked) override { cookedCalls++; }

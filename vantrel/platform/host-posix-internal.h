@@ -23,8 +23,11 @@ void Sleep(int64_t ms);
 // before they end the program. Idempotent; clears an earlier hangup.
 void InstallSignalHandlers();
 bool HangupSeen();
-// Readable once a hangup arrived since the last DrainHangupWake, so that a
-// poll() wakes even when the signal came just before it.
+// SIGWINCH: how many times the terminal has been resized so far.
+unsigned ResizesSeen();
+// Readable once a hangup (or a resize) arrived since the last
+// DrainHangupWake, so that a poll() wakes even when the signal came just
+// before it.
 int HangupWakeFd();
 void DrainHangupWake();
 // Around the sysop's shell: the keys of a cooked terminal (Ctrl-C, Ctrl-\,
@@ -71,17 +74,27 @@ class Console {
   void Write(const std::string& bytes);
   std::string Read();
   void Cooked(bool cooked);
+  // The terminal's size; 0 where it cannot be told.
+  void Size(int& rows, int& cols) const;
+  // Whether the terminal takes UTF-8, by setting (VANTREL_CONSOLE_CHARSET):
+  // "utf8" or "cp437" as named; otherwise the terminal is asked (a UTF-8
+  // character, then where the cursor went) and, when it does not answer,
+  // localeUtf8 decides. Asked once; later calls give the same answer.
+  bool Utf8(const std::string& setting, bool localeUtf8);
   // Input has ended (end of file, hang-up): no more keys, output stays.
   void DropInput() { in_ = -1; }
 
  private:
   void Take(int in, int out, bool own);
+  int Ask();
 
   int in_ = -1, out_ = -1;  // -1: none
   bool own_ = false;        // in_/out_ is a descriptor we opened
   bool explicit_ = false;
   std::vector<int> raw_;  // descriptors put into raw mode
   std::string warning_;   // why VANTREL_CONSOLE could not be used
+  int utf8_ = -1;  // the terminal's answer: 1 UTF-8, 0 not, 2 none, -1 unasked
+  std::string typed_;     // keys that came in while the terminal was asked
 };
 
 // --- The caller link (link-posix.cc, link-serial-posix.cc) ------------------

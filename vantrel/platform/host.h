@@ -45,6 +45,12 @@ class Host {
   // model is still kept, nothing is shown, no local keys arrive.
   virtual bool TerminalPresent() = 0;
   virtual bool TerminalUtf8() = 0;        // translate CP437 to UTF-8
+  // The terminal's size (0 where it cannot be told), and how many times it
+  // has been resized so far: a new count means its content is lost.
+  virtual void TerminalSize(int& rows, int& cols, unsigned& resizes) {
+    rows = cols = 0;
+    resizes = 0;
+  }
   virtual void TerminalWrite(const std::string& bytes) = 0;
   virtual std::string TerminalRead() = 0; // bytes typed so far; never waits
   // Normal (cooked) mode around the sysop's shell, raw mode back afterwards.

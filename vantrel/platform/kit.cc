@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "vantrel/platform/charset.h"
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/telnet.h"
 
@@ -24,6 +25,9 @@ struct Kit {
   int16_t useTelnet = -1;  // -1 as the link turns out, 0 off, 1 on
   std::string error;
   void (*handler)() = nullptr;
+  bool utf8 = false;       // the caller's terminal decodes UTF-8
+  Utf8OutState utf8Out;    // where the output left the terminal's parser
+  Utf8KeyDecoder utf8In;   // UTF-8 keys to CP437 ones
 };
 
 Kit kit;
@@ -46,18 +50,31 @@ void Keep(char c) {
   kit.buffer += c == '\n' ? '\r' : c;
 }
 
+// The caller's data: from a UTF-8 terminal each character becomes one
+// CP437 key (or none) before the line ends are folded.
+void KeepAll(std::string_view data) {
+  for (char c : data) {
+    if (kit.utf8) {
+      int key = kit.utf8In.Feed(static_cast<uint8_t>(c));
+      if (key == Utf8KeyDecoder::kNothing) continue;
+      c = static_cast<char>(key);
+    }
+    Keep(c);
+  }
+}
+
 // Bytes as they came off the line: telnet commands answered and dropped,
 // the data kept.
 void Take(const char* bytes, int n) {
+  std::string_view line(bytes, static_cast<size_t>(n));
   if (!kit.info.telnet) {
-    for (int i = 0; i < n; ++i) Keep(bytes[i]);
+    KeepAll(line);
     return;
   }
   std::string data, replies;
-  kit.telnet.Feed(std::string_view(bytes, static_cast<size_t>(n)), data,
-                  replies);
+  kit.telnet.Feed(line, data, replies);
   if (!replies.empty() && !TheHost().LinkWrite(replies)) kit.gone = true;
-  for (char c : data) Keep(c);
+  KeepAll(data);
 }
 
 // One read from the line; false when nothing came (or the line is gone).
@@ -102,6 +119,7 @@ void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
   kit.buffer.clear();
   kit.next = 0;
   kit.afterCr = false;
+  ComUseUtf8(false);
   if (!kit.open)
     kit.error = kit.info.error.empty() ? "cannot open" : kit.info.error;
   if (fossil) cell = kit.open ? 6484 : 0;
@@ -116,6 +134,7 @@ void ComClose() {
 void ComPurgeInput() {
   kit.buffer.clear();
   kit.next = 0;
+  kit.utf8In.Reset();
   if (!kit.open) return;
   TheHost().LinkPurge();
   // What the kernel still holds goes too. It passes the telnet decoder and
@@ -144,8 +163,12 @@ int16_t ComReadByte() {
 
 void ComWriteString(const std::string& text) {
   if (!kit.open || text.empty()) return;
+  // A UTF-8 caller gets the text transcoded; telnet escaping comes after.
+  std::string utf8;
+  if (kit.utf8) utf8 = Cp437ToUtf8Text(text, kit.utf8Out);
+  const std::string& data = kit.utf8 ? utf8 : text;
   bool sent = !kit.gone &&
-              TheHost().LinkWrite(kit.info.telnet ? TelnetEscape(text) : text);
+              TheHost().LinkWrite(kit.info.telnet ? TelnetEscape(data) : data);
   if (!sent) {
     kit.gone = true;
     Report();
@@ -164,5 +187,13 @@ const std::string& ComOpenError() { return kit.error; }
 void ComUseLink(const std::string& linkName) { kit.useLink = linkName; }
 
 void ComUseTelnet(int16_t mode) { kit.useTelnet = mode; }
+
+void ComUseUtf8(bool on) {
+  kit.utf8 = on;
+  kit.utf8Out = Utf8OutState();
+  kit.utf8In.Reset();
+}
+
+bool ComUtf8() { return kit.utf8; }
 
 void KitReset() { kit = Kit{}; }

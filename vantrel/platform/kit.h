@@ -40,5 +40,12 @@ void ComUseLink(const std::string& linkName);
 // it unless VANTREL_TELNET is off), 0 never, 1 always (Session.LinkTelnet).
 void ComUseTelnet(int16_t mode);
 
+// The caller's terminal decodes UTF-8 (the terminal probe found it, or the
+// sysop said so): from now on the CP437 text the door sends goes out as
+// UTF-8, and the caller's UTF-8 characters come in as CP437 keys. Off at
+// every ComOpen.
+void ComUseUtf8(bool on);
+bool ComUtf8();
+
 // Back to a closed kit with empty buffers and no handler (start of a test).
 void KitReset();

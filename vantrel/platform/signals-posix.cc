@@ -10,6 +10,7 @@
 namespace {
 
 volatile sig_atomic_t hangup = 0;
+volatile sig_atomic_t resizes = 0;  // SIGWINCH seen so far
 int wake[2] = {-1, -1};  // the handler writes a byte to wake[1]
 bool installed = false;
 
@@ -19,15 +20,26 @@ constexpr int kHeld[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
 struct sigaction heldBefore[sizeof kHeld / sizeof kHeld[0]];
 bool holding = false;
 
-void OnHangup(int) {
+void Wake() {
   int saved = errno;
-  hangup = 1;
   if (wake[1] >= 0) {
     char byte = 1;
     ssize_t ignored = write(wake[1], &byte, 1);
     (void)ignored;
   }
   errno = saved;
+}
+
+void OnHangup(int) {
+  hangup = 1;
+  Wake();
+}
+
+// The sysop's terminal changed its size: the wait wakes so that the screen
+// is drawn again at once.
+void OnResize(int) {
+  resizes = resizes + 1;
+  Wake();
 }
 
 // Ended from outside: the terminals go back as found before the default
@@ -38,11 +50,11 @@ void OnFatal(int sig) {
   raise(sig);
 }
 
-void Handle(int sig, void (*handler)(int)) {
+void Handle(int sig, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns
+  action.sa_flags = flags;  // no SA_RESTART: a blocked read or write returns
   sigaction(sig, &action, nullptr);
 }
 
@@ -78,12 +90,15 @@ void InstallSignalHandlers() {
     Handle(SIGTERM, OnHangup);
     HandleUnlessIgnored(SIGINT, OnFatal);
     HandleUnlessIgnored(SIGQUIT, OnFatal);
+    Handle(SIGWINCH, OnResize, SA_RESTART);  // only the wait need wake
   }
   hangup = 0;
   DrainHangupWake();
 }
 
 bool HangupSeen() { return hangup != 0; }
+
+unsigned ResizesSeen() { return static_cast<unsigned>(resizes); }
 
 int HangupWakeFd() { return wake[0]; }
 
@@ -111,7 +126,7 @@ void HoldTerminalSignals(bool hold) {
 
 void DefaultSignalsInChild() {
   constexpr int kAll[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGPIPE,
-                          SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD};
+                          SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH};
   for (int sig : kAll) signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
