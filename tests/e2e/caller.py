@@ -241,12 +241,14 @@ class Door:
     """The real program started by a board on a node."""
 
     def __init__(self, binary, node, link, pass_fds=(), args=(),
-                 stdio=None):
+                 stdio=None, settings=None):
         """link: VANTREL_COM1 (None leaves it unset); stdio: a descriptor
-        to give the door as its standard input and output."""
+        to give the door as its standard input and output; settings: more
+        VANTREL_* variables."""
         env = {k: v for k, v in os.environ.items()
                if not k.startswith("VANTREL_")}
         env["VANTREL_CONSOLE"] = "none"
+        env.update(settings or {})
         if link is not None:
             env["VANTREL_COM1"] = link
         self.node = node
