@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "vantrel/platform/host.h"
 
@@ -50,6 +51,7 @@ class FakeHost : public Host {
 
   // --- Knobs -------------------------------------------------------------
   std::string commandTail;
+  std::vector<std::string> arguments;  // when set: the arguments one by one
   std::map<std::string, std::string> env;
   int dosMajor = 6, dosMinor = 22;
   bool terminalPresent = true;
@@ -71,6 +73,9 @@ class FakeHost : public Host {
   void SleepMs(int64_t ms) override;
   std::string Env(const std::string& name) override;
   std::string CommandTail() override { return commandTail; }
+  std::vector<std::string> Arguments() override {
+    return arguments.empty() ? Host::Arguments() : arguments;
+  }
   void DosVersion(int& major, int& minor) override {
     major = dosMajor;
     minor = dosMinor;
