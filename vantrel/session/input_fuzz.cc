@@ -10,7 +10,7 @@
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/kit.h"
-#include "tests/fake_host.h"
+#include "vantrel/testing/fake_host.h"
 
 namespace {
 
