@@ -11,6 +11,7 @@ namespace {
 
 volatile sig_atomic_t hangup = 0;
 volatile sig_atomic_t resizes = 0;  // SIGWINCH seen so far
+volatile sig_atomic_t resetFd = -1;  // the console's terminal, for OnFatal
 int wake[2] = {-1, -1};  // the handler writes a byte to wake[1]
 bool installed = false;
 
@@ -42,9 +43,16 @@ void OnResize(int) {
   Wake();
 }
 
-// Ended from outside: the terminals go back as found before the default
+// Ended from outside (or by abort()): colours and cursor back to the
+// terminal's own and the terminals' modes as found, before the default
 // action ends the program.
 void OnFatal(int sig) {
+  int fd = resetFd;
+  if (fd >= 0) {
+    static const char kReset[] = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+    ssize_t ignored = write(fd, kReset, sizeof kReset - 1);
+    (void)ignored;
+  }
   posix::RestoreAllTerminals();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -91,6 +99,7 @@ void InstallSignalHandlers() {
     HandleUnlessIgnored(SIGINT, OnFatal);
     HandleUnlessIgnored(SIGQUIT, OnFatal);
     Handle(SIGWINCH, OnResize, SA_RESTART);  // only the wait need wake
+    Handle(SIGABRT, OnFatal);
   }
   hangup = 0;
   DrainHangupWake();
@@ -99,6 +108,7 @@ void InstallSignalHandlers() {
 bool HangupSeen() { return hangup != 0; }
 
 unsigned ResizesSeen() { return static_cast<unsigned>(resizes); }
+void SetFatalResetFd(int fd) { resetFd = fd; }
 
 int HangupWakeFd() { return wake[0]; }
 
@@ -126,7 +136,8 @@ void HoldTerminalSignals(bool hold) {
 
 void DefaultSignalsInChild() {
   constexpr int kAll[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGPIPE,
-                          SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH};
+                          SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH,
+                          SIGABRT};
   for (int sig : kAll) signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
