@@ -9,10 +9,11 @@ column 10, after some text of its own.
   the same screens.
 - The probe draws nothing that stays: what it drew is blanked and the
   cursor is back where the board left it.
-- The CP437 caller's bytes after the probe are exactly those of a door told
-  VANTREL_CHARSET=cp437, which sends no probe of its own (today's bytes);
-  given a second program as the reference, they are compared with its
-  bytes too.
+- The CP437 caller's whole visit is, byte for byte, the visit of a door
+  told VANTREL_CHARSET=cp437 (today's bytes: no probe of its own) with the
+  probe's one write added after the ANSI request; given a second program
+  as the reference (the door before the probe), the forced visit is
+  compared with its visit whole.
 - VANTREL_CHARSET=utf8 gives UTF-8 without asking.
 
 usage: python3 charset_visit.py path/to/vokrina [path/to/reference-vokrina]
@@ -78,6 +79,14 @@ def after_probe(data):
     return bytes(data[at:]) if at >= 0 else b""
 
 
+def probe_write(cursor):
+    """What the UTF-8 probe sends when the ANSI answer put the cursor at
+    cursor: the line character at column 1, the request, blanks over what
+    it drew, the cursor put back."""
+    return (b"\r\xe2\x94\x80" + c.ESC + b"[6n\r   " + c.ESC +
+            b"[%d;%dH" % cursor)
+
+
 def check_probe_left_nothing(name, t, r):
     rows, cursor = t.clears[0]
     r.equal("%s: the cursor is back where the board left it" % name,
@@ -127,11 +136,17 @@ def main():
     r.equal("cp437 forced: one request only", f.answers, 1)
     r.equal("cp437: after the probe, the bytes of a door with the probe off",
             after_probe(b.data), after_probe(f.data))
+    request = c.ESC + b"[6n"
+    r.check("cp437 forced: the visit starts with the ANSI request alone",
+            bytes(f.data[:len(request)]) == request)
+    r.equal("cp437: the whole visit is the forced one with the probe's write",
+            bytes(b.data),
+            request + probe_write(START) + bytes(f.data[len(request):]))
     if len(sys.argv) == 3:
         ref, _, _ = visit(os.path.abspath(sys.argv[2]), utf8=False)
-        r.equal("cp437: after the probe, the reference program's bytes",
-                after_probe(b.data), after_probe(ref.data))
-        print("     (%d bytes compared with the reference)" % len(after_probe(ref.data)))
+        r.equal("cp437 forced: the reference program's whole visit",
+                bytes(f.data), bytes(ref.data))
+        print("     (%d bytes compared with the reference)" % len(ref.data))
     return r.finish()
 
 
