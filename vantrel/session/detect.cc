@@ -93,14 +93,19 @@ void DetectTerminal() {
   }
   // VANTREL_CHARSET: auto (the default), cp437 or utf8.
   const std::string charset = Upper(Trim(TheHost().Env("VANTREL_CHARSET")));
-  if (charset == "UTF8" || charset == "UTF-8") ComUseUtf8(true);
+  const bool forcedUtf8 = charset == "UTF8" || charset == "UTF-8";
   for (int attempt = 0; attempt < 2; ++attempt) {
     Heard heard = Listen(Esc() + "[6n", nullptr);
     if (!heard.bracket) continue;
     Session.AnsiMode = -1;
     ComPurgeInput();  // swallow the rest of the answer
-    if (charset != "UTF8" && charset != "UTF-8" && charset != "CP437")
+    if (forcedUtf8 || charset == "CP437")
+      ComUseUtf8(forcedUtf8);
+    else
       ComUseUtf8(DecodesUtf8(heard, attempt > 0));
     return;
   }
+  // No answer: the drop file's word on ANSI stands, and the setting with
+  // it; a caller without ANSI is CP437 whatever the setting.
+  ComUseUtf8(forcedUtf8 && Session.AnsiMode == -1);
 }

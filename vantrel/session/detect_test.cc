@@ -3,6 +3,7 @@
 // caller's link in UTF-8 afterwards.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "vantrel/session/vantrel.h"
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Two silent attempts; nothing else is sent.
         ProbeCase{"silent", "", "", "", false, false, kRequest + kRequest,
                   4100},
-        ProbeCase{"silent_utf8_forced", "utf8", "", "", false, true,
+        // A caller without ANSI is CP437 even when UTF-8 is forced.
+        ProbeCase{"silent_utf8_forced", "utf8", "", "", false, false,
                   kRequest + kRequest, 4100},
         ProbeCase{"forced_cp437", "cp437", "\x1b[12;40R", "", true, false,
                   kRequest, 10},
@@ -81,6 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ProbeCase>& param) {
       return std::string(param.param.what);
     });
+
+// A silent terminal whose drop file said ANSI: forced UTF-8 holds for it.
+TEST_F(DetectTest, ForcedUtf8HoldsForASilentTerminalTheDropFileCallsAnsi) {
+  host.SetEnv("VANTREL_CHARSET", "utf8");
+  Session.AnsiMode = -1;
+  DetectTerminal();
+  EXPECT_EQ(Session.AnsiMode, -1);
+  EXPECT_TRUE(ComUtf8());
+}
 
 // The answer to the first request came after its wait, during the second
 // attempt; the second request's own answer then arrives during the UTF-8
@@ -112,6 +123,41 @@ TEST_F(DetectTest, AFloodIsNoAnswerAndEndsTheProbeAtOnce) {
     // What it read: two purges of what has arrived (each bounded by the kit)
     // and two short listens; the rest of the flood is left unread.
     EXPECT_LT(flood.size() - host.callerIn.size(), 600u * 1024);
+  }
+}
+
+// A caller trickling bytes (fewer than the byte bound per wait, so only
+// the time bound can end each request) for far longer than the probe
+// lasts: the probe ends on its own clock. A trickle with a "[" in it still
+// counts as ANSI, as a typed "[" does, and the UTF-8 request then hears no
+// answer; letters alone are no answer.
+TEST_F(DetectTest, ATrickleEndsTheProbeOnItsOwnClock) {
+  struct Case {
+    const char* what;
+    std::string piece;
+    bool ansi;
+  };
+  const Case cases[] = {{"letters", "ab", false},
+                        {"unfinished answers", "\x1b[1;", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session.AnsiMode = 0;
+    ComUseUtf8(false);
+    const int64_t start = host.MonotonicMs();
+    // A piece every 50 ms for 60 s (ended once this case is done).
+    auto on = std::make_shared<bool>(true);
+    for (int i = 1; i <= 1200; ++i)
+      host.After(i * 0.05, [this, on, piece = c.piece] {
+        if (*on) host.Send(piece);
+      });
+    DetectTerminal();
+    const int64_t took = host.MonotonicMs() - start;
+    EXPECT_EQ(Session.AnsiMode, c.ansi ? -1 : 0);
+    EXPECT_FALSE(ComUtf8());
+    EXPECT_GE(took, 3900);  // two whole waits of 2 s
+    EXPECT_LE(took, 4100);
+    *on = false;
+    host.callerIn.clear();
   }
 }
 
