@@ -1,5 +1,7 @@
 #include "vantrel/platform/charset.h"
 
+#include <array>
+
 namespace {
 
 // CP437 as the PC's character generator draws it, code by code.
@@ -40,6 +42,48 @@ constexpr char16_t kCp437[256] = {
 
 constexpr uint8_t kEsc = 0x1B;
 
+// Every code's glyph UTF-8 encoded once, so that the output to a UTF-8
+// caller copies bytes rather than encoding each character anew.
+struct Encoded {
+  char bytes[3];
+  uint8_t size;
+};
+
+constexpr std::array<Encoded, 256> EncodeAll() {
+  std::array<Encoded, 256> all{};
+  for (int code = 0; code < 256; ++code) {
+    const char32_t c = kCp437[code];
+    Encoded& e = all[static_cast<size_t>(code)];
+    if (c < 0x80) {
+      e = {{static_cast<char>(c), 0, 0}, 1};
+    } else if (c < 0x800) {
+      e = {{static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F)),
+            0},
+           2};
+    } else {
+      e = {{static_cast<char>(0xE0 | c >> 12),
+            static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))},
+           3};
+    }
+  }
+  return all;
+}
+
+constexpr std::array<Encoded, 256> kUtf8 = EncodeAll();
+
+void AppendGlyph(std::string& out, uint8_t code) {
+  const Encoded& e = kUtf8[code];
+  out.append(e.bytes, e.size);
+}
+
+// Bytes that pass unchanged and leave a terminal's parser where it is,
+// when it stands on plain text: printable ASCII and the controls that
+// start or cancel nothing.
+bool PlainInGround(uint8_t byte) {
+  return byte < 0x7F && byte != kEsc && byte != 0x18 && byte != 0x1A;
+}
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t ch) { return kCp437[ch]; }
@@ -59,7 +103,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 std::string Cp437ToUtf8(uint8_t ch) {
   std::string out;
-  AppendUtf8(out, kCp437[ch]);
+  AppendGlyph(out, ch);
   return out;
 }
 
@@ -70,13 +114,22 @@ std::string Cp437ToUtf8Text(std::string_view text, Utf8OutState& state) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
   Parser parser = state.parser;
-  for (char c : text) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (parser == Parser::kGround) {  // a run of plain text, copied whole
+      size_t end = at;
+      while (end < text.size() && PlainInGround(static_cast<uint8_t>(text[end])))
+        ++end;
+      out.append(text.substr(at, end - at));
+      at = end;
+      if (at == text.size()) break;
+    }
+    const char c = text[at];
     uint8_t byte = static_cast<uint8_t>(c);
     if (byte >= 0x80) {
       // A glyph, wherever it comes: inside a sequence it ends the sequence
       // and is shown.
       parser = Parser::kGround;
-      AppendUtf8(out, kCp437[byte]);
+      AppendGlyph(out, byte);
       continue;
     }
     if (byte == kEsc) {
@@ -88,7 +141,7 @@ std::string Cp437ToUtf8Text(std::string_view text, Utf8OutState& state) {
     } else if (byte == 0x7F) {
       // Ignored inside a sequence; a glyph outside one.
       if (parser == Parser::kGround) {
-        AppendUtf8(out, kCp437[byte]);
+        AppendGlyph(out, byte);
         continue;
       }
     } else {
