@@ -4,7 +4,8 @@ terminal probe, on a socket pair.
 Two floods: letters, and "ESC [ 1 ;" over and over (an answer that never
 ends). Either way the probe must give up within its own bounds and the door
 go on as for a caller that did not answer: the sign-on title reaches the
-caller while the flood still runs. Prints, per flood, the seconds from the
+caller while the flood still runs. On a Unix socket pair and on a TCP
+connection that speaks telnet. Prints, per flood, the seconds from the
 door's start until the title arrived and the CPU the door used meanwhile.
 
 usage: python3 probe_flood.py path/to/vokrina
@@ -12,7 +13,6 @@ usage: python3 probe_flood.py path/to/vokrina
 
 import os
 import shutil
-import socket
 import sys
 import subprocess
 import time
@@ -54,20 +54,16 @@ def stop_flood(proc):
     proc.wait()
 
 
-def run(binary, name, pattern, r):
+def run(binary, link, name, pattern, r):
     root = c.temp_root("flood")
     node = c.Node(root)
-    door_end, caller_end = socket.socketpair(socket.AF_UNIX,
-                                             socket.SOCK_STREAM)
-    door_end.set_inheritable(True)
+    linkName, fds, board_end, caller = c.LINKS[link]()
+    name = "%s, %s" % (link, name)
     # The flood starts before the door does: bytes are waiting at connect.
-    writers = [start_flood(pattern, caller_end.fileno())
-               for _ in range(WRITERS)]
+    writers = [start_flood(pattern, caller.fd) for _ in range(WRITERS)]
     t0 = time.monotonic()
-    door = c.Door(binary, node, "fd:%d" % door_end.fileno(),
-                  pass_fds=(door_end.fileno(),))
-    door_end.close()
-    caller = c.Caller(os.dup(caller_end.fileno()), keep=[caller_end])
+    door = c.Door(binary, node, linkName, pass_fds=fds)
+    c.release_board_end(board_end)
     try:
         try:
             caller.until(TITLE, FLOOD_SECONDS - 5, "the title")
@@ -98,8 +94,9 @@ def main():
         return 2
     binary = os.path.abspath(sys.argv[1])
     r = c.Results("probe_flood")
-    for name, pattern in FLOODS.items():
-        run(binary, name, pattern, r)
+    for link in ("socketpair", "telnet"):
+        for name, pattern in FLOODS.items():
+            run(binary, link, name, pattern, r)
     return r.finish()
 
 
