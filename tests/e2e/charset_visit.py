@@ -15,11 +15,15 @@ column 10, after some text of its own.
   as the reference (the door before the probe), the forced visit is
   compared with its visit whole.
 - VANTREL_CHARSET=utf8 gives UTF-8 without asking.
+- The door's files (the drop file written back, the score file and the
+  bulletins) are the same bytes for both callers, CP437 inside: the
+  caller's name from the drop file keeps its CP437 byte.
 
 usage: python3 charset_visit.py path/to/vokrina [path/to/reference-vokrina]
 """
 
 import os
+import re
 import shutil
 import sys
 
@@ -31,11 +35,20 @@ BOARD_TEXT = "Entering the door..."
 START = (5, 10)
 
 
-def visit(binary, utf8, settings=None):
+# The caller's name as the board wrote it, in CP437 (0x90 is E acute).
+CALLER_NAME = b"JOS\x90 DOE"
+
+
+def visit(binary, utf8, settings=None, files=None):
     """One whole visit with a quiz; returns (terminal, screens by name,
-    exit code)."""
+    exit code). files, when given, gets every file of the node directory
+    afterwards, by name."""
     root = c.temp_root("charset")
     node = c.Node(root)
+    lines = [line.encode() for line in node.lines]
+    lines[9] = CALLER_NAME
+    with open(node.door_sys, "wb") as f:
+        f.write(b"\r\n".join(lines) + b"\r\n")
     door_end, fds, board_end, plain = c.socketpair_link()
     t = term.Terminal(plain.fd, utf8, keep=plain.keep, cursor=START)
     t.put_text(5, 1, BOARD_TEXT)
@@ -66,6 +79,9 @@ def visit(binary, utf8, settings=None):
         t.send(b"\r")
         rc = door.wait(15)
         t.rest()
+        if files is not None:
+            for name in sorted(os.listdir(node.dir)):
+                files[name] = node.read(name)
         return t, screens, rc
     finally:
         door.kill()
@@ -77,6 +93,13 @@ def after_probe(data):
     """The bytes after the terminal probe: from the first clear screen."""
     at = data.find(c.colour(15, 0) + c.ESC + b"[2J")
     return bytes(data[at:]) if at >= 0 else b""
+
+
+def without_times(data):
+    """A file's bytes with its dates and times of day blanked (two visits
+    may straddle a minute)."""
+    data = re.sub(rb"\d\d:\d\d", b"hh:mm", data)
+    return re.sub(rb"\d\d-\d\d-\d\d\d\d", b"mm-dd-yyyy", data)
 
 
 def probe_write(cursor):
@@ -102,8 +125,9 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     r = c.Results("charset_visit")
     try:
-        u, u_screens, u_rc = visit(binary, utf8=True)
-        b, b_screens, b_rc = visit(binary, utf8=False)
+        u_files, b_files = {}, {}
+        u, u_screens, u_rc = visit(binary, utf8=True, files=u_files)
+        b, b_screens, b_rc = visit(binary, utf8=False, files=b_files)
         f, _, f_rc = visit(binary, utf8=False, settings={"VANTREL_CHARSET": "cp437"})
         fu, fu_screens, _ = visit(binary, utf8=True,
                                   settings={"VANTREL_CHARSET": "utf8"})
@@ -127,6 +151,20 @@ def main():
             "\n".join(u_screens["picture"]))
     for name, screen in u_screens.items():
         r.equal("both see the same %s screen" % name, b_screens[name], screen)
+    r.check("utf-8: the caller's CP437 name shown as UTF-8 in the top ten",
+            "Jos\u00c9 Doe" in u_screens["top ten"][3],
+            u_screens["top ten"][3])
+    # The door's files stay CP437 whatever the caller's terminal: the same
+    # for both callers but for the clock's minutes, the name as 0x90.
+    r.equal("the same files are written for both callers",
+            sorted(u_files), sorted(b_files))
+    for name in sorted(set(u_files) & set(b_files) - {"VOKRINA.CFG"}):
+        r.equal("%s: the same bytes for both callers (times aside)" % name,
+                without_times(u_files[name]), without_times(b_files[name]))
+    for name in ("DOOR.SYS", "VOKRINA.BUL", "VOKRINA.BLT", "VOKRINAG.BLT"):
+        data = u_files.get(name, b"")
+        r.check("%s: the name in CP437, no UTF-8 in it" % name,
+                b"OS\x90" in data.upper() and b"\xc3\x89" not in data)
     r.equal("utf-8 forced: the same menu without the probe",
             fu_screens["menu"], menu)
     r.equal("utf-8 forced: one cursor-position request only", fu.answers, 1)
