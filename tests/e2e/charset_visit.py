@@ -96,10 +96,20 @@ def after_probe(data):
 
 
 def without_times(data):
-    """A file's bytes with its dates and times of day blanked (two visits
-    may straddle a minute)."""
-    data = re.sub(rb"\d\d:\d\d", b"hh:mm", data)
-    return re.sub(rb"\d\d-\d\d-\d\d\d\d", b"mm-dd-yyyy", data)
+    """Bytes (or a screen row) with the times of day blanked: two visits may
+    straddle a minute, and the top ten says when it was updated."""
+    if isinstance(data, str):
+        return re.sub(r"\d\d:\d\d", "hh:mm", data)
+    return re.sub(rb"\d\d:\d\d", b"hh:mm", data)
+
+
+def drop_file_without_times(data):
+    """DOOR.SYS written back, its times of day and time left blanked (a
+    visit that straddles a minute uses one more)."""
+    lines = without_times(data).split(b"\r\n")
+    if len(lines) > 18:
+        lines[17] = lines[18] = b"left"
+    return b"\r\n".join(lines)
 
 
 def probe_write(cursor):
@@ -150,7 +160,9 @@ def main():
             all(ch in picture for ch in "\u2588\u2580\u2584\u2554\u2551"),
             "\n".join(u_screens["picture"]))
     for name, screen in u_screens.items():
-        r.equal("both see the same %s screen" % name, b_screens[name], screen)
+        r.equal("both see the same %s screen (times aside)" % name,
+                [without_times(row) for row in b_screens[name]],
+                [without_times(row) for row in screen])
     r.check("utf-8: the caller's CP437 name shown as UTF-8 in the top ten",
             "Jos\u00c9 Doe" in u_screens["top ten"][3],
             u_screens["top ten"][3])
@@ -159,8 +171,9 @@ def main():
     r.equal("the same files are written for both callers",
             sorted(u_files), sorted(b_files))
     for name in sorted(set(u_files) & set(b_files) - {"VOKRINA.CFG"}):
+        blank = drop_file_without_times if name == "DOOR.SYS" else without_times
         r.equal("%s: the same bytes for both callers (times aside)" % name,
-                without_times(u_files[name]), without_times(b_files[name]))
+                blank(u_files[name]), blank(b_files[name]))
     for name in ("DOOR.SYS", "VOKRINA.BUL", "VOKRINA.BLT", "VOKRINAG.BLT"):
         data = u_files.get(name, b"")
         r.check("%s: the name in CP437, no UTF-8 in it" % name,
@@ -173,17 +186,19 @@ def main():
     r.equal("cp437: two requests answered (ANSI, charset)", b.answers, 2)
     r.equal("cp437 forced: one request only", f.answers, 1)
     r.equal("cp437: after the probe, the bytes of a door with the probe off",
-            after_probe(b.data), after_probe(f.data))
+            without_times(after_probe(b.data)),
+            without_times(after_probe(f.data)))
     request = c.ESC + b"[6n"
     r.check("cp437 forced: the visit starts with the ANSI request alone",
             bytes(f.data[:len(request)]) == request)
     r.equal("cp437: the whole visit is the forced one with the probe's write",
-            bytes(b.data),
-            request + probe_write(START) + bytes(f.data[len(request):]))
+            without_times(bytes(b.data)),
+            without_times(request + probe_write(START) +
+                          bytes(f.data[len(request):])))
     if len(sys.argv) == 3:
         ref, _, _ = visit(os.path.abspath(sys.argv[2]), utf8=False)
         r.equal("cp437 forced: the reference program's whole visit",
-                bytes(f.data), bytes(ref.data))
+                without_times(bytes(f.data)), without_times(bytes(ref.data)))
         print("     (%d bytes compared with the reference)" % len(ref.data))
     return r.finish()
 
