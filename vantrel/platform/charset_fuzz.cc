@@ -1,5 +1,6 @@
 // Any bytes, split anywhere: the transcoder gives exactly one UTF-8
-// character per byte (so columns are kept) whatever the split, and the key
+// character per byte (so columns are kept) whatever the split, the same as
+// a byte at a time, and the key
 // decoder gives only codes 0-255.
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string twice = Cp437ToUtf8Text(text.substr(0, split), parts);
   twice += Cp437ToUtf8Text(text.substr(split), parts);
   if (once != twice || Characters(once) != text.size()) std::abort();
+  // A byte at a time (no run of plain text longer than one) gives the same.
+  Utf8OutState single;
+  std::string bytewise;
+  for (char c : text) bytewise += Cp437ToUtf8Text(std::string_view(&c, 1), single);
+  if (bytewise != once) std::abort();
 
   CheckKeys(text);
   CheckKeys(once);  // the door's own output read back
