@@ -1,6 +1,7 @@
 #include "vantrel/platform/charset.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -111,15 +112,22 @@ std::string Cp437ToUtf8(uint8_t ch) {
 
 std::string Cp437ToUtf8Text(std::string_view text, Utf8OutState& state) {
   using Parser = Utf8OutState::Parser;
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
+  // Written in place: no byte becomes more than three.
+  std::string out(text.size() * 3, '\0');
+  char* to = out.data();
+  auto glyph = [&to](uint8_t code) {
+    const Encoded& e = kUtf8[code];
+    std::memcpy(to, e.bytes, 3);
+    to += e.size;
+  };
   Parser parser = state.parser;
   for (size_t at = 0; at < text.size(); ++at) {
     if (parser == Parser::kGround) {  // a run of plain text, copied whole
       size_t end = at;
       while (end < text.size() && PlainInGround(static_cast<uint8_t>(text[end])))
         ++end;
-      out.append(text.substr(at, end - at));
+      std::memcpy(to, text.data() + at, end - at);
+      to += end - at;
       at = end;
       if (at == text.size()) break;
     }
@@ -129,7 +137,7 @@ std::string Cp437ToUtf8Text(std::string_view text, Utf8OutState& state) {
       // A glyph, wherever it comes: inside a sequence it ends the sequence
       // and is shown.
       parser = Parser::kGround;
-      AppendGlyph(out, byte);
+      glyph(byte);
       continue;
     }
     if (byte == kEsc) {
@@ -141,7 +149,7 @@ std::string Cp437ToUtf8Text(std::string_view text, Utf8OutState& state) {
     } else if (byte == 0x7F) {
       // Ignored inside a sequence; a glyph outside one.
       if (parser == Parser::kGround) {
-        AppendGlyph(out, byte);
+        glyph(byte);
         continue;
       }
     } else {
@@ -165,9 +173,10 @@ std::string Cp437ToUtf8Text(std::string_view text, Utf8OutState& state) {
           break;
       }
     }
-    out += c;
+    *to++ = c;
   }
   state.parser = parser;
+  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 
