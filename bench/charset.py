@@ -9,7 +9,8 @@
   title, with both requests answered (target: under 2 ms), and the same
   with the character-set probe off (VANTREL_CHARSET=cp437) for comparison.
 
-Callers on socket pairs, reading as fast as the door sends. Figures are
+Callers on socket pairs (the probe also on TCP loopback), reading as fast
+as the door sends. Figures are
 printed with their targets beside them; nothing is asserted.
 
 usage: python3 charset.py path/to/vokrina
@@ -26,7 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "tests", "e2e"))
 import caller as c  # noqa: E402
 
-PICTURE_RUNS = 7
+PICTURE_RUNS = 15
 PROBE_RUNS = 30
 TITLE = b"Compiled 02/07/94"
 
@@ -67,9 +68,9 @@ class Fast:
         os.write(self.fd, data)
 
 
-def start(binary, root, name, picture=None, settings=None):
+def start(binary, root, name, picture=None, settings=None, link="socketpair"):
     node = c.Node(root, name, picture=picture)
-    linkName, fds, board_end, plain = c.socketpair_link()
+    linkName, fds, board_end, plain = c.LINKS[link]()
     os.set_blocking(plain.fd, True)
     door = c.Door(binary, node, linkName, pass_fds=fds, settings=settings)
     c.release_board_end(board_end)
@@ -99,8 +100,8 @@ def picture_time(binary, root, name, utf8, picture):
         finish(door, plain)
 
 
-def probe_time(binary, root, name, answer, settings=None):
-    door, plain, t = start(binary, root, name, settings=settings)
+def probe_time(binary, root, name, answer, settings=None, link="socketpair"):
+    door, plain, t = start(binary, root, name, settings=settings, link=link)
     try:
         first = None
         while not t.data:
@@ -140,11 +141,15 @@ def main():
                 times[utf8].append(took)
                 sizes[utf8] = size
         probes = {}
-        for name, answer, settings in (
-                ("cp437", c.CP437_ANSWER, None), ("utf8", c.UTF8_ANSWER, None),
-                ("off", None, {"VANTREL_CHARSET": "cp437"})):
+        for name, answer, settings, link in (
+                ("cp437", c.CP437_ANSWER, None, "socketpair"),
+                ("utf8", c.UTF8_ANSWER, None, "socketpair"),
+                ("off", None, {"VANTREL_CHARSET": "cp437"}, "socketpair"),
+                ("tcp-cp437", c.CP437_ANSWER, None, "telnet"),
+                ("tcp-utf8", c.UTF8_ANSWER, None, "telnet"),
+                ("tcp-off", None, {"VANTREL_CHARSET": "cp437"}, "telnet")):
             probes[name] = [probe_time(binary, root, "probe%s%d" % (name, i),
-                                       answer, settings)
+                                       answer, settings, link)
                             for i in range(PROBE_RUNS)]
 
         cp, u8 = statistics.median(times[False]), statistics.median(times[True])
@@ -157,12 +162,15 @@ def main():
         row("UTF-8 time / CP437 time", "%.2f x" % (u8 / cp), "within 1.5 x")
         for name, what in (("cp437", "answered, CP437 terminal"),
                            ("utf8", "answered, UTF-8 terminal"),
-                           ("off", "charset probe off (cp437 set)")):
+                           ("off", "charset probe off (cp437 set)"),
+                           ("tcp-cp437", "TCP loopback, CP437 terminal"),
+                           ("tcp-utf8", "TCP loopback, UTF-8 terminal"),
+                           ("tcp-off", "TCP loopback, charset probe off")):
             values = probes[name]
             row("first byte to title, %s, median (max)" % what,
                 "%.3f ms (%.3f ms)" % (statistics.median(values) * 1000,
                                        max(values) * 1000),
-                "under 2 ms" if name != "off" else "-")
+                "-" if name.endswith("off") else "under 2 ms")
         return 0
     except c.Timeout as e:
         print("charset bench: %s" % e)
