@@ -48,6 +48,9 @@ TEST(TerminalCharsetTest, TheTerminalsAnswerDecides) {
        true, kProbe + "\x1b[1;1H", "abc"},
       {"no answer: the locale", "", "", true, true, kProbe, ""},
       {"no answer, C locale", "", "x", false, false, kProbe, "x"},
+      // More bytes than any answer: no answer, and no key is lost.
+      {"a flood of keys: the locale", "", std::string(300, 'x'), true, true,
+       kProbe, std::string(300, 'x')},
       {"utf8 set: nothing asked", "UTF8", "", false, true, "", ""},
       {"cp437 set: nothing asked", "cp437", "", true, false, "", ""},
   };
