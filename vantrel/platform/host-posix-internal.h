@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vantrel/platform/host.h"
@@ -101,7 +102,9 @@ class Link {
   // a descriptor other than standard input.
   bool Elsewhere() const { return elsewhere_; }
   int Read(char* buffer, int max);
-  bool Write(const std::string& bytes);
+  // What the link takes at once, or within waitMs when it takes nothing;
+  // -1 when the line is gone.
+  int64_t Write(std::string_view bytes, int64_t waitMs);
   bool Carrier();
   void Purge();
 
@@ -113,6 +116,7 @@ class Link {
   bool own_ = false;  // a device we opened (closed by Close)
   bool socketIn_ = false, socketOut_ = false;
   bool elsewhere_ = false;
+  bool modemLines_ = true;  // until the terminal says it has none (a pty)
   std::vector<int> raw_;
 };
 
@@ -124,8 +128,9 @@ bool IsOwnFd(int fd);
 
 // A serial device opened for the link, not yet in raw mode; -1 with error.
 int OpenSerial(const std::string& path, std::string& error);
-// The carrier-detect line of a terminal; true where it has none to ask.
-bool CarrierDetect(int fd);
+// The carrier-detect line of a terminal: 1 up, 0 down, -1 when the
+// terminal has no modem lines to ask (a pseudo-terminal: ask no more).
+int CarrierDetect(int fd);
 
 // --- The sysop's shell (shell-posix.cc) -------------------------------------
 // Runs shell interactively on the console's descriptors and waits for it.

@@ -2,6 +2,8 @@
 // standard input and output, or a serial device we opened. Descriptors the
 // board owns are never closed; their terminal mode is put back.
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "vantrel/platform/host-posix-internal.h"
@@ -68,6 +71,26 @@ bool ParseFd(const std::string& text, int& fd) {
 
 bool Gone(int err) {
   return !(err == EINTR || err == EAGAIN || err == EWOULDBLOCK);
+}
+
+// One write that never waits: a socket by its flag, any other descriptor
+// (shared with the board, so its mode is put back) non-blocking meanwhile.
+int64_t WriteNow(int fd, bool socket, std::string_view bytes) {
+  ssize_t n;
+  if (socket) {
+    n = send(fd, bytes.data(), bytes.size(), kNoSignal | MSG_DONTWAIT);
+  } else {
+    int flags = fcntl(fd, F_GETFL);
+    bool toggle = flags != -1 && !(flags & O_NONBLOCK);
+    if (toggle) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    n = write(fd, bytes.data(), bytes.size());
+    int err = errno;
+    if (toggle) fcntl(fd, F_SETFL, flags);
+    errno = err;
+  }
+  if (n > 0) return n;
+  if (n == 0) return 0;
+  return Gone(errno) ? -1 : 0;  // EPIPE, ECONNRESET, EIO...
 }
 
 }  // namespace
@@ -132,6 +155,12 @@ LinkInfo Link::Open(const std::string& linkName, const std::string& telnet) {
   socketIn_ = IsSocket(in_);
   socketOut_ = IsSocket(out_);
   info_.telnet = IsTcp(in_) && !TelnetOff(telnet);
+  // Echo and screens go out at once, as telnet servers send them: a
+  // screen is one write anyway.
+  if (IsTcp(out_)) {
+    int on = 1;
+    setsockopt(out_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
   info_.open = true;
   return info_;
 }
@@ -152,6 +181,7 @@ void Link::Close() {
   info_ = LinkInfo();
   in_ = out_ = -1;
   own_ = socketIn_ = socketOut_ = elsewhere_ = false;
+  modemLines_ = true;
 }
 
 int Link::Read(char* buffer, int max) {
@@ -171,33 +201,29 @@ int Link::Read(char* buffer, int max) {
   return Gone(errno) ? -1 : 0;
 }
 
-bool Link::Write(const std::string& bytes) {
-  if (!info_.open) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const char* from = bytes.data() + done;
-    size_t left = bytes.size() - done;
-    ssize_t n = socketOut_ ? send(out_, from, left, kNoSignal)
-                           : write(out_, from, left);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (n == 0 || Gone(errno)) return false;  // EPIPE, ECONNRESET, EIO...
-    if (HangupSeen()) return false;
-    if (errno != EINTR) {
-      // A descriptor in non-blocking mode: wait until the line takes more.
-      pollfd p{out_, POLLOUT, 0};
-      if (poll(&p, 1, 1000) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
-        return false;
-    }
-  }
-  return true;
+int64_t Link::Write(std::string_view bytes, int64_t waitMs) {
+  if (!info_.open) return -1;
+  if (bytes.empty()) return 0;
+  int64_t n = WriteNow(out_, socketOut_, bytes);
+  if (n != 0 || waitMs <= 0 || HangupSeen()) return n;
+  // The line takes nothing now: wait until it takes more, a hang-up
+  // signal arrives, or waitMs is over.
+  pollfd p[2] = {{out_, POLLOUT, 0}, {HangupWakeFd(), POLLIN, 0}};
+  nfds_t count = p[1].fd >= 0 ? 2 : 1;
+  int timeout = static_cast<int>(waitMs > INT_MAX ? INT_MAX : waitMs);
+  int ready = poll(p, count, timeout);
+  if (ready < 0) return errno == EINTR ? 0 : -1;
+  if (p[0].revents & POLLNVAL) return -1;
+  if (p[0].revents == 0) return 0;
+  return WriteNow(out_, socketOut_, bytes);  // room, or the error it is
 }
 
 bool Link::Carrier() {
   if (!info_.open) return false;
-  return info_.terminal ? CarrierDetect(in_) : true;
+  if (!info_.terminal || !modemLines_) return true;
+  int up = CarrierDetect(in_);
+  if (up < 0) modemLines_ = false;
+  return up != 0;
 }
 
 void Link::Purge() {

@@ -27,10 +27,11 @@ int OpenSerial(const std::string& path, std::string& error) {
   return fd;
 }
 
-bool CarrierDetect(int fd) {
+int CarrierDetect(int fd) {
   int lines = 0;
-  if (ioctl(fd, TIOCMGET, &lines) != 0) return true;  // no modem lines (pty)
-  return (lines & TIOCM_CAR) != 0;
+  if (ioctl(fd, TIOCMGET, &lines) != 0)
+    return errno == ENOTTY || errno == EINVAL ? -1 : 1;  // no modem lines
+  return (lines & TIOCM_CAR) != 0 ? 1 : 0;
 }
 
 }  // namespace posix

@@ -123,7 +123,7 @@ TEST_F(LinkTest, SocketPairCarriesBytesBothWays) {
   EXPECT_EQ(host->LinkRead(buffer, sizeof buffer), 0) << "nothing waiting";
   WriteAll(pair[1], std::string("hi\xff\0there", 9));
   EXPECT_EQ(LinkReadSome(9), std::string("hi\xff\0there", 9));
-  EXPECT_TRUE(host->LinkWrite(std::string("out\xff", 4)));
+  EXPECT_EQ(host->LinkWrite(std::string("out\xff", 4), 1000), 4);
   EXPECT_EQ(ReadSome(pair[1], 4), std::string("out\xff", 4));
 
   host->LinkClose();
@@ -144,7 +144,7 @@ TEST_F(LinkTest, PeerGoneReadsAndWritesFail) {
     EXPECT_EQ(LinkReadSome(4), "last") << "data before the end still arrives";
     char buffer[16];
     EXPECT_EQ(host->LinkRead(buffer, sizeof buffer), -1);
-    EXPECT_FALSE(host->LinkWrite("more"));
+    EXPECT_EQ(host->LinkWrite("more", 1000), -1);
     host->LinkClose();
     close(pair[0]);
   }
@@ -154,7 +154,7 @@ TEST_F(LinkTest, PeerGoneReadsAndWritesFail) {
     ASSERT_TRUE(host->LinkOpen(Fd(pipe_fds[1])).open);
     close(pipe_fds[0]);
     // Without SIGPIPE ignored this would end the test program.
-    EXPECT_FALSE(host->LinkWrite(std::string(100000, 'x')));
+    EXPECT_EQ(host->LinkWrite(std::string(100000, 'x'), 1000), -1);
     host->LinkClose();
     close(pipe_fds[1]);
   }
@@ -186,7 +186,7 @@ TEST_F(LinkTest, PeerGoneReadsAndWritesFail) {
       n = host->LinkRead(buffer, sizeof buffer);
     }
     EXPECT_EQ(n, -1) << "reset";
-    EXPECT_FALSE(host->LinkWrite("after the reset"));
+    EXPECT_EQ(host->LinkWrite("after the reset", 1000), -1);
     host->LinkClose();
   }
 }
@@ -211,7 +211,7 @@ TEST_F(LinkTest, PseudoTerminalIsRawForTheVisitAndRestored) {
   // A key arrives without waiting for a line end; output is not translated.
   WriteAll(pty.master, "k");
   EXPECT_EQ(LinkReadSome(1), "k");
-  EXPECT_TRUE(host->LinkWrite("a\nb"));
+  EXPECT_EQ(host->LinkWrite("a\nb", 1000), 3);
   EXPECT_EQ(ReadSome(pty.master, 3), "a\nb");
 
   WriteAll(pty.master, "typed ahead");
@@ -452,6 +452,7 @@ TEST_F(KitLinkTest, TelnetCommandsAreAnsweredAndNeverReachTheDoor) {
   EXPECT_EQ(ReadSome(tcp.client, 1, 50), "");
 
   ComWriteString("x" + B({255}) + "y");
+  ComFlush();
   EXPECT_EQ(ReadSome(tcp.client, 4), "x" + B({255, 255}) + "y");
   ComClose();
   EXPECT_TRUE(IsOpen(tcp.server));
@@ -468,6 +469,7 @@ TEST_F(KitLinkTest, WithTelnetOffBytesPassUnchanged) {
   WriteAll(tcp.client, "\xff\xfd\x01Z");
   EXPECT_EQ(KitReadAll(4), "\xff\xfd\x01Z");
   ComWriteString("\xff");
+  ComFlush();
   EXPECT_EQ(ReadSome(tcp.client, 2, 100), "\xff");
   ComClose();
 }
