@@ -271,17 +271,20 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
   call.startCol = Session.CursorCol;
   const int64_t limit = std::llabs(static_cast<int64_t>(timeout));
 
-  bool refreshed = false;
   for (;;) {
     CheckTime(Session.LastKeyTime);
 
+    // The status refresh (and with it the time accounting that the time
+    // limit rests on) runs once for each 30-second mark of the clock, also
+    // for a mark passed while the door was busy elsewhere, in a pause
+    // between two inputs: otherwise a caller who keeps the door in pauses
+    // across every mark would keep the time limit from ever being seen.
     int32_t now = SecondsSinceMidnight();
-    if (now % kStatusEvery != 0) {
-      refreshed = false;
-    } else if (!refreshed) {
+    int32_t mark = now / kStatusEvery;
+    if (Session.StatusMark < 0 ? now % kStatusEvery == 0
+                               : mark != Session.StatusMark)
       ShowStatusLine();
-      refreshed = true;
-    }
+    Session.StatusMark = mark;
 
     const bool remote = Session.LocalMode == 0;
     // A hang-up signal ends a board-local session the same way: the board
