@@ -5,6 +5,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/time.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -69,28 +71,46 @@ bool ParseFd(const std::string& text, int& fd) {
   return true;
 }
 
+constexpr int64_t kSliceMs = 1000;  // longest blocking write at a time
+
 bool Gone(int err) {
   return !(err == EINTR || err == EAGAIN || err == EWOULDBLOCK);
 }
 
-// One write that never waits: a socket by its flag, any other descriptor
-// (shared with the board, so its mode is put back) non-blocking meanwhile.
+// One write that never waits (a socket by its flag; any other descriptor
+// only when it is in non-blocking mode already).
 int64_t WriteNow(int fd, bool socket, std::string_view bytes) {
-  ssize_t n;
-  if (socket) {
-    n = send(fd, bytes.data(), bytes.size(), kNoSignal | MSG_DONTWAIT);
-  } else {
-    int flags = fcntl(fd, F_GETFL);
-    bool toggle = flags != -1 && !(flags & O_NONBLOCK);
-    if (toggle) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    n = write(fd, bytes.data(), bytes.size());
-    int err = errno;
-    if (toggle) fcntl(fd, F_SETFL, flags);
-    errno = err;
-  }
+  ssize_t n = socket ? send(fd, bytes.data(), bytes.size(),
+                            kNoSignal | MSG_DONTWAIT)
+                     : write(fd, bytes.data(), bytes.size());
   if (n > 0) return n;
   if (n == 0) return 0;
   return Gone(errno) ? -1 : 0;  // EPIPE, ECONNRESET, EIO...
+}
+
+void OnAlarm(int) {}
+
+// A terminal, pipe or file in blocking mode (shared with the board, so its
+// mode stays): one blocking write, which the kernel carries on as the line
+// takes the bytes, cut short by a timer after ms. Returns what it wrote.
+int64_t WriteWithin(int fd, std::string_view bytes, int64_t ms) {
+  struct sigaction alarm {}, before {};
+  alarm.sa_handler = OnAlarm;
+  sigemptyset(&alarm.sa_mask);
+  alarm.sa_flags = 0;  // no SA_RESTART: the timer ends the write
+  sigaction(SIGALRM, &alarm, &before);
+  itimerval timer{};
+  timer.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+  timer.it_value.tv_usec = static_cast<suseconds_t>(ms % 1000 * 1000);
+  setitimer(ITIMER_REAL, &timer, nullptr);
+  ssize_t n = write(fd, bytes.data(), bytes.size());
+  int err = errno;
+  itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  sigaction(SIGALRM, &before, nullptr);
+  if (n > 0) return n;
+  if (n == 0) return 0;
+  return Gone(err) ? -1 : 0;
 }
 
 }  // namespace
@@ -204,6 +224,13 @@ int Link::Read(char* buffer, int max) {
 int64_t Link::Write(std::string_view bytes, int64_t waitMs) {
   if (!info_.open) return -1;
   if (bytes.empty()) return 0;
+  if (!socketOut_ && waitMs > 0 && !HangupSeen()) {
+    int flags = fcntl(out_, F_GETFL);
+    // Slices of at most a second, so a hang-up signal that comes just
+    // before the write is seen within one.
+    if (flags != -1 && !(flags & O_NONBLOCK))
+      return WriteWithin(out_, bytes, waitMs < kSliceMs ? waitMs : kSliceMs);
+  }
   int64_t n = WriteNow(out_, socketOut_, bytes);
   if (n != 0 || waitMs <= 0 || HangupSeen()) return n;
   // The line takes nothing now: wait until it takes more, a hang-up

@@ -23,6 +23,10 @@ int OpenSerial(const std::string& path, std::string& error) {
     error = "not a serial device";
     return -1;
   }
+  // Once open, the line blocks again, so that a write can be one call that
+  // the kernel carries on as the line takes the bytes (under a timer).
+  int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   NoteOwnFd(fd);
   return fd;
 }

@@ -191,6 +191,41 @@ TEST_F(LinkTest, PeerGoneReadsAndWritesFail) {
   }
 }
 
+// A reader that takes nothing never blocks a write for longer than asked:
+// on a socket, a pipe and a pseudo-terminal, what fits goes, then nothing.
+TEST_F(LinkTest, WriteToAStalledReaderReturns) {
+  const std::string lots(4 << 20, 'x');
+  struct Peer {
+    const char* name;
+    int door = -1, far = -1;
+  } peers[3] = {{"socket"}, {"pipe"}, {"pty"}};
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  peers[0].door = fds[0];
+  peers[0].far = fds[1];
+  ASSERT_EQ(pipe(fds), 0);
+  peers[1].door = fds[1];
+  peers[1].far = fds[0];
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  peers[2].door = pty.slave;
+  for (const Peer& p : peers) {
+    SCOPED_TRACE(p.name);
+    ASSERT_TRUE(host->LinkOpen(Fd(p.door)).open);
+    int64_t first = host->LinkWrite(lots, 200);
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, static_cast<int64_t>(lots.size()));
+    int64_t taken = first;
+    for (int i = 0; i < 8 && taken != 0; ++i) taken = host->LinkWrite(lots, 50);
+    EXPECT_EQ(taken, 0) << "full: nothing more taken";
+    host->LinkClose();
+  }
+  for (int i = 0; i < 2; ++i) {
+    close(peers[i].door);
+    close(peers[i].far);
+  }
+}
+
 TEST_F(LinkTest, PseudoTerminalIsRawForTheVisitAndRestored) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);

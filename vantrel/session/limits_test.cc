@@ -299,3 +299,36 @@ TEST_F(LimitsTest, CarrierDropsInTheMiddleOfAScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// When output must give up on a caller who takes none: the first of the
+// time limit (at the clock minute the accounting sees it) and the
+// inactivity time-out (one second past the allowance).
+TEST_F(LimitsTest, SecondsUntilTheLimits) {
+  struct Case {
+    const char* what;
+    int minutesLeft, adjust, second, idle, keyTimeout;
+    int32_t until;
+  } cases[] = {
+      {"two minutes left, 20 s into the minute", 2, 0, 20, 0, 300, 40},
+      {"an hour left, inactivity first", 60, 0, 0, 100, 300, 201},
+      {"a timeout below 60 counts as 300", 60, 0, 0, 0, 10, 301},
+      {"the sysop took the time", 10, 10, 5, 0, 300, 0},
+      {"one minute left: due now", 1, 0, 30, 0, 300, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSession();
+    host.SetTime(10, 0, c.second);
+    Session.DoorStartMinutes = MinutesSinceMidnight();
+    Session.MinutesLeft = static_cast<int16_t>(c.minutesLeft);
+    Session.TimeAdjust = static_cast<int16_t>(c.adjust);
+    Session.KeyTimeoutSeconds = static_cast<int16_t>(c.keyTimeout);
+    Session.LastKeyTime = SecondsSinceMidnight() - c.idle;
+    AccountTime();
+    EXPECT_EQ(SecondsUntilLimits(), c.until);
+  }
+}
+
+}  // namespace
