@@ -63,6 +63,9 @@ const char* ArrowForCode(int16_t code) {
 // kept for the next input, so neither side's key is lost.
 std::string heldLocalKey;
 
+// The last GetInput ended by its own time-out (its "-1" is not typed text).
+bool timedOut = false;
+
 std::string ReadLocalKey() {
   std::string key;
   key.swap(heldLocalKey);
@@ -264,6 +267,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
 
   console::SetCursorVisible(true);
   Session.InputText.clear();
+  timedOut = false;
   const int32_t start = SecondsSinceMidnight();
   Session.LastKeyTime = start;
   DisplayText(prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
@@ -323,6 +327,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
 
     if (limit != 0 && SecondsSince(start) > limit) {
       Session.InputText = "-1";
+      timedOut = true;
       return;
     }
 
@@ -336,3 +341,5 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     }
   }
 }
+
+bool InputTimedOut() { return timedOut; }
