@@ -103,7 +103,7 @@ void Report() {
 // here, before telnet's doubling of 255.)
 void Queue(const std::string& text) {
   if (kit.info.telnet)
-    kit.out += TelnetEscape(text);
+    AppendTelnetEscaped(kit.out, text);
   else
     kit.out += text;
 }
