@@ -6,6 +6,12 @@ namespace {
 
 // Add a row for a new option; nothing else needs to change to parse it.
 const std::vector<LongOption> kLongOptions = {
+    {"help", false, "print this help and exit"},
+    {"version", false, "print the version and exit"},
+    {"init", true, "lay out a door directory DIR (data files, sample configuration)"},
+    {"dropfile", true, "the drop file PATH, in place of line 1 of the configuration"},
+    {"node", true, "the node number N; %NODE% in the configuration becomes N"},
+    {"connect", true, "connect to a board listening on HOST:PORT (this machine only)"},
 };
 
 std::string Upper(std::string text) {

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "vantrel/platform/host-posix-internal.h"
@@ -54,6 +55,15 @@ bool IsTcp(int fd) {
 
 bool TelnetOff(const std::string& setting) {
   return setting == "0" || strcasecmp(setting.c_str(), "off") == 0;
+}
+
+bool TelnetOn(const std::string& setting) {
+  return setting == "1" || strcasecmp(setting.c_str(), "on") == 0;
+}
+
+std::string GetEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -162,8 +172,19 @@ LinkInfo Link::Open(const std::string& linkName, const std::string& telnet) {
     if (IsOwnFd(fd) || !Valid(fd)) return Fail(linkName, std::strerror(EBADF));
     in_ = out_ = fd;
     elsewhere_ = !SameObject(fd, 0);
+  } else if (StartsWith(linkName, "tcp:")) {
+    // A board that listens for its door: the connection is the call.
+    std::string error;
+    int fd = ConnectOut(linkName.substr(4), error);
+    if (fd < 0) return Fail(linkName, error);
+    in_ = out_ = fd;
+    own_ = connected_ = true;
+    elsewhere_ = true;
   } else {
     std::string error;
+    if (!ParseSerialLine(GetEnv("VANTREL_FLOW"), GetEnv("VANTREL_CLOCAL"),
+                         serial_, error))
+      return Fail(linkName, error);
     int fd = OpenSerial(linkName, error);
     if (fd < 0) return Fail(linkName, error);
     in_ = out_ = fd;
@@ -174,7 +195,9 @@ LinkInfo Link::Open(const std::string& linkName, const std::string& telnet) {
   info_.terminal = IsTerminal(in_);
   socketIn_ = IsSocket(in_);
   socketOut_ = IsSocket(out_);
-  info_.telnet = IsTcp(in_) && !TelnetOff(telnet);
+  // A board we connect to sends raw bytes unless telnet is asked for.
+  info_.telnet = connected_ ? TelnetOn(telnet)
+                            : IsTcp(in_) && !TelnetOff(telnet);
   // Echo and screens go out at once, as telnet servers send them: a
   // screen is one write anyway.
   if (IsTcp(out_)) {
@@ -187,8 +210,8 @@ LinkInfo Link::Open(const std::string& linkName, const std::string& telnet) {
 
 void Link::Prepare() {
   RawFor kind = info_.serial ? RawFor::kSerial : RawFor::kLink;
-  if (MakeRaw(in_, kind)) raw_.push_back(in_);
-  if (out_ != in_ && MakeRaw(out_, kind)) raw_.push_back(out_);
+  if (MakeRaw(in_, kind, &serial_)) raw_.push_back(in_);
+  if (out_ != in_ && MakeRaw(out_, kind, &serial_)) raw_.push_back(out_);
 }
 
 void Link::Close() {
@@ -199,8 +222,9 @@ void Link::Close() {
     close(in_);
   }
   info_ = LinkInfo();
+  serial_ = SerialLine();
   in_ = out_ = -1;
-  own_ = socketIn_ = socketOut_ = elsewhere_ = false;
+  own_ = connected_ = socketIn_ = socketOut_ = elsewhere_ = false;
   modemLines_ = true;
 }
 
@@ -248,6 +272,7 @@ int64_t Link::Write(std::string_view bytes, int64_t waitMs) {
 bool Link::Carrier() {
   if (!info_.open) return false;
   if (!info_.terminal || !modemLines_) return true;
+  if (info_.serial && serial_.clocal) return true;
   int up = CarrierDetect(in_);
   if (up < 0) modemLines_ = false;
   return up != 0;
