@@ -50,6 +50,7 @@ def start(binary, root, name, minutes):
     node = c.Node(root, name, minutes=minutes, picture=BIG_PICTURE)
     link, fds, board_end, caller = tiny_telnet_link()
     door = c.Door(binary, node, link, pass_fds=fds)
+    door.started_at = time.time()
     c.release_board_end(board_end)
     caller.until(c.ESC + b"[6n", 15, "the cursor-position request")
     caller.send(c.CURSOR_ANSWER)
@@ -66,9 +67,19 @@ def main():
     running = [(what, minutes) + start(binary, root, "n%d" % minutes, minutes)
                for what, minutes in visits]
     try:
+        # Both doors are watched together, so that each one's end is timed
+        # when it comes, not when the other has ended.
+        ended = {}
+        while len(ended) < len(running):
+            for what, _, _, door, _, stopped in running:
+                if what not in ended and door.proc.poll() is not None:
+                    ended[what] = (door.wait(1), time.monotonic() - stopped,
+                                   time.time())
+            if all(time.monotonic() - r[5] > GIVE_UP for r in running):
+                break
+            time.sleep(0.05)
         for what, minutes, node, door, caller, stopped in running:
-            rc = door.wait(max(1, GIVE_UP - (time.monotonic() - stopped)))
-            took = time.monotonic() - stopped
+            rc, took, at = ended.get(what, (None, GIVE_UP, None))
             results.check("%s: the door lets go of the caller" % what,
                           rc is not None, "still running after %d s" % GIVE_UP)
             if rc is None:
@@ -80,8 +91,13 @@ def main():
                 results.check("%s: after 60 s without progress" % what,
                               55 <= took <= 65, "%.1f s" % took)
             else:
-                results.check("%s: by the time limit" % what, took <= 62,
-                              "%.1f s" % took)
+                # The limit falls on the first clock minute after the start.
+                mark = (int(door.started_at) // 60 + 1) * 60
+                results.check("%s: by the time limit" % what,
+                              at - mark <= 3,
+                              "%.1f s past the minute mark" % (at - mark))
+                print("stalled_caller: %s: %.1f s past the minute of the "
+                      "time limit" % (what, at - mark))
             back = node.read("DOOR.SYS")
             results.check("%s: DOOR.SYS written back" % what,
                           back in [c.written_back(node.lines, minutes - m)
