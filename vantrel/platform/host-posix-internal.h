@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vantrel/platform/host.h"
@@ -139,7 +140,9 @@ class Link {
   // a descriptor other than standard input.
   bool Elsewhere() const { return elsewhere_; }
   int Read(char* buffer, int max);
-  bool Write(const std::string& bytes);
+  // What the link takes at once, or within waitMs when it takes nothing;
+  // -1 when the line is gone.
+  int64_t Write(std::string_view bytes, int64_t waitMs);
   bool Carrier();
   void Purge();
 
@@ -153,6 +156,7 @@ class Link {
   bool own_ = false;  // a device we opened (closed by Close)
   bool socketIn_ = false, socketOut_ = false;
   bool elsewhere_ = false;
+  bool modemLines_ = true;  // until the terminal says it has none (a pty)
   std::vector<int> raw_;
 };
 
@@ -170,8 +174,9 @@ int OpenSerial(const std::string& path, std::string& error);
 // address); host names are resolved, so only the sysop's settings may name
 // one. -1 with error.
 int ConnectOut(const std::string& target, std::string& error);
-// The carrier-detect line of a terminal; true where it has none to ask.
-bool CarrierDetect(int fd);
+// The carrier-detect line of a terminal: 1 up, 0 down, -1 when the
+// terminal has no modem lines to ask (a pseudo-terminal: ask no more).
+int CarrierDetect(int fd);
 
 // --- The sysop's shell (shell-posix.cc) -------------------------------------
 // Runs shell interactively on the console's descriptors and waits for it.

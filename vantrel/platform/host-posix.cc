@@ -113,8 +113,8 @@ class PosixHost : public Host {
   int LinkRead(char* buffer, int max) override {
     return link_.Read(buffer, max);
   }
-  bool LinkWrite(const std::string& bytes) override {
-    return link_.Write(bytes);
+  int64_t LinkWrite(std::string_view bytes, int64_t waitMs) override {
+    return link_.Write(bytes, waitMs);
   }
   bool LinkCarrier() override { return link_.Carrier(); }
   void LinkPurge() override { link_.Purge(); }

@@ -170,7 +170,7 @@ TEST_F(DetectTest, AUtf8CallerGetsUtf8AndSendsCp437Keys) {
   ASSERT_TRUE(ComUtf8());
   host.callerOut.clear();
   ComWriteString("\x1b[5;20f\xC9\xCD\xBB");
-  EXPECT_EQ(host.callerOut, "\x1b[5;20f\u2554\u2550\u2557");
+  EXPECT_EQ(host.Sent(), "\x1b[5;20f\u2554\u2550\u2557");
   // A character split across two reads is one key; a broken one none.
   host.Send("\xC3");
   EXPECT_FALSE(ComDataWaiting());
@@ -185,11 +185,11 @@ TEST_F(DetectTest, TelnetDoublesA255AfterTranscodingOnly) {
   host.linkInfo.telnet = true;
   ConnectCaller();
   ComWriteString("\xFF");
-  EXPECT_EQ(host.callerOut, "\xFF\xFF");  // CP437: the byte, doubled
+  EXPECT_EQ(host.Sent(), "\xFF\xFF");  // CP437: the byte, doubled
   host.callerOut.clear();
   ComUseUtf8(true);
   ComWriteString("\xFF");
-  EXPECT_EQ(host.callerOut, "\u00A0");  // no 255 left to double
+  EXPECT_EQ(host.Sent(), "\u00A0");  // no 255 left to double
 }
 
 TEST_F(DetectTest, AReopenedLinkIsCp437Again) {
