@@ -12,6 +12,7 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
+#include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
 namespace {
@@ -100,6 +101,7 @@ void SysopShell() {
   // mode. Handing it back also makes the next flush redraw every cell, since
   // the shell writes on the terminal behind the model's back.
   console::Restore();
+  ComFlush();  // the caller is told to wait before the wait
   Host& host = TheHost();
   host.TerminalCooked(true);
   host.RunShell();

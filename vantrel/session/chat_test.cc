@@ -105,14 +105,14 @@ TEST_F(ChatTest, ChatTimeIsGivenBack) {
     ResetSession();
     KitReset();
     console::Reset();
-    const size_t mark = host.callerOut.size();
+    const size_t mark = host.Sent().size();
     Start(c.hour, c.minute);
     ChatFor(c.seconds);
     EXPECT_EQ(Session.TimeAdjust, -c.credit);
     EXPECT_EQ(Session.ChatActive, 0);
-    EXPECT_NE(host.callerOut.find("Sysop CHAT active at " + c.started, mark),
+    EXPECT_NE(host.Sent().find("Sysop CHAT active at " + c.started, mark),
               std::string::npos);
-    EXPECT_NE(host.callerOut.find("Sysop CHAT ended at " + c.ended, mark),
+    EXPECT_NE(host.Sent().find("Sysop CHAT ended at " + c.ended, mark),
               std::string::npos);
   }
 }
@@ -144,7 +144,7 @@ TEST_F(ChatTest, BothSidesTypeIntoOneLineInLightGreen) {
   EXPECT_EQ(row5.substr(0, 14), "abcdefghi end ");
   // The caller sees every character of both sides echoed in light green.
   for (const char* ch : {"h", "i", " ", "t", "!"})
-    EXPECT_NE(host.callerOut.find(kGreen + ch), std::string::npos) << ch;
+    EXPECT_NE(host.Sent().find(kGreen + ch), std::string::npos) << ch;
 }
 
 TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
@@ -155,7 +155,7 @@ TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
   Session.CursorCol = 47;
   Session.InputText = "ab";
   host.After(2, [this] { host.Send("typed in chat\r"); });
-  const size_t mark = host.callerOut.size();
+  const size_t mark = host.Sent().size();
   ChatFor(5);
 
   ExpectRowsPutBack(before);
@@ -166,7 +166,7 @@ TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
   EXPECT_EQ(console::Model().CursorCol(), 47);
   // The caller's screen is redrawn too, after the chat, and the cursor put
   // back where the input goes on.
-  const std::string after = host.callerOut.substr(mark);
+  const std::string after = host.Sent().substr(mark);
   size_t ended = after.find("Sysop CHAT ended");
   ASSERT_NE(ended, std::string::npos);
   // (A change of colour sends its first character on its own.)
@@ -187,7 +187,7 @@ TEST_F(ChatTest, ChatTextNeverEntersTheInterruptedInput) {
   host.When(
       [this] {
         return Session.ChatActive == 0 &&
-               host.callerOut.find("Sysop CHAT ended") != std::string::npos;
+               host.Sent().find("Sysop CHAT ended") != std::string::npos;
       },
       [this] { host.Send("c\r"); });
   GetInput(20, 0, 15, 0, 0, "Name: ", 11, 0, 10, 1, 1);
@@ -219,16 +219,16 @@ TEST_F(ChatTest, F10InChatAndTheCallersEscapeChangeNothing) {
   host.After(5, [&] { activeAfterCallerEscape = Session.ChatActive == 1; });
   ChatFor(7);
   EXPECT_TRUE(activeAfterCallerEscape);
-  EXPECT_EQ(Count(host.callerOut, "Sysop CHAT active"), 1u);
-  EXPECT_EQ(Count(host.callerOut, "Sysop CHAT ended"), 1u);
-  EXPECT_EQ(Count(host.callerOut, "to Continue"), 1u);
+  EXPECT_EQ(Count(host.Sent(), "Sysop CHAT active"), 1u);
+  EXPECT_EQ(Count(host.Sent(), "Sysop CHAT ended"), 1u);
+  EXPECT_EQ(Count(host.Sent(), "to Continue"), 1u);
 }
 
 TEST_F(ChatTest, CarrierLossEndsTheDoorFromInsideTheChat) {
   Start();
   host.After(3, [this] { host.carrier = false; });
   EXPECT_TRUE(Ends([this] { SysopKey(0x4400); }));
-  EXPECT_EQ(host.callerOut.find("Sysop CHAT ended"), std::string::npos);
+  EXPECT_EQ(host.Sent().find("Sysop CHAT ended"), std::string::npos);
 }
 
 // --- The shell ---------------------------------------------------------------
@@ -245,7 +245,7 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   bool screenClearedForShell = false;
   int regionBottom = 0, cookedDuring = 0;
   host.onShell = [&] {
-    callerBeforeShell = host.callerOut;
+    callerBeforeShell = host.Sent();
     screenClearedForShell = true;
     for (int row = 1; row <= 25; ++row)
       if (Row(row) != std::string(80, ' ')) screenClearedForShell = false;
@@ -268,7 +268,7 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   EXPECT_GE(Session.LastKeyTime, 10 * 3600 + 10 * 60);
   EXPECT_EQ(Session.TimeAdjust, 0);  // shell time is not given back
 
-  const std::string after = host.callerOut.substr(callerBeforeShell.size());
+  const std::string after = host.Sent().substr(callerBeforeShell.size());
   size_t back = after.find("I'm back. Thanks for waiting!");
   ASSERT_NE(back, std::string::npos);
   EXPECT_NE(after.find("\x1b[3;25f\x1b[1;36;40mI'm back"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
+#include "vantrel/platform/kit.h"
 
 namespace {
 
@@ -61,6 +62,13 @@ int RunDoor(void (*body)()) {
     code = end.code;
   } catch (...) {
     // An error while reporting an error: nothing more can be shown.
+  }
+  // A path that left the link open still sends what it wrote; a line
+  // found gone now has nobody left to report to.
+  try {
+    DisarmCarrierWatch();
+    ComFlush();
+  } catch (...) {
   }
   try {
     console::Restore();
