@@ -1,7 +1,9 @@
 #include "vantrel/platform/ansi.h"
 
 #include <algorithm>
+#include <iterator>
 #include <array>
+#include <cstring>
 
 #include "vantrel/platform/screen.h"
 
@@ -125,7 +127,7 @@ constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-// The CSI final bytes, sorted, each with the procedure that acts on it.
+// A CSI final byte with the procedure that acts on it.
 struct AnsiInterpreter::CsiHandler {
   uint8_t final;
   bool privateOk;  // also acts when a private marker (e.g. '?') was given
@@ -146,14 +148,57 @@ void AnsiInterpreter::Reset() {
   SyncRendition();
 }
 
-void AnsiInterpreter::Feed(const char* data, size_t size) {
-  for (size_t i = 0; i < size; ++i) {
-    uint8_t byte = static_cast<uint8_t>(data[i]);
-    const auto& cell = kTables[static_cast<int>(state_)][byte];
-    State next = cell.next;
-    state_ = next;  // an action may override it (parameter overflow)
-    Perform(cell.action, byte);
+namespace {
+
+// The end of the run of bytes 0x20-0xFF that starts at text: eight bytes at
+// a time while no byte of them is below 0x20, then one at a time.
+const uint8_t* TextRunEnd(const uint8_t* text, const uint8_t* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  while (end - text >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text, 8);
+    // Nonzero when some byte is below 0x20 (bytes of 0x80 and up never
+    // count: their high bit is cleared by ~word).
+    if (((word - kOnes * 0x20) & ~word & kHigh) != 0) break;
+    text += 8;
   }
+  while (text < end && *text >= 0x20) ++text;
+  return text;
+}
+
+}  // namespace
+
+void AnsiInterpreter::Feed(const char* data, size_t size) {
+  const uint8_t* at = reinterpret_cast<const uint8_t*>(data);
+  const uint8_t* const end = at + size;
+  // The state is kept here and written back around the actions, which may
+  // read and change it.
+  State state = state_;
+  while (at < end) {
+    if (state == State::kGround && *at >= 0x20) {
+      // A run of text in ground state: every byte of it prints.
+      const uint8_t* runEnd = TextRunEnd(at + 1, end);
+      SyncRendition();
+      screen_.PrintRun(at, static_cast<size_t>(runEnd - at));
+      at = runEnd;
+      continue;
+    }
+    const uint8_t byte = *at++;
+    const Cell& cell = kTables[static_cast<int>(state)][byte];
+    state = cell.next;  // an action may override it (parameter overflow)
+    if (cell.action == Action::kParam && byte <= '9' && paramCount_ != 0) {
+      // A digit of a parameter already started: the common case, inline.
+      int& value = params_[paramCount_ - 1];
+      value = value * 10 + (byte - '0');
+      if (value > kMaxParamValue) state = State::kCsiIgnore;
+      continue;
+    }
+    if (cell.action == Action::kNone) continue;
+    state_ = state;
+    Perform(cell.action, byte);
+    state = state_;
+  }
+  state_ = state;
 }
 
 void AnsiInterpreter::Perform(Action action, uint8_t byte) {
@@ -268,14 +313,19 @@ void AnsiInterpreter::DispatchCsi(uint8_t final) {
       {'s', false, &A::SaveCursor},
       {'u', false, &A::RestoreCursor},
   };
+  // The same indexed by final byte (0x40-0x7E); no procedure: no effect.
+  constexpr int kFirst = 0x40, kCount = 0x7F - 0x40;
+  static constexpr auto kByFinal = [] {
+    std::array<CsiHandler, kCount> table{};
+    for (const CsiHandler& h : kHandlers) table[h.final - kFirst] = h;
+    return table;
+  }();
   if (intermediateCount_ != 0) return;
-  const CsiHandler* end = std::end(kHandlers);
-  const CsiHandler* it = std::lower_bound(
-      std::begin(kHandlers), end, final,
-      [](const CsiHandler& h, uint8_t f) { return h.final < f; });
-  if (it == end || it->final != final) return;
-  if (private_ != 0 && !it->privateOk) return;
-  (this->*(it->run))();
+  if (final < kFirst || final >= kFirst + kCount) return;
+  const CsiHandler& handler = kByFinal[final - kFirst];
+  if (handler.run == nullptr) return;
+  if (private_ != 0 && !handler.privateOk) return;
+  (this->*(handler.run))();
 }
 
 void AnsiInterpreter::CursorUp() {

@@ -2,9 +2,33 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr uint16_t Blank(uint8_t attr) {
   return static_cast<uint16_t>(' ' | attr << 8);
+}
+
+// Four cells in a 64-bit word, cell k in bits 16k to 16k+15.
+constexpr uint64_t kLaneOnes = 0x0001000100010001u;
+uint64_t FourCells(const uint16_t* cells) {
+  return cells[0] | uint64_t{cells[1]} << 16 | uint64_t{cells[2]} << 32 |
+         uint64_t{cells[3]} << 48;
+}
+uint64_t FourCells(const uint8_t* text, uint16_t attr) {
+  return (text[0] | uint64_t{text[1]} << 16 | uint64_t{text[2]} << 32 |
+          uint64_t{text[3]} << 48) |
+         attr * kLaneOnes;
+}
+void StoreFourCells(uint16_t* cells, uint64_t four) {
+  for (int k = 0; k < 4; ++k) cells[k] = static_cast<uint16_t>(four >> 16 * k);
+}
+// Bit 15 of each lane set where the lane is nonzero.
+uint64_t NonzeroLanes(uint64_t word) {
+  constexpr uint64_t kLow = 0x7FFF * kLaneOnes;
+  return (((word & kLow) + kLow) | word) & 0x8000 * kLaneOnes;
 }
 }  // namespace
 
@@ -84,6 +108,73 @@ void Screen::Print(uint8_t ch) {
     Moved();
   } else {
     wrapPending_ = true;
+  }
+}
+
+void Screen::PrintRun(const uint8_t* text, size_t size) {
+  const uint16_t attr = static_cast<uint16_t>(attr_ << 8);
+  while (size > 0) {
+    if (wrapPending_) {
+      CarriageReturn();
+      LineFeed();
+    }
+    // The part of the run that fits on the row, cell by cell as Print does:
+    // a changed cell stamps the row, each step right is a cursor move.
+    const size_t n = std::min(size, static_cast<size_t>(kScreenCols - col_ + 1));
+    uint16_t* slot = &cells_[static_cast<size_t>(Index(row_, col_))];
+    // Cells that differ, and the last of them; four cells at a time in one
+    // 64-bit word (cell k in bits 16k-16k+15), then one at a time.
+    size_t changed = 0, lastChanged = 0, i = 0;
+#ifdef __SSE2__
+    // Eight at a time where the vector unit is sure to be there: the bytes
+    // interleaved with the attribute are the eight cells.
+    const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr_));
+    for (; i + 8 <= n; i += 8) {
+      const __m128i bytes =
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+      const __m128i cells = _mm_unpacklo_epi8(bytes, attrs);
+      __m128i* at = reinterpret_cast<__m128i*>(slot + i);
+      const unsigned same = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(at), cells)));
+      const unsigned differ = ~same & 0xFFFFu;  // two bits per cell
+      if (differ == 0) continue;
+      changed += static_cast<size_t>(__builtin_popcount(differ)) / 2;
+      lastChanged = i + static_cast<size_t>(31 - __builtin_clz(differ)) / 2;
+      _mm_storeu_si128(at, cells);
+    }
+#endif
+    for (; i + 4 <= n; i += 4) {
+      const uint64_t now = FourCells(slot + i);
+      const uint64_t next = FourCells(text + i, attr);
+      const uint64_t lanes = NonzeroLanes(now ^ next);
+      if (lanes == 0) continue;
+      changed += static_cast<size_t>((lanes >> 15) * kLaneOnes >> 48);
+      lastChanged = i + static_cast<size_t>(63 - __builtin_clzll(lanes)) / 16;
+      StoreFourCells(slot + i, next);
+    }
+    for (; i < n; ++i) {
+      const uint16_t cell = static_cast<uint16_t>(text[i] | attr);
+      if (slot[i] == cell) continue;
+      slot[i] = cell;
+      ++changed;
+      lastChanged = i;
+    }
+    // Print would have counted one change per changed cell and one per
+    // step right; the row's stamp is the count at its last changed cell.
+    uint64_t generation = generation_ + changed + n;
+    if (changed != 0)
+      rowGeneration_[row_ - 1] = generation_ + lastChanged + changed;
+    const int last = col_ + static_cast<int>(n) - 1;
+    if (last == kScreenCols) {
+      --generation;
+      col_ = kScreenCols;
+      wrapPending_ = true;
+    } else {
+      col_ = last + 1;
+    }
+    generation_ = generation;
+    text += n;
+    size -= n;
   }
 }
 

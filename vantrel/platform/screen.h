@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -53,6 +54,9 @@ class Screen {
 
   // --- Text flow ---------------------------------------------------------
   void Print(uint8_t ch);  // at the cursor in the current attribute
+  // The same as Print for each byte in turn, generations and all, a row at
+  // a time: the path of runs of text.
+  void PrintRun(const uint8_t* text, size_t size);
   void LineFeed();         // down one row, scrolling the region at its bottom
   void CarriageReturn();
   void Backspace();  // left one column, erasing nothing
