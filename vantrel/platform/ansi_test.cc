@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <string>
+
 #include "vantrel/platform/screen.h"
 
 namespace {
@@ -332,3 +336,71 @@ TEST_F(AnsiTest, SplitAnywhereGivesTheSameScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+bool SameModel(const Screen& a, const Screen& b) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (a.RowGeneration(row) != b.RowGeneration(row)) return false;
+    for (int col = 1; col <= kScreenCols; ++col)
+      if (a.Cell(row, col) != b.Cell(row, col)) return false;
+  }
+  return a.CursorRow() == b.CursorRow() && a.CursorCol() == b.CursorCol() &&
+         a.WrapPending() == b.WrapPending() &&
+         a.CursorVisible() == b.CursorVisible() &&
+         a.CurrentAttr() == b.CurrentAttr() &&
+         a.Generation() == b.Generation();
+}
+
+// The bytes fed whole (runs of text take the fast path) and one at a time.
+bool WholeMatchesBytes(const std::string& bytes) {
+  Screen whole, single;
+  AnsiInterpreter a(whole), b(single);
+  a.Feed(bytes);
+  for (char c : bytes) b.Feed(&c, 1);
+  return SameModel(whole, single) && a.CurrentState() == b.CurrentState();
+}
+
+}  // namespace
+
+// Runs of text between sequences, controls and glyphs: whole or byte by
+// byte, the model ends the same.
+TEST(AnsiRunTest, TextRunsMatchByteAtATime) {
+  const std::string cases[] = {
+      "plain text",
+      std::string(2100, 'x'),  // more than a screen: scrolls
+      "\x1b[1;31mred\x1b[0m grey \x1b[7mreverse\x1b[m",
+      "\x1b[25;75Hwraps over the last row and scrolls",
+      "\x1b[5;80Hx\by\bz",  // backspace with a wrap pending
+      "tab\there\r\nnext\x0cform feed",
+      "\xDB\xDB\xB0\xB1\xB2 glyphs \x80\xFF",
+      "in \x1b[12;4\xC4 a sequence a glyph ends it",
+      "\x1b[999999;1H too large, ignored \x1b[?25l hidden \x1b[?25h",
+      "\x1b(B charset \x1b7 saved \x1b[10;10H\x1b8 restored",
+      "abc\x18cancel\x1b[\x1a sub \x1b[3\x7f;4H del inside",
+      "\x1b[2J\x1b[1;1H\x1b[K\x1b[1K\x1b[2K\x1b[J\x1b[1J erased",
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(bytes);
+    EXPECT_TRUE(WholeMatchesBytes(bytes));
+  }
+}
+
+TEST(AnsiRunTest, RandomStreamsMatchByteAtATime) {
+  // Pieces an ANSI picture is made of, strung together at random.
+  const std::string pieces[] = {
+      "The quick brown fox ", "\x1b[", "1;", "3", "7m", "H", "\x1b[0m",
+      "\r\n", "\r", "\n", "\b", "\t", "\x1b", "\xDB\xB1", "\x1b[?25l",
+      "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~", "\x1b[s", "\x1b[u",
+      "\x07", "\x1b[24;70H", "\x1b[K", "99", ";", "\x7f", "\x1b[2J",
+  };
+  uint32_t seed = 777;
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes;
+    for (int i = 0; i < 200; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      bytes += pieces[(seed >> 8) % std::size(pieces)];
+    }
+    ASSERT_TRUE(WholeMatchesBytes(bytes)) << "round " << round;
+  }
+}

@@ -194,3 +194,106 @@ TEST(ScreenTest, ChangeTrackingStampsOnlyTheRowsThatChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything a reader of the model can see, generations included.
+::testing::AssertionResult SameScreens(const Screen& a, const Screen& b) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col)
+      if (a.Cell(row, col) != b.Cell(row, col))
+        return ::testing::AssertionFailure()
+               << "cell " << row << "," << col << ": " << a.Cell(row, col)
+               << " against " << b.Cell(row, col);
+    if (a.RowGeneration(row) != b.RowGeneration(row))
+      return ::testing::AssertionFailure()
+             << "row " << row << " generation " << a.RowGeneration(row)
+             << " against " << b.RowGeneration(row);
+  }
+  if (a.CursorRow() != b.CursorRow() || a.CursorCol() != b.CursorCol() ||
+      a.WrapPending() != b.WrapPending())
+    return ::testing::AssertionFailure()
+           << "cursor " << a.CursorRow() << "," << a.CursorCol() << " wrap "
+           << a.WrapPending() << " against " << b.CursorRow() << ","
+           << b.CursorCol() << " wrap " << b.WrapPending();
+  if (a.Generation() != b.Generation())
+    return ::testing::AssertionFailure() << "generation " << a.Generation()
+                                         << " against " << b.Generation();
+  return ::testing::AssertionSuccess();
+}
+
+// A run printed whole and the same bytes printed one by one.
+::testing::AssertionResult RunMatchesPrint(Screen start,
+                                           const std::string& text) {
+  Screen whole = start, single = start;
+  whole.PrintRun(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  for (char c : text) single.Print(static_cast<uint8_t>(c));
+  return SameScreens(whole, single);
+}
+
+}  // namespace
+
+// The path for runs of text writes cells a group at a time and counts the
+// changes Print would have made: both must leave the same model.
+TEST(ScreenTest, PrintRunMatchesPrintingByteByByte) {
+  struct Case {
+    const char* what;
+    int row, col;
+    bool wrapPending;
+    uint8_t attr;
+    bool regionToRow23;
+    std::string text;
+  } cases[] = {
+      {"empty run", 5, 5, false, 0x07, false, ""},
+      {"one byte", 5, 5, false, 0x07, false, "x"},
+      {"the same as the screen holds", 3, 1, false, 0x07, false, "cccccccc"},
+      {"same letters, new colour", 3, 1, false, 0x1E, false, "cccccccc"},
+      {"partly the same", 3, 1, false, 0x07, false, "ccXcccccccYccccc"},
+      {"to column 80 exactly", 1, 71, false, 0x07, false, "0123456789"},
+      {"over column 80", 1, 75, false, 0x4F, false, "0123456789ab"},
+      {"wrap pending at the start", 2, 80, true, 0x07, false, "next line"},
+      {"several rows", 1, 1, false, 0x07, false, std::string(250, '#')},
+      {"scrolls at the bottom", 25, 70, false, 0x07, false,
+       std::string(200, '=')},
+      {"scrolls the region", 23, 60, false, 0x70, true, std::string(130, '~')},
+      {"below the region", 25, 1, false, 0x07, true, std::string(170, '-')},
+      {"glyphs 128-255", 10, 33, false, 0x8C,
+       false, "\x80\xB0\xDB\xFF\xC4\xCD\xBA\xDF\xDC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen s = Lettered();
+    if (c.regionToRow23) s.SetRegion(1, 23);
+    s.MoveCursor(c.row, c.col);
+    if (c.wrapPending) s.Print('!');  // lands in column 80, wrap waits
+    s.SetCurrentAttr(c.attr);
+    EXPECT_TRUE(RunMatchesPrint(s, c.text));
+  }
+}
+
+// The same over many random starts and runs, with screens that already
+// hold some of the run's cells.
+TEST(ScreenTest, PrintRunMatchesPrintingOnRandomRuns) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE(round);
+    Screen s;
+    for (int i = 0; i < 300; ++i)  // sparse noise in two letters and colours
+      s.SetCell(static_cast<int>(next(25)) + 1, static_cast<int>(next(80)) + 1,
+                next(2) ? 'a' : 'b', next(2) ? 0x07 : 0x1F);
+    if (next(3) == 0) s.SetRegion(1, 23);
+    s.MoveCursor(static_cast<int>(next(25)) + 1,
+                 static_cast<int>(next(80)) + 1);
+    if (next(4) == 0) s.Print('a');
+    s.SetCurrentAttr(next(2) ? 0x07 : 0x1F);
+    std::string text(next(300), ' ');
+    for (char& ch : text)
+      ch = next(4) == 0 ? static_cast<char>(0x20 + next(224))
+                        : (next(2) ? 'a' : 'b');
+    ASSERT_TRUE(RunMatchesPrint(s, text));
+  }
+}
