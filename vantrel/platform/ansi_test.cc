@@ -376,8 +376,8 @@ TEST(AnsiRunTest, TextRunsMatchByteAtATime) {
       "\xDB\xDB\xB0\xB1\xB2 glyphs \x80\xFF",
       "in \x1b[12;4\xC4 a sequence a glyph ends it",
       "\x1b[999999;1H too large, ignored \x1b[?25l hidden \x1b[?25h",
-      "\x1b(B charset \x1b7 saved \x1b[10;10H\x1b8 restored",
-      "abc\x18cancel\x1b[\x1a sub \x1b[3\x7f;4H del inside",
+      "\x1b(B charset \x1b" "7 saved \x1b[10;10H\x1b" "8 restored",
+      "abc\x18" "cancel\x1b[\x1a sub \x1b[3\x7f;4H del inside",
       "\x1b[2J\x1b[1;1H\x1b[K\x1b[1K\x1b[2K\x1b[J\x1b[1J erased",
   };
   for (const std::string& bytes : cases) {

@@ -72,10 +72,10 @@ void Reset() {
   c.keys = KeyDecoder();
 }
 
-void Write(const std::string& bytes) {
+void Write(std::string_view bytes) {
   Console& c = TheConsole();
-  c.ansi.Feed(bytes);
-  if (bytes.find('\a') != std::string::npos) c.bell = true;
+  c.ansi.Feed(bytes.data(), bytes.size());
+  if (bytes.find('\a') != std::string_view::npos) c.bell = true;
 }
 
 void SetCursor(int row, int col) { S().MoveCursor(row, col); }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class Screen;
 
@@ -21,7 +22,7 @@ Screen& Model();
 void Reset();
 
 // The console device: bytes through the ANSI interpreter at the cursor.
-void Write(const std::string& bytes);
+void Write(std::string_view bytes);
 
 // BIOS-style operations on the cells.
 void SetCursor(int row, int col);            // place the cursor

@@ -118,7 +118,7 @@ void Report() {
 // The one output step: text as the door wrote it becomes the bytes the
 // caller's line carries. A UTF-8 caller gets the text transcoded; telnet's
 // doubling of 255 comes after.
-void Queue(const std::string& text) {
+void Queue(std::string_view text) {
   std::string utf8;
   if (kit.utf8) utf8 = Cp437ToUtf8Text(text, kit.utf8Out);
   std::string_view data = kit.utf8 ? std::string_view(utf8) : text;
@@ -219,7 +219,7 @@ int16_t ComReadByte() {
   return static_cast<unsigned char>(kit.buffer[kit.next++]);
 }
 
-void ComWriteString(const std::string& text) {
+void ComWriteString(std::string_view text) {
   if (!kit.open || text.empty()) return;
   if (kit.gone) {
     Report();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Opens the link. fossil 1: the board's connection ("FOSSIL"); cell then
 // receives 6484 when it answers. fossil 0: cell is the interrupt line (unused
@@ -24,7 +25,7 @@ void ComClose();                    // gives the link back as found
 void ComPurgeInput();               // drops every byte received so far
 int16_t ComDataWaiting();           // nonzero when a byte waits; carrier check
 int16_t ComReadByte();              // next byte, 0 at once when none
-void ComWriteString(const std::string& text);  // into the output buffer
+void ComWriteString(std::string_view text);  // into the output buffer
 void ComFlush();                    // sends the buffer now; carrier check
 int16_t ComCarrierLost();           // nonzero when the carrier is gone
 int16_t ComLinkIsSerial();          // nonzero on a serial device we opened

@@ -2,6 +2,7 @@
 // screens exactly as stored, in blocks between which the caller or the
 // sysop may stop it, then waits for ENTER.
 #include <string>
+#include <string_view>
 
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
@@ -58,7 +59,8 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
   for (size_t at = 0; at < bytes.size();) {
     if (remote && abortable == 1 && CallerStops()) break;
     if (!console::ReadKey().empty() && abortable == 1) break;
-    std::string block = bytes.substr(at, kBlock);
+    const std::string_view block =
+        std::string_view(bytes).substr(at, kBlock);  // no copy
     at += block.size();
     if (Session.LocalDisplay == -1) console::Write(block);
     if (remote) ComWriteString(block);
