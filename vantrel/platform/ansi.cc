@@ -183,6 +183,13 @@ void AnsiInterpreter::Feed(const char* data, size_t size) {
       at = runEnd;
       continue;
     }
+    if (state == State::kGround && *at == 0x1B) {
+      const uint8_t* after = PlainCsi(at, end);
+      if (after != nullptr) {
+        at = after;
+        continue;
+      }
+    }
     const uint8_t byte = *at++;
     const Cell& cell = kTables[static_cast<int>(state)][byte];
     state = cell.next;  // an action may override it (parameter overflow)
@@ -199,6 +206,40 @@ void AnsiInterpreter::Feed(const char* data, size_t size) {
     state = state_;
   }
   state_ = state;
+}
+
+const uint8_t* AnsiInterpreter::PlainCsi(const uint8_t* at,
+                                         const uint8_t* end) {
+  // ESC [, digits and ';' only, a final byte, all within these bytes and
+  // the values in range: what the tables would do, in one go. Anything
+  // else goes byte by byte.
+  if (end - at < 3 || at[1] != '[') return nullptr;
+  int count = 0;
+  int values[kMaxParams];
+  for (const uint8_t* p = at + 2; p < end; ++p) {
+    const uint8_t byte = *p;
+    if (byte >= '0' && byte <= '9') {
+      if (count == 0) values[count++] = 0;
+      int& value = values[count - 1];
+      value = value * 10 + (byte - '0');
+      if (value > kMaxParamValue) return nullptr;
+    } else if (byte == ';') {
+      if (count == 0) values[count++] = 0;
+      if (count == kMaxParams) return nullptr;
+      values[count++] = 0;
+    } else if (byte >= 0x40 && byte <= 0x7E) {
+      std::copy(values, values + count, params_);
+      paramCount_ = count;
+      private_ = intermediate_ = 0;
+      intermediateCount_ = 0;
+      state_ = State::kGround;
+      DispatchCsi(byte);
+      return p + 1;
+    } else {
+      return nullptr;
+    }
+  }
+  return nullptr;
 }
 
 void AnsiInterpreter::Perform(Action action, uint8_t byte) {

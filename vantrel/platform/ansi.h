@@ -43,6 +43,9 @@ class AnsiInterpreter {
  private:
   struct CsiHandler;
 
+  // A whole plain CSI sequence at ESC, acted on; the byte after it, or
+  // nullptr (nothing done) when the bytes are anything else.
+  const uint8_t* PlainCsi(const uint8_t* at, const uint8_t* end);
   void Perform(Action action, uint8_t byte);
   void Execute(uint8_t byte);
   void Print(uint8_t byte);

@@ -379,6 +379,14 @@ TEST(AnsiRunTest, TextRunsMatchByteAtATime) {
       "\x1b(B charset \x1b" "7 saved \x1b[10;10H\x1b" "8 restored",
       "abc\x18" "cancel\x1b[\x1a sub \x1b[3\x7f;4H del inside",
       "\x1b[2J\x1b[1;1H\x1b[K\x1b[1K\x1b[2K\x1b[J\x1b[1J erased",
+      // Sequences the one-go path must leave to the tables.
+      "\x1b[;5H\x1b[5;H\x1b[;;m\x1b[H empty parameters",
+      "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16m sixteen",
+      "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17m seventeen",
+      "\x1b[9999;9999H\x1b[10000;1H\x1b[00000000012;3H values",
+      "\x1b[1 q\x1b[3:4m\x1b[1;?5H\x1b[>c odd ones",
+      "\x1b[12\r;5H control inside\x1b[5\x1b[7m new escape inside",
+      "\x1b[1;31",  // cut off: the next write finishes it
   };
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(bytes);

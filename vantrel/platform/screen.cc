@@ -25,6 +25,14 @@ uint64_t FourCells(const uint8_t* text, uint16_t attr) {
 void StoreFourCells(uint16_t* cells, uint64_t four) {
   for (int k = 0; k < 4; ++k) cells[k] = static_cast<uint16_t>(four >> 16 * k);
 }
+// The bits of a mask that has only even bits (one per cell of a vector
+// compare); a count of its own, the builtin may be a library call.
+size_t CountCells(unsigned mask) {
+  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+  mask = (mask + (mask >> 4)) & 0x0F0Fu;
+  return (mask + (mask >> 8)) & 0x1Fu;
+}
+
 // Bit 15 of each lane set where the lane is nonzero.
 uint64_t NonzeroLanes(uint64_t word) {
   constexpr uint64_t kLow = 0x7FFF * kLaneOnes;
@@ -138,7 +146,7 @@ void Screen::PrintRun(const uint8_t* text, size_t size) {
           _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(at), cells)));
       const unsigned differ = ~same & 0xFFFFu;  // two bits per cell
       if (differ == 0) continue;
-      changed += static_cast<size_t>(__builtin_popcount(differ)) / 2;
+      changed += CountCells(differ & 0x5555u);
       lastChanged = i + static_cast<size_t>(31 - __builtin_clz(differ)) / 2;
       _mm_storeu_si128(at, cells);
     }
