@@ -9,6 +9,7 @@
 #include "vantrel/platform/keys.h"
 #include "vantrel/platform/render.h"
 #include "vantrel/platform/screen.h"
+#include "vantrel/platform/viewers.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ struct Console {
   // terminal.
   std::unique_ptr<Renderer> renderer;
   KeyDecoder keys;
+  // The local display is off: the terminal shows this cleared screen.
+  bool shown = true;
+  Screen blank;
 };
 
 Console& TheConsole() {
@@ -35,7 +39,7 @@ std::string Frame() {
   Host& host = TheHost();
   if (!host.TerminalPresent()) return "";
   if (!c.renderer) c.renderer = std::make_unique<Renderer>(host.TerminalUtf8());
-  return c.renderer->Frame(c.screen);
+  return c.renderer->Frame(c.shown ? c.screen : c.blank);
 }
 
 }  // namespace
@@ -50,6 +54,8 @@ void Reset() {
   c.ansi.Reset();
   c.renderer.reset();
   c.keys = KeyDecoder();
+  c.shown = true;
+  c.blank.SetCursorVisible(false);
 }
 
 void Write(const std::string& bytes) { TheConsole().ansi.Feed(bytes); }
@@ -114,6 +120,15 @@ void LoadCells(const uint16_t cells[2000]) {
 void Flush() {
   std::string bytes = Frame();
   if (!bytes.empty()) TheHost().TerminalWrite(bytes);
+  viewers::Flush(TheConsole().screen);
+}
+
+void SetLocalShown(bool shown) {
+  Console& c = TheConsole();
+  if (c.shown == shown) return;
+  c.shown = shown;
+  c.blank.SetCursorVisible(false);
+  if (c.renderer) c.renderer->Retarget();
 }
 
 void Restore() {
@@ -142,6 +157,8 @@ std::string ReadKey() {
   return c.keys.Next();
 }
 
-bool KeyPending() { return TheConsole().keys.EscapeWaiting(); }
+bool KeyPending() {
+  return TheConsole().keys.EscapeWaiting() || viewers::KeyPending();
+}
 
 }  // namespace console

@@ -75,6 +75,7 @@ enum Location : int16_t {
   LocExitDoor = 221,
   LocDetectTerminal = 222,
   LocNameCase = 223,
+  LocPublishNode = 224,
 
   // The game.
   LocGameStart = 300,

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "vantrel/platform/host-posix-internal.h"
+#include "vantrel/platform/nodes.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void OnHangup(int) {
 // action ends the program.
 void OnFatal(int sig) {
   posix::RestoreAllTerminals();
+  nodes::RemoveSocketNow();
   signal(sig, SIG_DFL);
   raise(sig);
 }

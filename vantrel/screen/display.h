@@ -33,6 +33,9 @@ void ShowStatusLine();
 void ToggleKeyHelp();
 // The sysop key table: acts on a local key code the input routine hands over.
 void SysopKey(int16_t keyCode);
+// The same for a key from an attached viewer, whose peer was proven the
+// door's uid or root: trusted whatever the local console is.
+void ViewerSysopKey(int16_t keyCode);
 
 // Shows "ERROR!", logs the line in VANTREL.ERR, gives the port back and ends
 // the program (throws DoorEnd).

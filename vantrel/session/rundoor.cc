@@ -1,5 +1,6 @@
 // The error trap around a whole door.
 #include "vantrel/screen/display.h"
+#include "vantrel/session/node.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
@@ -17,6 +18,9 @@ int RunDoor(void (*body)()) {
   } catch (const RunTimeError& e) {
     // An error while reporting an error: nothing more can be shown.
   }
+  // Viewers see the last screen and are told; the socket goes.
+  console::Flush();
+  UnpublishNode();
   console::Restore();
   return code;
 }

@@ -7,6 +7,7 @@
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/session/node.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/bios.h"
 #include "vantrel/platform/console.h"
@@ -246,4 +247,7 @@ void DoorStart() {
     OpenCallerLink();
     ArmCarrierWatch();
   }
+
+  // The console for viewers, headless or not.
+  PublishNode();
 }

@@ -1,0 +1,69 @@
+// The session's node socket: published at start, served from the input
+// routine, ended with the session.
+#include "vantrel/session/node.h"
+
+#include "vantrel/dropfile/session.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/host.h"
+#include "vantrel/platform/locations.h"
+#include "vantrel/platform/nodes.h"
+#include "vantrel/platform/viewers.h"
+
+namespace {
+
+int keyViewer = -1;
+
+// Drop-file text in a tab-separated line: no control characters.
+std::string Field(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    out += u < 32 || u == 127 ? ' ' : c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void PublishNode() {
+  At(LocPublishNode);
+  std::string reason;
+  if (nodes::Listen(Session.NodeNumber, reason)) return;
+  // Two live sessions on one node number: the board is set up wrong, and
+  // the other door's viewers must not be taken over.
+  if (reason.find("live door") != std::string::npos) Fail(70, reason);
+}
+
+void UnpublishNode() {
+  if (!nodes::Listening()) return;
+  viewers::EndAll("node " + std::to_string(Session.NodeNumber) +
+                  " has ended");
+  nodes::Unlisten();
+}
+
+void ServiceNode() {
+  if (!nodes::Listening()) return;
+  viewers::Service();
+  for (int viewer : viewers::TakeQueries())
+    viewers::Answer(viewer, NodeLine());
+}
+
+std::string ReadViewerKey() {
+  std::string key;
+  int viewer = -1;
+  if (viewers::NextKey(key, viewer, TheHost().MonotonicMs())) {
+    keyViewer = viewer;
+    return key;
+  }
+  return "";
+}
+
+int KeyViewer() { return keyViewer; }
+void SetKeyViewer(int viewer) { keyViewer = viewer; }
+
+std::string NodeLine() {
+  const SessionRecord& s = Session;
+  return std::to_string(s.NodeNumber) + "\t" + Field(s.UserName) + "\t" +
+         Field(s.DoorTitle + " " + s.DoorVersion) + "\t" +
+         std::to_string(s.TimeLeftNow);
+}
