@@ -30,6 +30,8 @@ struct Viewer {
 std::deque<Viewer> all;
 int nextId = 1;
 constexpr size_t kMaxIn = 64 * 1024;
+// Within what the host's wait watches (with the listening socket).
+constexpr size_t kMaxViewers = 30;
 
 Viewer* Find(int id) {
   for (Viewer& v : all)
@@ -110,12 +112,20 @@ void AcceptAll() {
     bool allowed = false;
     int fd = nodes::Accept(uid, allowed);
     if (fd < 0) return;
-    if (!allowed) {
-      std::string why = "refused: uid " + std::to_string(uid) +
-                        " is neither this door's uid (" +
-                        std::to_string(nodes::OwnUid()) + ") nor root";
-      nodes::Log(why);
+    if (!allowed || all.size() >= kMaxViewers) {
+      std::string why =
+          !allowed ? "refused: uid " + std::to_string(uid) +
+                         " is neither this door's uid (" +
+                         std::to_string(nodes::OwnUid()) + ") nor root"
+                   : "refused: " + std::to_string(kMaxViewers) +
+                         " viewers are attached already";
+      if (!allowed) nodes::Log(why);
       nodes::SendAll(fd, viewers::Message(viewers::kEnd, why), 100);
+      // What it sent is read first: closing on unread bytes resets the
+      // connection, and the refusal might not be read.
+      char scratch[512];
+      while (nodes::Receive(fd, scratch, sizeof scratch) > 0) {
+      }
       nodes::Close(fd);
       continue;
     }

@@ -12,6 +12,13 @@
 namespace {
 
 int keyViewer = -1;
+int published = 0;
+
+// A session started with LOCAL (no drop file read) is node 0; any other is
+// the board's node number.
+int PublishedNode() {
+  return Session.DropFileKind == 0 ? 0 : Session.NodeNumber;
+}
 
 // Drop-file text in a tab-separated line: no control characters.
 std::string Field(const std::string& text) {
@@ -28,7 +35,8 @@ std::string Field(const std::string& text) {
 void PublishNode() {
   At(LocPublishNode);
   std::string reason;
-  if (nodes::Listen(Session.NodeNumber, reason)) return;
+  published = PublishedNode();
+  if (nodes::Listen(published, reason)) return;
   // Two live sessions on one node number: the board is set up wrong, and
   // the other door's viewers must not be taken over.
   if (reason.find("live door") != std::string::npos) Fail(70, reason);
@@ -36,8 +44,7 @@ void PublishNode() {
 
 void UnpublishNode() {
   if (!nodes::Listening()) return;
-  viewers::EndAll("node " + std::to_string(Session.NodeNumber) +
-                  " has ended");
+  viewers::EndAll("node " + std::to_string(published) + " has ended");
   nodes::Unlisten();
 }
 
@@ -63,7 +70,7 @@ void SetKeyViewer(int viewer) { keyViewer = viewer; }
 
 std::string NodeLine() {
   const SessionRecord& s = Session;
-  return std::to_string(s.NodeNumber) + "\t" + Field(s.UserName) + "\t" +
+  return std::to_string(published) + "\t" + Field(s.UserName) + "\t" +
          Field(s.DoorTitle + " " + s.DoorVersion) + "\t" +
          std::to_string(s.TimeLeftNow);
 }
