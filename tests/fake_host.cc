@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "vantrel/platform/console.h"
+#include "vantrel/platform/nodes.h"
 #include "vantrel/platform/screen.h"
 
 namespace {
@@ -161,6 +162,8 @@ void FakeHost::Advance(int64_t ms) {
 }
 
 void FakeHost::WaitForInput(int64_t ms) {
+  // Viewers on a real node socket may have written: the door looks.
+  nodes::NoteReadable(true);
   RunDue();
   if (!InputWaiting() && !steps_.empty() && steps_.front().ready()) {
     auto action = std::move(steps_.front().action);
