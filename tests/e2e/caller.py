@@ -241,15 +241,17 @@ class Door:
     """The real program started by a board on a node."""
 
     def __init__(self, binary, node, link, pass_fds=(), args=(),
-                 stdio=None):
+                 stdio=None, extra_env=None):
         """link: VANTREL_COM1 (None leaves it unset); stdio: a descriptor
-        to give the door as its standard input and output."""
+        to give the door as its standard input and output; extra_env: more
+        settings for the door."""
         env = {k: v for k, v in os.environ.items()
                if not k.startswith("VANTREL_")}
         env["VANTREL_CONSOLE"] = "none"
         # The node's console is published beside the node directory, so
         # that visits running at once never meet on one node number.
         env["VANTREL_NODES"] = node.dir + "-nodes"
+        env.update(extra_env or {})
         if link is not None:
             env["VANTREL_COM1"] = link
         self.node = node
