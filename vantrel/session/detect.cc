@@ -3,6 +3,7 @@
 #include <string>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/session/node.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
@@ -37,6 +38,8 @@ bool Ask() {
     int64_t now = host.MonotonicMs();
     if (now >= end) break;
     host.WaitForInput(end - now);
+    // A viewer attaching or typing would wake this wait again and again.
+    ServiceNode();
   }
   Take(seen);
   if (seen.find('[') == std::string::npos) return false;
