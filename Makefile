@@ -6,7 +6,10 @@ FUZZ    := build-fuzz
 JOBS    := $(shell nproc 2>/dev/null || echo 2)
 GEN     := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build play test test-asan fuzz deps bench clean
+STAGE   := $(BUILD)/stage
+GUESS   := $(BUILD)/guess
+
+.PHONY: all build play test test-asan test-example fuzz docs deps bench clean
 
 all: build
 
@@ -22,6 +25,7 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-example
 	$(MAKE) test-asan
 	$(MAKE) fuzz
 
@@ -30,9 +34,26 @@ test-asan: deps
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE slow -E '^e2e_'
 
+# The example door built as an outside project would build it: against the
+# package installed into a staging prefix, found with find_package.
+test-example: build
+	rm -rf $(STAGE)
+	cmake --install $(BUILD) --prefix $(CURDIR)/$(STAGE) >/dev/null
+	@test -f $(GUESS)/CMakeCache.txt || cmake -S examples/guess -B $(GUESS) $(GEN) \
+	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(STAGE) -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror -Wno-missing-field-initializers"
+	cmake --build $(GUESS) -j $(JOBS)
+	cd $(GUESS) && ctest --output-on-failure -j $(JOBS)
+
 # libFuzzer runs of every fuzz target for a fixed short time, where clang has it.
 fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ) $(JOBS)
+
+# The reference generated from the header comments (Doxygen), in build/docs/.
+docs:
+	@command -v doxygen >/dev/null || { echo "docs: doxygen is not installed (apt-get install doxygen)" >&2; exit 1; }
+	@mkdir -p $(BUILD)/docs
+	doxygen docs/Doxyfile
+	@echo "docs: $(BUILD)/docs/html/index.html"
 
 bench: build
 	@bash bench/run.sh $(BUILD)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "vantrel/dropfile/session.h"
-#include "tests/fake_host.h"
+#include "vantrel/testing/fake_host.h"
 
 class DoorTest : public ::testing::Test {
  protected:

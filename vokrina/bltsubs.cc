@@ -17,21 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "vantrel/screen/display.h"
-#include "vantrel/dropfile/session.h"
-#include "vantrel/screen/namecase.h"
-#include "vantrel/session/vantrel.h"
-#include "vantrel/platform/dos.h"
-#include "vantrel/platform/errors.h"
-#include "vantrel/platform/locations.h"
+#include "vantrel/door.h"
+#include "vokrina/locations.h"
+
+using namespace vantrel;
+
+std::string BulletinFile;
 
 namespace {
 
 constexpr int kPlaces = 10;
 const char kEsc = '\x1b';
 
-std::string ScoreFileName() { return Trim(Session.DoorName) + ".BUL"; }
-std::string LockFileName() { return Trim(Session.DoorName) + ".LCK"; }
+std::string ScoreFileName() { return Trim(ThisDoor().name) + ".BUL"; }
+std::string LockFileName() { return Trim(ThisDoor().name) + ".LCK"; }
 
 // The text before the first comma as a number, rounded into 32 bits (a
 // number too large for them is held at the nearest end rather than failing
@@ -80,7 +79,7 @@ std::string Forward(int n) {
   return std::string(1, kEsc) + "[" + std::to_string(n) + "C";
 }
 
-std::string Colour(const char* sgr) { return std::string(1, kEsc) + sgr; }
+std::string Sgr(const char* sgr) { return std::string(1, kEsc) + sgr; }
 
 std::string RightAligned(int32_t score) {
   std::string digits = std::to_string(score);
@@ -106,7 +105,7 @@ std::string PlainPlaceLine(const std::string& entryText, int place,
 
 std::string ColourPlaceLine(const std::string& entryText, int place,
                             int32_t score) {
-  std::string colour = Colour(place == 1 ? "[1;31;40m" : "[1;36;40m");
+  std::string colour = Sgr(place == 1 ? "[1;31;40m" : "[1;36;40m");
   int width = place == 10 ? 50 : 49;
   return colour + Forward(place == 10 ? 10 : 11) + entryText + colour +
          Forward(width - static_cast<int>(entryText.size())) +
@@ -141,13 +140,13 @@ void LoadScores(std::string& scoreFile, std::string& bulletinFile,
   if (FileExists(scoreFile) && FileLength(scoreFile) < 10)
     DeleteFile(scoreFile);  // damaged: made afresh below
   if (!FileExists(scoreFile)) {
-    std::vector<std::string> fresh = {Session.DoorName + ".BLT"};
+    std::vector<std::string> fresh = {ThisDoor().name + ".BLT"};
     for (int i = 0; i < kPlaces; ++i) fresh.push_back("0,NO NAME");
-    ReplaceTextFile(scoreFile, fresh);
+    WriteLines(scoreFile, fresh);
   }
-  std::vector<std::string> lines = ReadTextLines(scoreFile);
+  std::vector<std::string> lines = ReadLines(scoreFile);
   bulletinFile = lines.empty() ? std::string() : lines[0];
-  Session.BulletinFile = bulletinFile;
+  BulletinFile = bulletinFile;
   for (int i = 0; i < kPlaces; ++i) {
     size_t at = static_cast<size_t>(i) + 1;
     entries[i] = ParseEntry(at < lines.size() ? lines[at] : std::string());
@@ -162,7 +161,7 @@ void RecordScore(int32_t score) {
   LoadScores(scoreFile, bulletinFile, entries);
   At(LocRecordScore);
 
-  const std::string name = ListName(Session.UserName);
+  const std::string name = ListName(Caller().name);
   bool enters = true;
   int vacated = kPlaces - 1;  // a caller not in the list pushes out place 10
   for (int i = 0; i < kPlaces; ++i) {
@@ -181,9 +180,7 @@ void RecordScore(int32_t score) {
   if (place >= 0) {
     // place <= vacated: the vacated entry itself scores below the new score.
     for (int i = vacated; i > place; --i) entries[i] = entries[i - 1];
-    std::string cased = name;
-    NameCase(cased);
-    entries[place] = {score, cased};
+    entries[place] = {score, NameCase(name)};
   }
   WriteBulletins(scoreFile, bulletinFile, entries);
 }
@@ -193,20 +190,20 @@ void WriteBulletins(const std::string& scoreFile,
                     const ScoreEntry entries[10]) {
   At(LocWriteBulletins);
   const std::string colourFile = ColourBulletinName(bulletinFile);
-  const std::string heading = Session.DoorTitle + " Top Ten Scores";
+  const std::string heading = ThisDoor().title + " Top Ten Scores";
   const std::string dateLine =
       "Last updated on " + DateText() + " at " + HourMinuteText();
   const int n = (80 - static_cast<int>(heading.size())) / 2;
   const int m = (80 - static_cast<int>(dateLine.size())) / 2;
   const std::string equals(79, '=');
-  const std::string doubles = Colour("[1;33;40m") + std::string(79, '\xCD');
+  const std::string doubles = Sgr("[1;33;40m") + std::string(79, '\xCD');
 
   std::vector<std::string> plain = {Centring(heading.size()) + heading,
                                     Centring(dateLine.size()) + dateLine,
                                     equals};
   std::vector<std::string> colour = {
-      Colour("[1;37;40m") + Forward(n) + heading,
-      Colour("[1;32;40m") + Forward(m) + dateLine, doubles};
+      Sgr("[1;37;40m") + Forward(n) + heading,
+      Sgr("[1;32;40m") + Forward(m) + dateLine, doubles};
   std::vector<std::string> scores = {bulletinFile};
   for (int i = 0; i < kPlaces; ++i) {
     const ScoreEntry& e = entries[i];
@@ -219,46 +216,47 @@ void WriteBulletins(const std::string& scoreFile,
   colour.push_back(doubles);
 
   // Each file goes into place whole, in the order a board expects them.
-  ReplaceTextFile(bulletinFile, plain);
-  ReplaceTextFile(scoreFile, scores);
-  ReplaceTextFile(colourFile, colour);
+  WriteLines(bulletinFile, plain);
+  WriteLines(scoreFile, scores);
+  WriteLines(colourFile, colour);
 }
 
 void AskTopTen(const std::string& ask) {
   At(LocAskTopTen);
-  ClearScreen(0);
+  Clear();
   if (Upper(ask) == "Y") {
-    DisplayText(std::string(16, ' ') +
-                    "Would you like to see the Top Ten List? [Y/n] > ",
-                14, 0, 0, 0, 11, 1, 0, 0, 0, 0);
-    GetInput(1, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+    Show(std::string(16, ' ') + "Would you like to see the Top Ten List? [Y/n] > ",
+         {.fg = Yellow, .row = 11, .col = 1});
+    std::optional<std::string> answer =
+        Ask({.promptFg = LightCyan, .echoFg = LightGreen, .autoReturn = true,
+             .markup = true});
     At(LocAskTopTen);
-    if (Upper(Session.InputText) == "N") return;
+    if (Upper(answer.value_or("")) == "N") return;
   }
   const std::string scoreFile = ScoreFileName();
   if (FileExists(scoreFile)) {
     if (FileLength(scoreFile) < 10) {
       DeleteFile(scoreFile);
       NewLines(2);
-      DisplayText("Sorry, couldn't find the Top Ten List!", 12, 0, 0, 1, 0, 0,
-                  1, 1, 0, 0);
+      Show("Sorry, couldn't find the Top Ten List!",
+           {.fg = LightRed, .newLine = true, .centre = true, .beep = true});
       PressEnter();
       return;
     }
-    std::vector<std::string> lines = ReadTextLines(scoreFile);
+    std::vector<std::string> lines = ReadLines(scoreFile);
     At(LocAskTopTen);
     if (lines.empty()) Fail(62, scoreFile + ": no bulletin name");
-    Session.BulletinFile = lines[0];
+    BulletinFile = lines[0];
   }
-  ClearScreen(0);
+  Clear();
   At(LocAskTopTen);
-  std::vector<std::string> lines = ReadTextLines(Session.BulletinFile);
-  static const int16_t kColours[14] = {15, 10, 14, 12, 11, 11, 11,
-                                       11, 11, 11, 11, 11, 11, 14};
+  std::vector<std::string> lines = ReadLines(BulletinFile);
+  static const int kColours[14] = {15, 10, 14, 12, 11, 11, 11,
+                                   11, 11, 11, 11, 11, 11, 14};
   for (size_t i = 0; i < 14; ++i) {
     At(LocAskTopTen);
-    if (i >= lines.size()) Fail(62, Session.BulletinFile + ": short bulletin");
-    DisplayText(lines[i], kColours[i], 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    if (i >= lines.size()) Fail(62, BulletinFile + ": short bulletin");
+    Show(lines[i], {.fg = kColours[i], .newLine = true});
   }
   PressEnter();
 }

@@ -9,10 +9,14 @@ struct ScoreEntry {
   std::string name;
 };
 
+// The plain bulletin's name as the score file gives it (LoadScores,
+// AskTopTen).
+extern std::string BulletinFile;
+
 // Reads the score file (creating it when missing or damaged).
 void LoadScores(std::string& scoreFile, std::string& bulletinFile,
                 ScoreEntry entries[10]);
-// Enters a score for Session.UserName and writes all three files.
+// Enters a score for the caller and writes all three files.
 void RecordScore(int32_t score);
 // Writes the plain bulletin, the score file and the colour bulletin.
 void WriteBulletins(const std::string& scoreFile,

@@ -197,7 +197,7 @@ TEST_F(TopTenTest, ScoreFileIsReadLeniently) {
   LoadScores(scoreFile, bulletin, e);
   EXPECT_EQ(scoreFile, "VOKRINA.BUL");
   EXPECT_EQ(bulletin, "C:\\BBS\\TOP.BLT");
-  EXPECT_EQ(Session.BulletinFile, "C:\\BBS\\TOP.BLT");
+  EXPECT_EQ(BulletinFile, "C:\\BBS\\TOP.BLT");
   List got;
   for (auto& x : e) got.push_back({x.score, x.name});
   EXPECT_EQ(got, (List{{42, "Padded"},
@@ -225,7 +225,7 @@ TEST_F(TopTenTest, MissingOrDamagedScoreFileIsMadeAfresh) {
     if (before) WriteFile("VOKRINA.BUL", before);
     EXPECT_EQ(Load(), Places({}));
     EXPECT_EQ(ReadFile("VOKRINA.BUL"), fresh);
-    EXPECT_EQ(Session.BulletinFile, "VOKRINA.BLT");
+    EXPECT_EQ(BulletinFile, "VOKRINA.BLT");
   }
 }
 

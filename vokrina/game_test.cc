@@ -48,7 +48,7 @@ class GameTest : public DoorTest {
     Session.DoorVersion = " 1.5";
     ASSERT_FALSE(Ends(DoorStart));
     Session.ArrowKeys = 1;
-    SavedColorMode = Session.ColorMode;
+    SavedColour = Session.ColorMode != 0;
     SetMenuItems();
   }
   void StartLocal() {

@@ -1,13 +1,11 @@
 // The help screen: five lines about the game in the menu's frame.
 #include <string>
 
-#include "vantrel/screen/boxit.h"
-#include "vantrel/screen/display.h"
-#include "vantrel/screen/lines.h"
-#include "vantrel/session/vantrel.h"
+#include "vantrel/door.h"
+#include "vokrina/locations.h"
 #include "vokrina/vokrina.h"
-#include "vantrel/platform/errors.h"
-#include "vantrel/platform/locations.h"
+
+using namespace vantrel;
 
 namespace {
 
@@ -23,13 +21,15 @@ const char* const kHelpLines[5] = {
 
 void ShowHelp() {
   At(LocHelp);
-  ClearScreen(0);
-  DrawBox(5, 20, 16, 60, 2, 7, 1, 7, 1, 32, 0, "", 0, 1);
-  DisplayText(SpacedTitle, 11, 1, 0, 0, 6, 27, 0, 0, 0, 1);
-  int16_t row = 7, col = 22, length = 37;
-  DrawLine(row, col, length, "H", 0, 1, 9, 1);
-  for (int16_t i = 0; i < 5; ++i)
-    DisplayText(kHelpLines[i], 7, 1, 0, 0, static_cast<int16_t>(8 + i), 22, 0,
-                0, 0, 1);
+  Clear();
+  Box({.top = 5, .left = 20, .bottom = 16, .right = 60, .frame = Frame::Double,
+       .borderFg = LightGrey, .borderBg = Blue, .fillFg = LightGrey,
+       .fillBg = Blue, .titleFg = Black, .titleBg = Blue});
+  Show(SpacedTitle, {.fg = LightCyan, .bg = Blue, .row = 6, .col = 27,
+                     .markup = true});
+  Line({.row = 7, .col = 22, .length = 37, .fg = LightBlue, .bg = Blue});
+  for (int i = 0; i < 5; ++i)
+    Show(kHelpLines[i], {.fg = LightGrey, .bg = Blue, .row = 8 + i, .col = 22,
+                         .markup = true});
   PressEnter();
 }

@@ -2,16 +2,11 @@
 // once) or by moving a highlight with the arrow keys and pressing ENTER.
 #include <string>
 
-#include "vantrel/screen/boxit.h"
-#include "vantrel/screen/clreol.h"
-#include "vantrel/screen/display.h"
-#include "vantrel/dropfile/session.h"
-#include "vantrel/screen/lines.h"
-#include "vantrel/session/vantrel.h"
+#include "vantrel/door.h"
+#include "vokrina/locations.h"
 #include "vokrina/vokrina.h"
-#include "vantrel/platform/dos.h"
-#include "vantrel/platform/errors.h"
-#include "vantrel/platform/locations.h"
+
+using namespace vantrel;
 
 std::string MenuItems[5];
 
@@ -26,46 +21,51 @@ namespace {
 // item's text.
 constexpr char kLetters[] = "WPSHQ";
 
-int16_t MenuIndex = 1;  // highlighted item, 1 to 5
+int MenuIndex = 1;  // highlighted item, 1 to 5
 
-void ShowItem(int16_t index, int16_t fg) {
-  DisplayText(MenuItems[index - 1], fg, 1, 0, 0,
-              static_cast<int16_t>(index + 8), 33, 1, 0, 0, 1);
+void ShowItem(int index, int fg) {
+  Show(MenuItems[index - 1], {.fg = fg, .bg = Blue, .row = index + 8,
+                              .col = 33, .newLine = true, .markup = true});
 }
 
 void DrawMenu() {
   At(LocMenu);
   MenuIndex = 1;
-  ClearScreen(0);
-  DrawBox(5, 20, 16, 60, 2, 7, 1, 7, 1, 32, 0, "", 0, 0);
-  DisplayText(SpacedTitle, 11, 1, 0, 0, 6, 27, 0, 0, 0, 1);
-  int16_t row = 7, col = 22, length = 37;
-  DrawLine(row, col, length, "H", 0, 1, 9, 1);
-  for (int16_t i = 1; i <= 5; ++i) ShowItem(i, 3);
-  ShowItem(MenuIndex, 11);
-  DisplayText("You may use your ^ARROW KEYS^ or ^LETTER KEYS^ to select.", 15,
-              0, 0, 0, 22, 15, 1, 0, 0, 1);
+  Clear();
+  Box({.top = 5, .left = 20, .bottom = 16, .right = 60, .frame = Frame::Double,
+       .borderFg = LightGrey, .borderBg = Blue, .fillFg = LightGrey,
+       .fillBg = Blue, .titleFg = Black, .titleBg = Black});
+  Show(SpacedTitle, {.fg = LightCyan, .bg = Blue, .row = 6, .col = 27,
+                     .markup = true});
+  Line({.row = 7, .col = 22, .length = 37, .fg = LightBlue, .bg = Blue});
+  for (int i = 1; i <= 5; ++i) ShowItem(i, Cyan);
+  ShowItem(MenuIndex, LightCyan);
+  Show("You may use your ^ARROW KEYS^ or ^LETTER KEYS^ to select.",
+       {.row = 22, .col = 15, .newLine = true, .markup = true});
 }
 
 // UP and DOWN wrap around at both ends.
-void MoveHighlight(int16_t step) {
-  ShowItem(MenuIndex, 3);
-  MenuIndex = static_cast<int16_t>((MenuIndex - 1 + step + 5) % 5 + 1);
-  ShowItem(MenuIndex, 11);
+void MoveHighlight(int step) {
+  ShowItem(MenuIndex, Cyan);
+  MenuIndex = (MenuIndex - 1 + step + 5) % 5 + 1;
+  ShowItem(MenuIndex, LightCyan);
 }
 
 void Reject() {
-  DisplayText("Invalid selection!", 12, 0, 0, 1, 19, 32, 0, 0, 0, 1);
-  DelaySeconds(2);
-  ClearToEol(19, 32, 1);
+  Show("Invalid selection!",
+       {.fg = LightRed, .row = 19, .col = 32, .markup = true, .beep = true});
+  Pause(2);
+  ClearToLineEnd(19, 32, Blue);
 }
 
 // Waits until the caller picks an item; gives its number, 1 to 5.
 int ChooseItem() {
   for (;;) {
-    GetInput(1, 0, 15, 0, 1, "Your Choice? ", 15, 0, 19, 34, 1);
+    std::optional<std::string> typed =
+        Ask({.prompt = "Your Choice? ", .row = 19, .col = 34,
+             .autoReturn = true, .markup = true});
     At(LocMenu);
-    std::string choice = Upper(Session.InputText);
+    std::string choice = Upper(typed.value_or(""));
     if (choice.empty()) return MenuIndex;
     if (choice.size() == 1) {
       for (int i = 0; i < 5; ++i)

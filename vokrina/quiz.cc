@@ -5,15 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "vantrel/screen/boxit.h"
-#include "vantrel/screen/clreol.h"
-#include "vantrel/screen/display.h"
-#include "vantrel/dropfile/session.h"
-#include "vantrel/session/vantrel.h"
+#include "vantrel/door.h"
+#include "vokrina/locations.h"
 #include "vokrina/vokrina.h"
-#include "vantrel/platform/dos.h"
-#include "vantrel/platform/errors.h"
-#include "vantrel/platform/locations.h"
+
+using namespace vantrel;
 
 namespace {
 
@@ -22,11 +18,11 @@ namespace {
 struct Layout {
   const char* file;
   bool centred;         // question centred in the box
-  int16_t questionCol;  // question column when not centred (else the centre)
-  int16_t choiceCol;
-  int16_t promptCol;
-  int16_t rightCol;  // column handed to the centred verdict texts
-  int16_t wrongCol;
+  int questionCol;  // question column when not centred (else the centre)
+  int choiceCol;
+  int promptCol;
+  int rightCol;  // column handed to the centred verdict texts
+  int wrongCol;
 };
 
 constexpr Layout kLayouts[3] = {
@@ -39,7 +35,7 @@ constexpr Layout kLayouts[3] = {
 class QuestionFile {
  public:
   explicit QuestionFile(const std::string& name)
-      : lines_(ReadTextLines(name)) {}
+      : lines_(ReadLines(name)) {}
   bool AtEnd() const { return next_ >= lines_.size(); }
   // The next line; a file that ends inside a record is input past its end.
   std::string Line() {
@@ -68,33 +64,39 @@ void PlayQuiz(int set) {
   for (;;) {
     At(LocQuiz);
     if (file.AtEnd()) break;
-    ClearScreen(0);
+    Clear();
     std::string question = file.Line();
-    DrawBox(7, 3, 9, 74, 4, 11, 1, 11, 1, 32, 0, "", 11, 1);
-    DisplayText(question, 15, 1, 0, 0, 8, layout.questionCol, 0,
-                layout.centred ? 1 : 0, 0, 1);
-    for (int16_t k = 1; k <= 4; ++k) {
+    Box({.top = 7, .left = 3, .bottom = 9, .right = 74,
+         .frame = Frame::DoubleTopBottom, .borderFg = LightCyan,
+         .borderBg = Blue, .fillFg = LightCyan, .fillBg = Blue,
+         .titleFg = LightCyan, .titleBg = Blue});
+    Show(question, {.bg = Blue, .row = 8, .col = layout.questionCol,
+                    .centre = layout.centred, .markup = true});
+    for (int k = 1; k <= 4; ++k) {
       std::string choice = file.Line();
-      DisplayText(choice, 15, 0, 0, 0, static_cast<int16_t>(k + 10),
-                  layout.choiceCol, 0, 0, 0, 1);
+      Show(choice, {.row = k + 10, .col = layout.choiceCol, .markup = true});
     }
-    GetInput(1, 160, 15, 0, 0, "Select ^A^, {B{, ~C~, `D` or |Q| to Quit: ", 15,
-             0, 16, layout.promptCol, 1);
-    ClearToEol(16, layout.promptCol, 0);
-    std::string answer = Upper(Session.InputText);
-    if (answer == "Q") break;
+    // A caller who lets the time run out has answered wrongly.
+    std::optional<std::string> typed =
+        Ask({.prompt = "Select ^A^, {B{, ~C~, `D` or |Q| to Quit: ",
+             .row = 16, .col = layout.promptCol, .timeoutSeconds = 160,
+             .markup = true});
+    ClearToLineEnd(16, layout.promptCol);
+    if (typed && Upper(*typed) == "Q") break;
     std::string right = file.Line();
     std::string rightText = file.Line();
     std::string wrongText = file.Line();
     At(LocQuiz);
-    if (answer == right) {
-      DisplayText(rightText, 15, 0, 0, 0, 16, layout.rightCol, 0, 1, 0, 1);
-      DelaySeconds(2);
+    if (typed && Upper(*typed) == right) {
+      Show(rightText, {.row = 16, .col = layout.rightCol, .centre = true,
+                       .markup = true});
+      Pause(2);
       AddPoints();
     } else {
-      DisplayText(wrongText, 15, 0, 0, 0, 16, layout.wrongCol, 0, 1, 0, 1);
-      DelaySeconds(2);
+      Show(wrongText, {.row = 16, .col = layout.wrongCol, .centre = true,
+                       .markup = true});
+      Pause(2);
     }
   }
-  ClearScreen(0);
+  Clear();
 }

@@ -6,8 +6,8 @@
 
 // The caller's points in this visit (10 per right answer).
 extern int32_t Score;
-// ColorMode as start-up left it; put back just before the game's own exit.
-extern int16_t SavedColorMode;
+// Colour as start-up left it; put back just before the game's own exit.
+extern bool SavedColour;
 // The five menu texts, "W - Words" to "Q - Quit" (set by SetMenuItems).
 extern std::string MenuItems[5];
 // "V·O·K·R·I·N·A" in the PC character set: the menu and help heading.

@@ -3,7 +3,9 @@
 # logon (the sysop at the board's own keyboard): the door runs in a tmux pane
 # of 80 x 25, the visit is played through the sign-on and the title picture
 # to the menu, Q ends it, and the files the board gets back are compared
-# byte for byte with the ones expected (minutes worked out from the clock).
+# byte for byte with the ones expected (minutes worked out from the clock:
+# any minute from the visit's start to its end is the door's start). The
+# formats are visited side by side, each in a pane of its own.
 # GTUSER.BBS and DOOR32.SYS must come back untouched; for USERINFO.DAT the
 # DOOR.SYS beside it too.
 #
@@ -21,7 +23,7 @@ bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 src=${VANTREL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 
 exec python3 - "$bin" "$src" <<'PYTHON'
-import os, shutil, struct, subprocess, sys, tempfile, time
+import concurrent.futures, os, shutil, struct, subprocess, sys, tempfile, time
 
 BIN, SRC = sys.argv[1], sys.argv[2]
 FIX = os.path.join(SRC, "tests", "fixtures")
@@ -81,16 +83,16 @@ def work_dir():
         shutil.rmtree(d)
 
 
-def screen():
-    return tmux("capture-pane", "-p", "-t", "visit", check=False).splitlines()
+def screen(pane):
+    return tmux("capture-pane", "-p", "-t", pane, check=False).splitlines()
 
 
-def play(door, config):
+def play(door, config, pane):
     """Starts the door on config in a pane and plays it to the menu and out."""
     rc = os.path.join(door, "rc")
     command = ("cd %s && env -u VANTREL_CONSOLE TERM=xterm %s %s; echo $? > %s; sleep 1"
                % (door, BIN, config, rc))
-    tmux("new-session", "-d", "-s", "visit", "-x", "80", "-y", "25", command)
+    tmux("new-session", "-d", "-s", pane, "-x", "80", "-y", "25", command)
     answered = None  # the screen the last key answered
     quit_sent = False
     deadline = time.time() + 60
@@ -105,20 +107,20 @@ def play(door, config):
                 if not quit_sent:
                     raise Failed("the door ended before its menu")
                 return
-            rows = screen()[:23]  # rows 24 and 25 are the sysop's status
+            rows = screen(pane)[:23]  # rows 24 and 25 are the sysop's status
             text = "\n".join(rows)
             if text != answered:
                 if "Your Choice?" in text and not quit_sent:
-                    tmux("send-keys", "-t", "visit", "Q")
+                    tmux("send-keys", "-t", pane, "Q")
                     quit_sent = True
                     answered = text
                 elif "ENTER" in text or "[Y/n]" in text:
-                    tmux("send-keys", "-t", "visit", "Enter")
+                    tmux("send-keys", "-t", pane, "Enter")
                     answered = text
             time.sleep(0.3)
-        raise Failed("the visit did not end; screen:\n" + "\n".join(screen()))
+        raise Failed("the visit did not end; screen:\n" + "\n".join(screen(pane)))
     finally:
-        tmux("kill-session", "-t", "visit", check=False)
+        tmux("kill-session", "-t", pane, check=False)
 
 
 def minutes_now():
@@ -130,7 +132,7 @@ def hh_mm(m):
     return "%02d:%02d" % (m // 60 % 24, m % 60)
 
 
-def visit(case):
+def visit(case, pane):
     """Lays out a node, plays a visit, compares what came back."""
     root = work_dir()
     try:
@@ -140,25 +142,25 @@ def visit(case):
         os.makedirs(door)
         for f in ("QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"):
             shutil.copy(os.path.join(SRC, "data", f), door)
-        # The whole visit within one minute: the minutes the door writes are
-        # those of its start.
-        while time.localtime().tm_sec > 40:
-            time.sleep(1)
+        # The minutes the door writes are those of its start, some minute
+        # between this one and the one the visit ends in.
         start = minutes_now()
         drop, extra = case["lay_out"](node, start)
         with open(os.path.join(door, "VOKRINA.CFG"), "w") as f:
             f.write("\r\n".join([os.path.join(node, drop), "The Board", "Ann",
                                  "Sysop"] + extra) + "\r\n")
-        play(door, os.path.join(door, "VOKRINA.CFG"))
+        play(door, os.path.join(door, "VOKRINA.CFG"), pane)
         end = minutes_now()
-        if end != start:
-            raise Failed("the visit ran past a minute (%s to %s)"
-                         % (hh_mm(start), hh_mm(end)))
-        for name, want in case["expected"](node, start).items():
+        got = {}
+        for name in case["expected"](node, start):
             with open(os.path.join(node, name), "rb") as f:
-                got = f.read()
-            if got != want:
-                raise Failed("%s differs:\n got  %r\n want %r" % (name, got, want))
+                got[name] = f.read()
+        minutes = [(start + n) % 1440 for n in range((end - start) % 1440 + 1)]
+        if not any(case["expected"](node, m) == got for m in minutes):
+            for name, want in case["expected"](node, start).items():
+                if got[name] != want:
+                    raise Failed("%s differs:\n got  %r\n want %r (door started %s to %s)"
+                                 % (name, got[name], want, hh_mm(start), hh_mm(end)))
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
@@ -300,15 +302,24 @@ def _():
     return {"lay_out": lay_out, "expected": expected}
 
 
+def outcome(item):
+    n, (name, c) = item
+    try:
+        visit(c, "visit%d" % n)
+        return "dropfiles: %s ok" % name
+    except Failed as e:
+        return "dropfiles: %s FAILED: %s" % (name, e)
+
+
 failures = 0
 try:
-    for name, c in CASES.items():
-        try:
-            visit(c)
-            print("dropfiles: %s ok" % name)
-        except Failed as e:
-            failures += 1
-            print("dropfiles: %s FAILED: %s" % (name, e))
+    # One server for every pane, started before the visits race to start it.
+    tmux("new-session", "-d", "-s", "keep", "-x", "80", "-y", "25", "sleep 600")
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES)) as pool:
+        for line in pool.map(outcome, enumerate(CASES.items())):
+            print(line)
+            if " FAILED: " in line:
+                failures += 1
 finally:
     tmux("kill-server", check=False)
 sys.exit(1 if failures else 0)

@@ -13,7 +13,7 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/dos.h"
-#include "tests/fake_host.h"
+#include "vantrel/testing/fake_host.h"
 
 namespace {
 

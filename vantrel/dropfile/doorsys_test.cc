@@ -3,6 +3,7 @@
 
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/screen/display.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"

@@ -23,7 +23,7 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/kit.h"
-#include "tests/fake_host.h"
+#include "vantrel/testing/fake_host.h"
 
 namespace dropfuzz {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/screen/display.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "vantrel/platform/cmdline.h"
+
 struct SessionRecord {
   // --- Caller identity -------------------------------------------------
   std::string UserName;          // caller's full name (status line, top ten)
@@ -164,6 +166,7 @@ struct SessionRecord {
   std::string DoorVersion;       // shown after the title on the status line
   std::string BulletinFile;      // plain top-ten bulletin name
   std::string CommandLine;       // DOS-style command tail, upper-cased
+  ParsedCommandLine Command;     // the command line, parsed once at start
 };
 
 // The one session of this run.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vantrel/platform/cmdline.h"
 #include "vantrel/platform/host-posix-internal.h"
 #include "vantrel/platform/nodes.h"
 #include "vantrel/platform/trust.h"
@@ -53,8 +54,10 @@ class PosixHost : public Host {
     for (int i = 1; i < argc; ++i) {
       if (i > 1) tail_ += ' ';
       tail_ += argv[i];
+      args_.push_back(argv[i]);
     }
-    local_ = Upper(tail_).find("LOCAL") != std::string::npos;
+    // The same parse as the session's: LOCAL only as a whole argument.
+    local_ = ParseCommandLine(args_).local;
     posix::InstallSignalHandlers();
     static bool registered = false;
     if (!registered) {
@@ -80,6 +83,7 @@ class PosixHost : public Host {
     return GetEnv(name.c_str());
   }
   std::string CommandTail() override { return tail_; }
+  std::vector<std::string> Arguments() override { return args_; }
   void DosVersion(int& major, int& minor) override {
     major = 6;
     minor = 22;
@@ -156,6 +160,7 @@ class PosixHost : public Host {
 
  private:
   std::string tail_;
+  std::vector<std::string> args_;
   bool local_ = false;
   bool utf8_ = false;
   posix::Console console_;

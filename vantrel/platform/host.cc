@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "vantrel/platform/cmdline.h"
+
 namespace {
 Host* current = nullptr;
 }
@@ -12,3 +14,5 @@ Host& TheHost() {
 }
 
 void SetHost(Host* host) { current = host; }
+
+std::vector<std::string> Host::Arguments() { return SplitArguments(CommandTail()); }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ClockTime {
   int year = 1994, month = 1, day = 1;  // local calendar date
@@ -39,6 +40,9 @@ class Host {
   virtual std::string Env(const std::string& name) = 0;  // "" when unset
   virtual std::string CommandTail() = 0;  // arguments joined by blanks, as typed
   virtual void DosVersion(int& major, int& minor) = 0;
+  // The arguments one by one (a path may hold blanks); by default the
+  // command tail split at blanks.
+  virtual std::vector<std::string> Arguments();
 
   // --- The sysop's terminal (local console) --------------------------------
   // False when there is no local terminal (VANTREL_CONSOLE=none): the screen

@@ -121,8 +121,10 @@ TEST(ConsoleChoiceTest, TerminalAndTrustByHowTheDoorWasStarted) {
   const ConsoleCase cases[] = {
       {"LOCAL at a terminal", nullptr, "LOCAL", Std::kPty, Std::kPty, "",
        "console=1 keys=1 raw=10 trusted=1", ""},
-      {"local in any case, inside a word", nullptr, "/bbs/localdoor.cfg",
-       Std::kPty, Std::kPty, "", "console=1 keys=1 raw=10 trusted=1", ""},
+      {"local in any case", nullptr, "local", Std::kPty, Std::kPty, "",
+       "console=1 keys=1 raw=10 trusted=1", ""},
+      {"a path with local in it is no LOCAL", nullptr, "/bbs/localdoor.cfg",
+       Std::kPty, Std::kPty, "", "console=1 keys=1 raw=10 trusted=0", ""},
       {"LOCAL without any terminal", nullptr, "LOCAL", Std::kPipe, Std::kPipe,
        "", "console=0 keys=0 raw=00 trusted=1", ""},
       {"board, caller on standard I/O", nullptr, "door.cfg", Std::kPty,

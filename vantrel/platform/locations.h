@@ -1,6 +1,7 @@
 // Location numbers: one fixed number per operation and start-up step, so a
 // line in VANTREL.ERR points at one place. The drop-file readers use the
 // numbers boards and sysops already know from the error log (20 to 120).
+// Doors number their own from 300 (kFirstDoorLocation in door.h).
 #pragma once
 
 #include <cstdint>
@@ -76,18 +77,4 @@ enum Location : int16_t {
   LocDetectTerminal = 222,
   LocNameCase = 223,
   LocPublishNode = 224,
-
-  // The game.
-  LocGameStart = 300,
-  LocGameSignOn = 301,
-  LocGameChecks = 302,
-  LocMenu = 310,
-  LocQuiz = 320,
-  LocQuizRead = 321,
-  LocHelp = 330,
-  LocGameEnd = 340,
-  LocLoadScores = 350,
-  LocRecordScore = 351,
-  LocWriteBulletins = 352,
-  LocAskTopTen = 353,
 };

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "vantrel/platform/cmdline.h"
 #include "vantrel/platform/host-posix-internal.h"
 #include "vantrel/platform/nodes.h"
 #include "vantrel/platform/render.h"
@@ -215,23 +217,20 @@ int ListNodes() {
 }
 
 bool RunViewerCommand(int argc, char** argv, int& exitCode) {
-  if (argc < 2) return false;
-  const std::string first = argv[1];
-  if (first == "--nodes") {
+  const ParsedCommandLine line =
+      ParseCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
+  if (line.Has("nodes")) {
     exitCode = ListNodes();
     return true;
   }
-  const char* number = nullptr;
-  if (first == "--attach") {
-    number = argc > 2 ? argv[2] : nullptr;
-  } else if (first.rfind("--attach=", 0) == 0) {
-    number = argv[1] + 9;
-  } else {
-    return false;
-  }
+  bool attachWithoutNode = false;
+  for (const std::string& word : line.unknown)
+    attachWithoutNode |= word == "--attach";
+  if (!line.Has("attach") && !attachWithoutNode) return false;
   int node = 0;
-  if (!ParseNode(number, node)) {
-    std::fprintf(stderr, "usage: %s --attach NODE (a node number)\n", argv[0]);
+  if (!ParseNode(line.Value("attach").c_str(), node)) {
+    std::fprintf(stderr, "usage: %s --attach NODE (a node number)\n",
+                 argc > 0 ? argv[0] : "door");
     exitCode = 2;
     return true;
   }

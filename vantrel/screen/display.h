@@ -1,6 +1,6 @@
 // The display routine and its companions: colour markup to ANSI, both
 // screens written with the same bytes, the tracked cursor, line ends,
-// clearing, the sysop status lines and the error reporter.
+// clearing and the sysop status lines.
 #pragma once
 
 #include <cstdint>
@@ -28,16 +28,7 @@ void StripMarkup(std::string& text, int start);
 void ClearScreen(int16_t& bg);
 inline void ClearScreen(int16_t&& bg) { ClearScreen(bg); }
 
+// The time accounting: minutes now, in the door, used and left.
+void AccountTime();
 // Time accounting, then rows 24 and 25 of the local screen.
 void ShowStatusLine();
-void ToggleKeyHelp();
-// The sysop key table: acts on a local key code the input routine hands over.
-void SysopKey(int16_t keyCode);
-// The same for a key from an attached viewer, whose peer was proven the
-// door's uid or root: trusted whatever the local console is.
-void ViewerSysopKey(int16_t keyCode);
-
-// Shows "ERROR!", logs the line in VANTREL.ERR, gives the port back and ends
-// the program (throws DoorEnd).
-[[noreturn]] void ReportError(int16_t errorNumber, int16_t locationNumber);
-const char* ErrorMessage(int16_t errorNumber);

@@ -6,7 +6,6 @@
 
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
-#include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -14,6 +13,7 @@
 
 namespace {
 
+constexpr int kDayMinutes = 1440;
 constexpr uint8_t kBar = 0x70;          // black on light grey
 constexpr uint8_t kNode = 0x4E;         // yellow on red
 constexpr uint8_t kBlinkingBar = 0xF0;  // blinking black on light grey
@@ -90,6 +90,19 @@ void DrawRow25() {
 }
 
 }  // namespace
+
+void AccountTime() {
+  SessionRecord& s = Session;
+  int now = MinutesSinceMidnight();
+  if (now < s.DoorStartMinutes) now += kDayMinutes;
+  int used = now - s.CallTimeMinutes;
+  if (used < 0) used += kDayMinutes;
+  int left = s.MinutesLeft - s.TimeAdjust - (now - s.DoorStartMinutes);
+  s.NowMinutes = static_cast<int16_t>(now);
+  s.MinutesInDoor = static_cast<int16_t>(now - s.DoorStartMinutes);
+  s.MinutesUsed = static_cast<int16_t>(used);
+  s.TimeLeftNow = static_cast<int16_t>(left < 1 ? 0 : left);
+}
 
 void ShowStatusLine() {
   At(LocStatusLine);

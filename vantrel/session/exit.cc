@@ -56,7 +56,7 @@ void DropFileNotWritten() {
 
 void ExitDoor(const std::string& mode) {
   At(LocExitDoor);
-  if (Session.CommandLine.find("LOCAL") != std::string::npos) {
+  if (Session.Command.local) {
     // Started by hand: nothing to write back.
     console::Write("\r\nReturning you to DOS\r\n");
   } else {

@@ -103,6 +103,9 @@ class SecondBeat {
 std::string heldLocalKey;
 int heldViewer = -1;
 
+// The last GetInput ended by its own time-out (its "-1" is not typed text).
+bool timedOut = false;
+
 // A key of the sysop's: from the local console, or from an attached viewer
 // (then KeyViewer names it; the console's is -1).
 std::string ReadLocalKey() {
@@ -286,6 +289,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
 
   console::SetCursorVisible(true);
   Session.InputText.clear();
+  timedOut = false;
   const int32_t start = SecondsSinceMidnight();
   Session.LastKeyTime = start;
   DisplayText(prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
@@ -345,6 +349,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
 
     if (limit != 0 && SecondsSince(start) > limit) {
       Session.InputText = "-1";
+      timedOut = true;
       return;
     }
 
@@ -357,3 +362,5 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     }
   }
 }
+
+bool InputTimedOut() { return timedOut; }

@@ -10,7 +10,7 @@
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/kit.h"
-#include "tests/fake_host.h"
+#include "vantrel/testing/fake_host.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Session.DoorStartMinutes = MinutesSinceMidnight();
   Session.CallTimeMinutes = Session.DoorStartMinutes;
   Session.KeyTimeoutSeconds = 3000;
-  Session.CommandLine = "LOCAL";
+  Session.Command.local = true;  // started by hand: nothing to write back
   int16_t cell = 0;
   ComOpen(1, cell, 0, 0, 0, 3, 0);
   host.Send(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));

@@ -21,7 +21,7 @@ class InputTest : public DoorTest {
     Session.LocalDisplay = -1;
     Session.AnsiMode = -1;
     Session.ColorMode = -1;
-    Session.CommandLine = "LOCAL";
+    Session.Command.local = true;  // started by hand: nothing to write back
     Session.MinutesLeft = 600;
     Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();

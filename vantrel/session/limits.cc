@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int32_t kDaySeconds = 86400;
-constexpr int kDayMinutes = 1440;
 
 // The time-out in minutes as the message shows it: " 5.0" for 300 seconds,
 // " 5.50" for 330 (the seconds as hundredths of a minute).
@@ -43,19 +42,6 @@ void RefreshIdleLink() {
 }
 
 }  // namespace
-
-void AccountTime() {
-  SessionRecord& s = Session;
-  int now = MinutesSinceMidnight();
-  if (now < s.DoorStartMinutes) now += kDayMinutes;
-  int used = now - s.CallTimeMinutes;
-  if (used < 0) used += kDayMinutes;
-  int left = s.MinutesLeft - s.TimeAdjust - (now - s.DoorStartMinutes);
-  s.NowMinutes = static_cast<int16_t>(now);
-  s.MinutesInDoor = static_cast<int16_t>(now - s.DoorStartMinutes);
-  s.MinutesUsed = static_cast<int16_t>(used);
-  s.TimeLeftNow = static_cast<int16_t>(left < 1 ? 0 : left);
-}
 
 void CheckTime(int32_t& lastKey) {
   At(LocCheckTime);

@@ -16,7 +16,7 @@ class PromptTest : public DoorTest {
  protected:
   PromptTest() {
     Session.LocalDisplay = -1;
-    Session.CommandLine = "LOCAL";
+    Session.Command.local = true;  // started by hand: nothing to write back
     Session.BaudText = "LOCAL";
     Session.MinutesLeft = 600;
     Session.TimeLeftNow = 600;

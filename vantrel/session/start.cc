@@ -10,6 +10,7 @@
 #include "vantrel/session/node.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/bios.h"
+#include "vantrel/platform/cmdline.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -157,11 +158,11 @@ void ReadConfiguration(const std::string& configPath) {
 
 void DoorStart() {
   SessionRecord& s = Session;
-  // The DOS command tail: the exit path tests it for LOCAL, whenever it runs.
-  std::string tail = TheHost().CommandTail();
-  size_t first = tail.find_first_not_of(' ');
-  s.CommandLine = first == std::string::npos ? "" : Upper(tail.substr(first));
-  const std::string& command = s.CommandLine;
+  // Parsed once: the session mode, the switches and the exit path all go by
+  // this, whenever they run.
+  s.Command = ParseCommandLine(TheHost().Arguments());
+  s.CommandLine = s.Command.tail;
+  const ParsedCommandLine& command = s.Command;
 
   At(LocStartDosVersion);
   int16_t major = 0, minor = 0;
@@ -190,31 +191,18 @@ void DoorStart() {
   s.CursorRow = s.CursorCol = 1;
 
   At(LocStartCommandLine);
-  // The switches are looked for after the configuration path: on this host
-  // a path is full of "/", and a directory such as /BBS/FDOORS must not
-  // turn the board's connection on, nor feed the interrupt line.
-  size_t blank = command.find(' ');
-  std::string options =
-      blank == std::string::npos ? std::string() : command.substr(blank);
-  if (Contains(options, "/") || Contains(options, "*")) {
-    if (Contains(options, "%IRQ%")) {
-      s.ComIrq = ParseInt(TheHost().Env("IRQ"));
-    } else {
-      // The two characters after the first "/" (the first two when none).
-      size_t slash = options.find('/');
-      s.ComIrq = ParseInt(
-          options.substr(slash == std::string::npos ? 0 : slash + 1, 2));
-    }
-  }
+  if (command.irqSwitch)
+    s.ComIrq = ParseInt(command.irqFromEnv ? TheHost().Env("IRQ")
+                                           : command.irqText);
 
   At(LocStartFossil);
-  if (Contains(options, "/FD")) s.UseFossil = 1;
+  if (command.fossil) s.UseFossil = 1;
 
   At(LocStartConfigPath);
-  std::string configPath = command.substr(0, command.find(' '));
+  std::string configPath = command.configPath;
 
   At(LocStartLocalValues);
-  if (Contains(command, "LOCAL")) {
+  if (command.local) {
     SetLocalValues();
   } else {
     At(LocStartNoConfig);

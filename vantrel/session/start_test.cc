@@ -62,7 +62,6 @@ TEST_F(StartTest, CommandLinePieces) {
   } cases[] = {
       {"LOCAL", "", true, 0, 0},
       {"   local", "", true, 0, 0},
-      {"c:\\doors\\localbbs\\door.cfg", "", true, 0, 0},
       {"door.cfg /5 /fd local", "", true, 5, 1},
       {"DOOR.CFG /FD /5 LOCAL", "", true, 0, 1},
       {"DOOR.CFG /12 LOCAL", "", true, 12, 0},
@@ -85,6 +84,27 @@ TEST_F(StartTest, CommandLinePieces) {
   }
   EXPECT_EQ(host.linkOpens, 0);
   EXPECT_EQ(Session.CommandLine, "DOOR.CFG /X LOCAL");
+}
+
+// LOCAL is a whole argument only: a board's path that holds the word is
+// still a caller's session, with the caller on the link.
+TEST_F(StartTest, PathContainingLocalIsNoLocalSession) {
+  for (const char* path : {"usr/local/door/DOOR.CFG", "bbs/Local/DOOR.CFG",
+                           "LOCALDOOR/DOOR.CFG", "doors/my local door/DOOR.CFG"}) {
+    SCOPED_TRACE(path);
+    ResetSession();
+    KitReset();
+    host.linkOpens = 0;
+    WriteFile(path, CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
+    WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
+    host.arguments = {(dir / path).string(), "/FD"};
+    ASSERT_FALSE(Ends(DoorStart));
+    EXPECT_EQ(Session.LocalMode, 0);
+    EXPECT_FALSE(Session.Command.local);
+    EXPECT_EQ(Session.UseFossil, 1);
+    EXPECT_EQ(Session.UserName, "JOHN SMITH");
+    EXPECT_EQ(host.linkOpens, 1);
+  }
 }
 
 TEST_F(StartTest, LocalSessionValues) {

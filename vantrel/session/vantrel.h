@@ -1,6 +1,7 @@
 // The door framework's session operations: start-up, the caller link, the
 // session limits, the input routine, prompts, file display, chat and shell,
-// terminal detection and the return to the board.
+// terminal detection, the sysop's keys, the error reporter and the return
+// to the board.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,7 @@ void ArmCarrierWatch();
 void DisarmCarrierWatch();
 void CloseCallerLink();
 
-// Session limits.
-void AccountTime();
+// Session limits (the time accounting itself is the status rows', display.h).
 void CheckTime(int32_t& lastKey);
 [[noreturn]] void CarrierLost();
 
@@ -28,12 +28,27 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
               int16_t echoBg, int16_t autoReturn, const std::string& prompt,
               int16_t promptFg, int16_t promptBg, int16_t row, int16_t col,
               int16_t echo);
+// True when the last GetInput ended by its time-out ("-1" in InputText).
+bool InputTimedOut();
 
 // " Press (ENTER) to Continue " and wait for ENTER.
 void PressEnter();
 
 // Sends a prepared ANSI screen file to both screens as stored.
 void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable);
+
+// The sysop key table: acts on a local key code the input routine hands
+// over; Home shows or hides the key help on rows 24 and 25.
+void SysopKey(int16_t keyCode);
+void ToggleKeyHelp();
+// The same for a key from an attached viewer, whose peer was proven the
+// door's uid or root: trusted whatever the local console is.
+void ViewerSysopKey(int16_t keyCode);
+
+// Shows "ERROR!", logs the line in VANTREL.ERR, gives the port back and ends
+// the program (throws DoorEnd).
+[[noreturn]] void ReportError(int16_t errorNumber, int16_t locationNumber);
+const char* ErrorMessage(int16_t errorNumber);
 
 // Sysop chat (F10) and the command shell (F5), nested inside a wait.
 void SysopChat();

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/screen.h"

@@ -1,9 +1,11 @@
-#include "tests/fake_host.h"
+#include "vantrel/testing/fake_host.h"
 
 #include <algorithm>
 #include <stdexcept>
 
+#include "vantrel/dropfile/session.h"
 #include "vantrel/platform/console.h"
+#include "vantrel/platform/kit.h"
 #include "vantrel/platform/nodes.h"
 #include "vantrel/platform/screen.h"
 
@@ -183,4 +185,11 @@ void FakeHost::WaitForInput(int64_t ms) {
 void FakeHost::RunShell() {
   shells++;
   if (onShell) onShell();
+}
+
+void InstallFakeHost(FakeHost& host) {
+  SetHost(&host);
+  ResetSession();
+  KitReset();
+  console::Reset();
 }

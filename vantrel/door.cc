@@ -1,0 +1,221 @@
+// The door author's interface: named options over the framework's routines,
+// which do the work exactly as they always have.
+#include "vantrel/door.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "vantrel/dropfile/session.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/host-posix.h"
+#include "vantrel/platform/host.h"
+#include "vantrel/platform/viewer.h"
+#include "vantrel/screen/boxit.h"
+#include "vantrel/screen/clreol.h"
+#include "vantrel/screen/display.h"
+#include "vantrel/screen/lines.h"
+#include "vantrel/screen/namecase.h"
+#include "vantrel/session/vantrel.h"
+
+namespace vantrel {
+
+namespace {
+
+// The routines underneath take 16-bit numbers; anything beyond is held at
+// the nearest end (they clamp positions and colours themselves).
+int16_t Small(int value) {
+  return static_cast<int16_t>(std::clamp<int>(
+      value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+}
+
+int16_t Flag(bool on) { return on ? 1 : 0; }
+
+bool HasMarkup(const std::string& text) {
+  return text.find_first_of("@^|{}~`*%") != std::string::npos;
+}
+
+// The door procedure of the run in progress (RunDoor takes a plain function).
+const DoorFunction* running = nullptr;
+
+void RunningDoor() { (*running)(); }
+
+}  // namespace
+
+void Show(const std::string& text, const Style& style) {
+  int16_t letterCase = 0;
+  if (style.letterCase == Case::Upper) letterCase = 1;
+  if (style.letterCase == Case::Lower) letterCase = -1;
+  DisplayText(text, Small(style.fg), Small(style.bg), Flag(style.blink),
+              Flag(style.beep), Small(style.row), Small(style.col),
+              Flag(style.newLine), Flag(style.centre), letterCase,
+              Flag(style.markup));
+}
+
+void MoveTo(int row, int col) {
+  Session.CursorRow = Small(std::clamp(row, 1, 23));
+  Session.CursorCol = Small(std::clamp(col, 1, 80));
+  console::SetCursor(Session.CursorRow, Session.CursorCol);
+}
+
+void NewLines(int count) { ::NewLines(Small(count)); }
+
+void Clear(int bg) { ClearScreen(Small(bg)); }
+
+void ClearToLineEnd(int row, int col, int bg) {
+  ClearToEol(Small(row), Small(col), Small(bg));
+}
+
+std::optional<std::string> Ask(const AskOptions& o) {
+  std::string prompt = o.prompt;
+  int16_t row = Small(o.row), col = Small(o.col);
+  if (!o.markup && HasMarkup(prompt)) {
+    // The input routine always reads markup in its prompt: show this one
+    // as typed first, and let the routine carry on from where it ends.
+    DisplayText(prompt, Small(o.promptFg), Small(o.promptBg), 0, 0, row, col,
+                0, 0, 0, 0);
+    prompt.clear();
+    row = col = 0;
+  }
+  if (!o.newLine) Session.SkipInputNewLine = 1;
+  GetInput(Small(std::clamp(o.maxLength, 1, 255)),
+           std::max(0, o.timeoutSeconds), Small(o.echoFg), Small(o.echoBg),
+           Flag(o.autoReturn), prompt, Small(o.promptFg), Small(o.promptBg),
+           row, col, Flag(o.echo));
+  Session.SkipInputNewLine = 0;
+  if (InputTimedOut()) return std::nullopt;
+  return Session.InputText;
+}
+
+std::string Key() {
+  std::optional<std::string> key =
+      Ask({.autoReturn = true, .echo = false, .newLine = false});
+  return key.value_or("");
+}
+
+void ArrowKeysAsWords(bool on) { Session.ArrowKeys = Flag(on); }
+
+void PressEnter() { ::PressEnter(); }
+
+void ShowFile(const std::string& name, const FileOptions& options) {
+  std::string file = name;
+  ShowAnsiFile(file, Flag(options.waitForEnter), Flag(options.stoppable));
+}
+
+void Box(const BoxOptions& b) {
+  DrawBox(Small(b.top), Small(b.left), Small(b.bottom), Small(b.right),
+          static_cast<int16_t>(b.frame), Small(b.borderFg), Small(b.borderBg),
+          Small(b.fillFg), Small(b.fillBg),
+          static_cast<int16_t>(static_cast<unsigned char>(b.fill)),
+          Flag(b.shadow), b.title, Small(b.titleFg), Small(b.titleBg));
+}
+
+void Line(const LineOptions& l) {
+  int16_t row = Small(l.row), col = Small(l.col), length = Small(l.length);
+  DrawLine(row, col, length, l.vertical ? "V" : "H", Small(l.joins),
+           Small(l.style), Small(l.fg), Small(l.bg));
+}
+
+void Goodbye(bool thank) { ExitDoor(thank ? "Y" : "N"); }
+
+void Start(const DoorInfo& door) {
+  Session.DoorTitle = door.title;
+  Session.DoorName = door.name;
+  Session.DoorVersion = door.version;
+  DoorStart();
+  if (door.detectTerminal) DetectTerminal();
+}
+
+DoorInfo ThisDoor() {
+  return {Session.DoorTitle, Session.DoorName, Session.DoorVersion};
+}
+
+CallerInfo Caller() {
+  SessionRecord& s = Session;
+  // The time accounting brought up to date for the minutes left, and the
+  // record left as it was: looking changes nothing the door writes back.
+  const int16_t saved[] = {s.NowMinutes, s.MinutesInDoor, s.MinutesUsed,
+                           s.TimeLeftNow};
+  AccountTime();
+  const int16_t left = s.TimeLeftNow;
+  s.NowMinutes = saved[0];
+  s.MinutesInDoor = saved[1];
+  s.MinutesUsed = saved[2];
+  s.TimeLeftNow = saved[3];
+  CallerInfo c;
+  c.name = s.UserName;
+  c.firstName = s.FirstName;
+  c.lastName = s.LastName;
+  c.alias = s.UserAlias;
+  c.location = s.UserCity;
+  c.board = s.BbsName;
+  c.securityLevel = s.SecurityLevel;
+  c.node = s.NodeNumber;
+  c.minutesLeft = left;
+  c.ansi = s.AnsiMode != 0;
+  c.colour = s.ColorMode != 0;
+  c.local = s.LocalMode != 0;
+  return c;
+}
+
+void SetColour(bool on) { Session.ColorMode = on ? -1 : 0; }
+
+std::string Environment(const std::string& name) { return TheHost().Env(name); }
+
+void Pause(int seconds) { DelaySeconds(Small(seconds)); }
+
+void At(int location) { ::At(Small(location)); }
+
+void Fail(int number, const std::string& why) { ::Fail(Small(number), why); }
+
+int RunInstalled(const DoorFunction& door) {
+  const DoorFunction* outer = running;
+  running = &door;
+  int code = RunDoor(RunningDoor);
+  running = outer;
+  return code;
+}
+
+int Run(const DoorFunction& door, int argc, char** argv) {
+  int code = 0;
+  if (RunViewerCommand(argc, argv, code)) return code;  // --attach N, --nodes
+  SetHost(CreatePosixHost(argc, argv));
+  return RunInstalled(door);
+}
+
+std::vector<std::string> ReadLines(const std::string& name) {
+  return ReadTextLines(name);
+}
+
+void WriteLines(const std::string& name, const std::vector<std::string>& lines) {
+  ReplaceTextFile(name, lines);
+}
+
+bool FileExists(const std::string& name) { return ::FileExists(name) != 0; }
+int64_t FileLength(const std::string& name) { return ::FileLength(name); }
+void DeleteFile(const std::string& name) { ::DeleteFile(name); }
+
+struct FileLock::Held {
+  explicit Held(const std::string& name) : lock(name) {}
+  ::FileLock lock;
+};
+
+FileLock::FileLock(const std::string& name)
+    : held_(std::make_unique<Held>(name)) {}
+FileLock::~FileLock() = default;
+
+std::string Upper(std::string text) { return ::Upper(std::move(text)); }
+std::string Trim(const std::string& text) { return ::Trim(text); }
+double ParseNumber(const std::string& text) { return ::ParseNumber(text); }
+std::string NumberText(int64_t value) { return ::NumberText(value); }
+
+std::string NameCase(std::string name) {
+  ::NameCase(name);
+  return name;
+}
+
+std::string DateText() { return ::DateText(); }
+std::string HourMinuteText() { return ::HourMinuteText(); }
+
+}  // namespace vantrel

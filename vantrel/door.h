@@ -1,0 +1,268 @@
+// Vantrel: the one header a door includes.
+//
+// A door is a plain procedure. Run() installs the real host, runs the
+// procedure inside the framework's error trap and returns the exit code:
+//
+//     #include "vantrel/door.h"
+//
+//     void Hello() {
+//       vantrel::Start({.title = "HELLO", .name = "HELLO", .version = " 1.0"});
+//       vantrel::Clear();
+//       vantrel::Show("Hello, " + vantrel::Caller().firstName,
+//                     {.fg = vantrel::Yellow, .row = 2, .col = 1});
+//       vantrel::PressEnter();
+//       vantrel::Goodbye();
+//     }
+//
+//     int main(int argc, char** argv) { return vantrel::Run(Hello, argc, argv); }
+//
+// Everything shown goes to the caller and to the sysop's screen as the same
+// bytes. Every wait for the caller (Ask, Key, PressEnter, ShowFile) also
+// keeps the time limit, the inactivity limit and the carrier, refreshes the
+// sysop's status rows and serves the sysop's keys. Rows run 1 to 23 (rows 24
+// and 25 are the sysop's), columns 1 to 80.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vantrel/version.h"  // VANTREL_VERSION
+
+namespace vantrel {
+
+/// The sixteen PC colours. Backgrounds use the first eight.
+enum Colour : int {
+  Black = 0, Blue, Green, Cyan, Red, Magenta, Brown, LightGrey,
+  DarkGrey, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow,
+  White,
+};
+
+/// Letter case applied to a text before it is shown.
+enum class Case { AsGiven, Upper, Lower };
+
+/// How Show() shows a text. Write only the options that differ:
+/// `Show(text, {.fg = vantrel::Yellow, .row = 5, .centre = true})`.
+struct Style {
+  int fg = White;         ///< foreground colour 0..15 (others: white)
+  int bg = Black;         ///< background colour 0..7 (others: black)
+  int row = 0;            ///< 1..23; 0: the row the cursor is on
+  int col = 0;            ///< 1..80; 0: the column the cursor is at
+  bool newLine = false;   ///< CR LF after the text; the cursor to column 1
+  bool centre = false;    ///< centred on its row (texts up to 80 columns)
+  bool markup = false;    ///< colour markers in the text take effect
+  bool blink = false;     ///< the whole text blinks
+  bool beep = false;      ///< the caller's terminal beeps after the text
+  Case letterCase = Case::AsGiven;
+};
+
+/// Shows text on both screens. With ANSI the caller gets the cursor
+/// position (ESC [ row ; col f), the colour (ESC [ bold ; fg ; bg m), the
+/// text and ESC [ 0 m; without colour the colour sequences are left out,
+/// without ANSI only the text goes. Markup is off unless asked: a caller's
+/// name with ~ or ^ in it shows as typed.
+void Show(const std::string& text, const Style& style = {});
+
+/// Where the next Show or Ask without its own position starts (clamped to
+/// 1..23 and 1..80). Sends nothing by itself: every positioned output
+/// carries its position.
+void MoveTo(int row, int col);
+
+/// n line ends (CR LF) on both screens; the cursor to column 1.
+void NewLines(int count = 1);
+
+/// Clears both screens to background bg (ESC [ 2 J in white on bg; a form
+/// feed for a caller without ANSI), cursor home.
+void Clear(int bg = Black);
+
+/// Clears from (row, col) to the end of that row in background bg.
+void ClearToLineEnd(int row, int col, int bg = Black);
+
+/// What Ask() asks for.
+struct AskOptions {
+  std::string prompt;       ///< shown first, at (row, col)
+  int maxLength = 1;        ///< characters the caller may type (1..255)
+  int row = 0;              ///< where the prompt goes; 0 as in Style
+  int col = 0;
+  int promptFg = White, promptBg = Black;
+  int echoFg = White, echoBg = Black;  ///< colour of the typed characters
+  int timeoutSeconds = 0;   ///< 0: none (the inactivity limit still holds)
+  bool autoReturn = false;  ///< the answer ends at maxLength without ENTER
+  bool echo = true;         ///< typed characters are shown
+  bool newLine = true;      ///< CR LF once the answer is complete
+  bool markup = false;      ///< colour markers in the prompt take effect
+};
+
+/// Asks the caller for a line: the prompt, then typed characters with
+/// echo, backspace and word wrap until ENTER (or maxLength with
+/// autoReturn). Returns what was typed, or nullopt when timeoutSeconds
+/// passed first. With ArrowKeysAsWords on, an arrow key ends the input at
+/// once as "UP", "DOWN", "LEFT" or "RIGHT".
+std::optional<std::string> Ask(const AskOptions& options = {});
+
+/// One key from the caller or the sysop's keyboard, without echo or line
+/// end: one character, "" for ENTER, or an arrow word (see Ask).
+std::string Key();
+
+/// Arrow keys (and the caller's H P K M when the terminal sends no
+/// sequences) end an input as words. Off at the start.
+void ArrowKeysAsWords(bool on);
+
+/// " Press (ENTER) to Continue " and wait for ENTER.
+void PressEnter();
+
+/// What ShowFile() does.
+struct FileOptions {
+  bool waitForEnter = true;  ///< PressEnter once the file is shown
+  bool stoppable = true;     ///< Q, X or space from either side stops it
+};
+
+/// Sends a prepared screen file (ANSI art) to both screens exactly as
+/// stored. A missing file is a run-time error (53).
+void ShowFile(const std::string& name, const FileOptions& options = {});
+
+/// The four PC frame styles of Box.
+enum class Frame { Single = 1, Double = 2, DoubleSides = 3, DoubleTopBottom = 4 };
+
+struct BoxOptions {
+  int top = 1, left = 1, bottom = 23, right = 80;
+  Frame frame = Frame::Single;
+  int borderFg = White, borderBg = Black;
+  int fillFg = White, fillBg = Black;
+  char fill = ' ';
+  bool shadow = false;    ///< a drop shadow right of and below the box
+  std::string title;      ///< centred in the top edge
+  int titleFg = White, titleBg = Black;
+};
+
+/// A framed box in PC line characters, filled, on both screens.
+void Box(const BoxOptions& box);
+
+struct LineOptions {
+  int row = 1, col = 1;
+  int length = 80;
+  bool vertical = false;
+  int joins = 0;          ///< frame the ends meet: 0 none, 1 single, 2 double
+  int style = 1;          ///< 1 single, 2 double
+  int fg = White, bg = Black;
+};
+
+/// A line that joins box sides at its ends and crosses lines it meets.
+void Line(const LineOptions& line);
+
+/// Back to the board: the drop file written back in its own format, the
+/// link given back, the program ends. thank: the caller is thanked and told
+/// where they return to first. Never returns.
+[[noreturn]] void Goodbye(bool thank = true);
+
+/// The door's own names, set by Start.
+struct DoorInfo {
+  std::string title;      ///< on the status row and in the goodbye
+  std::string name;       ///< base name of the door's own files
+  std::string version;    ///< after the title on the status row
+  bool detectTerminal = true;  ///< ask the caller's terminal for ANSI
+};
+
+/// Start-up: the command line, the configuration file, the board's drop
+/// file, the sysop's status rows and the caller's link; then (by default)
+/// the caller's terminal is asked whether it understands ANSI.
+void Start(const DoorInfo& door);
+
+/// The door's names as Start set them.
+DoorInfo ThisDoor();
+
+/// The caller as the board's drop file describes them (read-only).
+struct CallerInfo {
+  std::string name;        ///< full name
+  std::string firstName, lastName, alias;
+  std::string location;    ///< where they call from
+  std::string board;       ///< the board's name (configuration file)
+  int securityLevel = 0;
+  int node = 0;
+  int minutesLeft = 0;     ///< now, after the sysop's changes
+  bool ansi = false;       ///< the terminal understands ANSI
+  bool colour = false;     ///< colour codes may be sent
+  bool local = false;      ///< the sysop at the board's own keyboard
+};
+CallerInfo Caller();
+
+/// Colour on or off for the rest of the visit (a caller who asked for it).
+void SetColour(bool on);
+
+/// An environment variable of the door's process ("" when unset): where a
+/// sysop sets what a door's configuration file does not hold.
+std::string Environment(const std::string& name);
+
+/// Waits n seconds (the sysop's screen is brought up to date first).
+void Pause(int seconds);
+
+// --- Errors ------------------------------------------------------------------
+
+/// The first error location a door may use; the framework's own are below.
+constexpr int kFirstDoorLocation = 300;
+
+/// Records where the door is: a run-time error is logged in VANTREL.ERR
+/// with the last location recorded. Doors number their own steps from
+/// kFirstDoorLocation.
+void At(int location);
+
+/// Ends the door with run-time error number (53 file not found, 62 input
+/// past end...): the sysop's error screen, a line in VANTREL.ERR.
+[[noreturn]] void Fail(int number, const std::string& why = {});
+
+/// The door procedure Run takes.
+using DoorFunction = std::function<void()>;
+
+/// Installs the real host for this process, runs door inside the error
+/// trap and returns the process's exit code. A command line of
+/// `--attach N` (watch and drive node N as its sysop) or `--nodes` (list
+/// the live nodes) runs that instead and returns. Every end comes back here:
+/// Goodbye, carrier loss, the time limit, a run-time error, and any
+/// exception the door lets out (reported like a run-time error with its
+/// text). The sysop's terminal is always put back as it was found.
+int Run(const DoorFunction& door, int argc, char** argv);
+
+/// Runs door inside the error trap on the host already installed (the fake
+/// host of a door's tests). Returns the exit code as Run does.
+int RunInstalled(const DoorFunction& door);
+
+// --- Files and text, the DOS way -----------------------------------------------
+// Names may use "\" or "/" and match existing files without regard to case.
+// Failures are run-time errors (53 missing file, 76 missing directory).
+
+std::vector<std::string> ReadLines(const std::string& name);  ///< CR LF or LF
+/// Writes lines ended by CR LF beside the old file and renames it into
+/// place: a reader sees the old file or the new one, never half of one.
+void WriteLines(const std::string& name, const std::vector<std::string>& lines);
+bool FileExists(const std::string& name);
+int64_t FileLength(const std::string& name);  ///< -1 when missing
+void DeleteFile(const std::string& name);
+
+/// An exclusive lock on a whole file (several nodes updating one file),
+/// released when the object goes.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& name);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> held_;
+};
+
+std::string Upper(std::string text);
+std::string Trim(const std::string& text);  ///< blanks off both ends
+/// A leading decimal number as DOS programs read one (0 when none).
+double ParseNumber(const std::string& text);
+/// A number as DOS programs print one: a blank or "-", digits, a blank.
+std::string NumberText(int64_t value);
+std::string NameCase(std::string name);  ///< "JOHN SMITH III" -> "John Smith III"
+std::string DateText();                  ///< "mm-dd-yyyy"
+std::string HourMinuteText();            ///< "hh:mm"
+
+}  // namespace vantrel
