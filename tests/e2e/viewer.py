@@ -394,19 +394,21 @@ def visit(r):
                   other.returncode == 1 and "ermission denied" in other.stderr))
         os.chmod(NODES, 0o755)
         os.chmod(sock, 0o666)
-        other = subprocess.run(
-            ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-             BIN, "--attach", "1"], capture_output=True, text=True,
-            env=dict(os.environ, VANTREL_NODES=NODES), stdin=subprocess.DEVNULL)
-        # (Without a terminal the viewer ends before attaching; the door's
-        # refusal is what a terminal would have shown. Ask it directly.)
+        # The viewer itself run as nobody, in a pane of its own.
+        v3 = viewer("v3", "setpriv --reuid=nobody --regid=nogroup --clear-groups ")
+        r.append(("a viewer of another uid is refused and ends with code 1",
+                  ended_restored(v3) == "1"))
+        wait("the refusal on the other uid's terminal",
+             lambda: pane_shows(v3, "refused: uid 65534 is neither"))
+        # What the door sends such a peer: one line, then the end.
         probe = subprocess.run(
             ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
              "python3", "-c",
              "import socket,sys\n"
              "s=socket.socket(socket.AF_UNIX)\n"
              "s.connect(sys.argv[1])\n"
-             "s.sendall(b'A\\x04\\x00\\x00\\x00utf8')\n"
+             "try: s.sendall(b'A\\x04\\x00\\x00\\x00utf8')\n"
+             "except OSError: pass\n"
              "d=b''\n"
              "while True:\n"
              "  try: c=s.recv(4096)\n"
@@ -434,7 +436,7 @@ def visit(r):
                   written in (left, left - 1) and written >= 63))
     except Failed as e:
         screens = ["--- caller ---"] + caller.screen()
-        for w in ("v1", "v2"):
+        for w in ("v1", "v2", "v3"):
             try:
                 screens += ["--- %s ---" % w] + pane(w)
             except subprocess.CalledProcessError:

@@ -103,10 +103,11 @@ int AttachViewer(int node) {
   std::string ending;
   int code = 0;
   std::string in;
-  if (!nodes::SendAll(sock, viewers::Message(viewers::kAttach,
-                                             LocaleUtf8() ? "utf8" : "raw"),
-                      1000))
-    ending = "node " + std::to_string(node) + " went away";
+  // A door that refuses may close before the hello is sent: what it said
+  // is read all the same, below.
+  const bool greeted = nodes::SendAll(
+      sock, viewers::Message(viewers::kAttach, LocaleUtf8() ? "utf8" : "raw"),
+      1000);
   while (ending.empty()) {
     if (posix::HangupSeen()) {
       ending = "the viewer was told to end";
@@ -141,7 +142,8 @@ int AttachViewer(int node) {
       char chunk[65536];
       int n = nodes::Receive(sock, chunk, sizeof chunk);
       if (n < 0) {
-        ending = "node " + std::to_string(node) + " has ended";
+        ending = "node " + std::to_string(node) +
+                 (greeted ? " has ended" : " went away");
         break;
       }
       in.append(chunk, static_cast<size_t>(n));
