@@ -6,7 +6,8 @@ and driven by the sysop from a viewer (vokrina --attach 1) in a tmux pane.
   2. F10 from the viewer opens chat; both sides type; while it runs the
      caller floods every byte and every function-key sequence, which
      changes nothing (no sysop key acts, the chat goes on); Escape from
-     the viewer ends it and the caller's menu comes back whole.
+     the viewer ends it and the caller's menu comes back whole; so it does
+     after a chat started with the local display off (F9).
   3. PgUp from the viewer gives the caller 5 minutes (DOOR.SYS shows them).
   4. Ctrl-] detaches with the terminal restored; the caller plays on; a
      second viewer gets the current screen at once.
@@ -343,6 +344,27 @@ def visit(r):
         wait("the menu back (viewer)", lambda: pane_shows(v1, "Your Choice?") and not pane_shows(v1, "CHAT"))
         menu_intact(caller.screen(), "caller after chat")
         menu_intact(pane(v1), "viewer after chat")
+
+        # 2b. Chat with the local display off (F9): the caller's screen
+        # comes back whole, and the viewer goes on showing it.
+        keys(v1, "F9")
+        time.sleep(0.3)
+        keys(v1, "F10")
+        wait("chat with the display off (caller)", lambda: caller.shows("Sysop CHAT active at"))
+        caller.send("dark chat\r")
+        wait("the caller's line on the viewer, display off", lambda: pane_shows(v1, "dark chat"))
+        keys(v1, "Escape")
+        wait("chat ended, display off", lambda: caller.shows("Sysop CHAT ended at"))
+        wait("the pause after chat, display off", lambda: caller.shows("to Continue"))
+        caller.send("\r")
+        wait("the menu back after a chat with the display off (caller)",
+             lambda: caller.shows("Your Choice?") and not caller.shows("CHAT"))
+        wait("the menu back after a chat with the display off (viewer)",
+             lambda: pane_shows(v1, "Your Choice?") and not pane_shows(v1, "CHAT"))
+        menu_intact(caller.screen(), "caller after a chat with the display off")
+        menu_intact(pane(v1), "viewer after a chat with the display off")
+        keys(v1, "F9")
+        r.append(("chat with the local display off puts the caller's menu back whole", True))
 
         # 3. PgUp: five more minutes.
         wait("the status display", lambda: total(v1) is not None)
