@@ -3,7 +3,7 @@
 - CPU of a door waiting at the menu for a remote caller over the same
   window: with no node socket at all (VANTREL_NODES=none), published with no
   viewer, and published with one viewer attached (a viewer that takes every
-  frame);
+  frame), and how often it is woken over the same window;
 - key-to-screen latency: from a viewer's keypress (its bytes written to the
   node socket) to the caller's echo of that key in chat.
 
@@ -92,6 +92,17 @@ def latency(node, caller):
         viewer.close()
 
 
+def wakeups(door):
+    """Times the door has been scheduled in so far (its wake-ups), from
+    /proc: voluntary and involuntary context switches."""
+    total = 0
+    with open("/proc/%d/status" % door.pid) as f:
+        for line in f:
+            if line.split(":")[0].endswith("ctxt_switches"):
+                total += int(line.split()[-1])
+    return total
+
+
 def row(figure, measured, target):
     print("  %-56s %-20s %s" % (figure, measured, target))
 
@@ -120,11 +131,14 @@ def main():
 
         t0 = time.monotonic()
         cpu0 = [d.cpu_seconds() for _, d, _ in doors[:3]]
+        wake0 = [wakeups(d) for _, d, _ in doors[:3]]
         times = latency(typist[0], typist[2])
         time.sleep(max(0.0, window - (time.monotonic() - t0)))
         elapsed = time.monotonic() - t0
         cpu = [d.cpu_seconds() - before
                for (_, d, _), before in zip(doors[:3], cpu0)]
+        wakes = [wakeups(d) - before
+                 for (_, d, _), before in zip(doors[:3], wake0)]
 
         print("node socket, %.0f s at the menu:" % elapsed)
         row("figure", "measured", "target")
@@ -134,6 +148,12 @@ def main():
             "%.4f %% of a core" % (cpu[1] / elapsed * 100), "no change")
         row("CPU at the menu, published, one viewer attached",
             "%.4f %% of a core" % (cpu[2] / elapsed * 100), "under 0.1 %")
+        row("wake-ups per second at the menu, no node socket",
+            "%.2f" % (wakes[0] / elapsed), "-")
+        row("wake-ups per second at the menu, published, no viewer",
+            "%.2f" % (wakes[1] / elapsed), "no change")
+        row("wake-ups per second at the menu, one viewer attached",
+            "%.2f" % (wakes[2] / elapsed), "-")
         row("bytes the viewer got in the window (status refreshes)",
             "%d" % viewers[0].received, "-")
         times.sort()
