@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/ansi.h"
 #include "vantrel/platform/console.h"
+#include "vantrel/platform/errors.h"
 #include "vantrel/platform/nodes.h"
 #include "vantrel/platform/screen.h"
 #include "vantrel/platform/trust.h"
@@ -219,11 +221,16 @@ TEST_F(NodeTest, ViewerKeysAreSysopKeys) {
   Keys(viewer, "\x1b[C");  // Right: a level up
   Wait();
   EXPECT_EQ(Session.SecurityLevel, 101);
+  // Keys from a second viewer count as well.
+  int second = Attach();
+  Keys(second, "\x1b[A");
+  Wait();
+  EXPECT_EQ(Session.TimeAdjust, -15);
 
   host.Send("\x1b[A\x1b[21~\x1b[15~\x1b[19~");  // Up, F10, F5, F8 as the caller
   host.Type("\x1b[A");                        // and at the untrusted console
   Wait();
-  EXPECT_EQ(Session.TimeAdjust, -10);
+  EXPECT_EQ(Session.TimeAdjust, -15);
   EXPECT_EQ(host.callerOut.find("Sysop CHAT"), std::string::npos);
   SetConsoleKeysTrusted(true);
 }
@@ -289,6 +296,31 @@ TEST_F(NodeTest, ShellRunsOnTheViewer) {
   // The other viewer watched what the caller saw meanwhile.
   EXPECT_NE(Read(other).screen.find("Sysop has exited to DOS"),
             std::string::npos);
+}
+
+// However the door ends, an attached viewer is told and the socket goes.
+TEST_F(NodeTest, EveryEndTellsTheViewerAndRemovesTheSocket) {
+  struct Case {
+    const char* name;
+    void (*body)();
+  };
+  const Case cases[] = {
+      {"the door's goodbye", [] { ExitDoor("N"); }},
+      {"a run-time error", [] { Fail(53, "NOFILE.DAT"); }},
+      {"an exception the door lets out", [] { throw std::runtime_error("x"); }},
+      {"carrier loss", [] { CarrierLost(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!nodes::Listening()) PublishNode();
+    ASSERT_TRUE(std::filesystem::exists(SocketPath()));
+    int viewer = Attach();
+    RunDoor(c.body);
+    Got got = Read(viewer);
+    EXPECT_EQ(got.end, "node 7 has ended");
+    EXPECT_TRUE(got.closed);
+    EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+  }
 }
 
 TEST_F(NodeTest, NodeListLine) {
