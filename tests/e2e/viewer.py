@@ -18,6 +18,8 @@ and driven by the sysop from a viewer (vokrina --attach 1) in a tmux pane.
      with a one-line reason, and logs it.
   7. Carrier loss while attached: the door ends as always, the viewer is
      told and its terminal restored; the socket is gone.
+  8. Beside a console of the door's own: keys from both count, both show
+     them, and after the viewer detaches the console goes on as before.
 
 usage: python3 viewer.py path/to/vokrina
 """
@@ -170,6 +172,16 @@ class Caller:
 started_server = False
 
 
+def window(name, command):
+    global started_server
+    if not started_server:
+        tmux("-u", "new-session", "-d", "-s", "v", "-n", name, "-x", "80",
+             "-y", "25", command)
+        started_server = True
+    else:
+        tmux("new-window", "-t", "v:", "-n", name, command)
+
+
 def viewer(name, prefix=""):
     """Starts `vokrina --attach 1` in a new 80 x 25 window; its exit code
     and terminal settings before and after land in files."""
@@ -179,12 +191,7 @@ def viewer(name, prefix=""):
                "PS1='viewer-shell$ '; stty -g >'%s.before'; %s'%s' --attach 1; "
                "echo $? >'%s.rc'; stty -g >'%s.after'; exec sleep 600") % (
                    WORK, NODES, mark, prefix, BIN, mark, mark)
-    if not started_server:
-        tmux("-u", "new-session", "-d", "-s", "v", "-n", name, "-x", "80",
-             "-y", "25", command)
-        started_server = True
-    else:
-        tmux("new-window", "-t", "v:", "-n", name, command)
+    window(name, command)
     return name
 
 
@@ -469,6 +476,73 @@ def visit(r):
             proc.kill()
 
 
+def beside_the_console():
+    """A door with a console of its own (VANTREL_CONSOLE names its pane) and
+    a viewer: keys from either count, both show them; after Ctrl-] the
+    console goes on as before."""
+    results = []
+    node = os.path.join(WORK, "console")
+    os.makedirs(node)
+    for f in ("QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"):
+        shutil.copy(os.path.join(SRC, "data", f), node)
+    with open(os.path.join(node, "DOOR.CFG"), "w", newline="") as f:
+        f.write("DOOR.SYS\r\nThe Test Board\r\nAnn\r\nSysop\r\n")
+    with open(os.path.join(node, "DOOR.SYS"), "w", newline="") as f:
+        f.write(door_sys())
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+    with open(os.path.join(node, "board.py"), "w") as f:
+        f.write("import os, socket, sys\n"
+                "s = socket.create_connection(('127.0.0.1', %d))\n"
+                "fd = os.dup(s.fileno())\n"
+                "os.set_inheritable(fd, True)\n"
+                "os.environ['VANTREL_COM1'] = 'fd:%%d' %% fd\n"
+                "os.execv(sys.argv[1], [sys.argv[1], 'DOOR.CFG'])\n"
+                % listener.getsockname()[1])
+    window("console", "cd '%s'; export LC_ALL=C.UTF-8 VANTREL_NODES='%s' "
+           "VANTREL_CONSOLE=$(tty); unset VANTREL_COM1; python3 board.py '%s'; "
+           "echo $? >rc; exec sleep 600" % (node, NODES, BIN))
+    listener.settimeout(15)
+    conn, _ = listener.accept()
+    listener.close()
+    caller = Caller(conn)
+    try:
+        to_the_menu(caller)
+        wait("the console shows the menu", lambda: pane_shows("console", "Your Choice?"))
+        v4 = viewer("v4")
+        wait("the viewer beside the console shows the menu",
+             lambda: pane_shows(v4, "Your Choice?") and total(v4) is not None)
+        before = total(v4)
+        keys("console", "PPage")
+        wait("the console's PgUp on the viewer", lambda: total(v4) == before + 5)
+        keys(v4, "PPage")
+        wait("the viewer's PgUp on the console", lambda: total("console") == before + 10)
+        results.append(("keys of the console and of a viewer both count, both see them", True))
+        keys(v4, "C-]")
+        results.append(("the viewer detaches from a door with a console",
+                        ended_restored(v4) == "0"))
+        keys("console", "PPage")
+        wait("the console's keys after the detach", lambda: total("console") == before + 15)
+        mark = len(caller.raw)
+        caller.send("P")
+        wait("the caller plays on", lambda: b"\x1b[10;33f" in caller.raw[mark:])
+        wait("the console follows", lambda: pane_shows("console", "Your Choice?"))
+        menu_intact(pane("console"), "the console after the detach")
+        results.append(("the console goes on as before after the detach", True))
+    except Failed as e:
+        screens = ["--- caller ---"] + caller.screen()
+        for w in ("console", "v4"):
+            try:
+                screens += ["--- %s ---" % w] + pane(w)
+            except subprocess.CalledProcessError:
+                pass
+        raise Failed("%s\n%s" % (e, "\n".join(screens)))
+    finally:
+        caller.conn.close()
+    return results
+
+
 def stale_and_live():
     """A dead door's socket is replaced; a live one is never taken."""
     results = []
@@ -523,6 +597,11 @@ try:
 except Exception as e:  # noqa: BLE001 - every failure is reported
     failures += 1
     print("viewer: visit: FAILED: %s" % e, file=sys.stderr)
+try:
+    checks += beside_the_console()
+except Exception as e:  # noqa: BLE001
+    failures += 1
+    print("viewer: beside the console: FAILED: %s" % e, file=sys.stderr)
 try:
     checks += stale_and_live()
 except Exception as e:  # noqa: BLE001
