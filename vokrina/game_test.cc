@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"p", "p", kPhrases}, MenuCase{"s", "s", kSentences},
         MenuCase{"S", "S", kSentences}, MenuCase{"h", "h", kHelp},
         MenuCase{"q", "q", kTopTen}, MenuCase{"Q", "Q", kTopTen},
-        // Only the caller's capitals H and P are arrow keys.
+        // Capitals are letters from either side.
         MenuCase{"local H", "H", kHelp}, MenuCase{"local P", "P", kPhrases},
         MenuCase{"ENTER at once", "\r", kWords},
         MenuCase{"up wraps to Quit", kUp + "\r", kTopTen},
@@ -400,8 +400,8 @@ TEST_F(GameTest, RejectedKeys) {
   EXPECT_GE(host.sleptMs - slept, 6 * 1900);  // two seconds each
 }
 
-// The caller's capitals H, P, K and M arrive as the arrow keys.
-TEST_F(GameTest, CallerCapitalsAreArrowKeys) {
+// A scan-code terminal's arrows: a zero byte, then H, P, K or M.
+TEST_F(GameTest, CallerScanCodesAreArrowKeys) {
   StartRemote();
   std::vector<int> seen;
   auto look = [&] { seen.push_back(Highlighted()); };
@@ -412,11 +412,12 @@ TEST_F(GameTest, CallerCapitalsAreArrowKeys) {
                 host.Send(reply);
               });
   };
-  host.CallerReplies("Your Choice? ", "H");  // up: Quit
-  then("P");                                 // down: wraps to Words
-  then("P");                                 // Phrases
-  then("K");                                 // left: rejected
-  then("M");                                 // right: rejected
+  auto scan = [](char code) { return std::string(1, '\0') + code; };
+  host.CallerReplies("Your Choice? ", scan('H'));  // up: Quit
+  then(scan('P'));                                 // down: wraps to Words
+  then(scan('P'));                                 // Phrases
+  then(scan('K'));                                 // left: rejected
+  then(scan('M'));                                 // right: rejected
   then("\r");
   host.When(
       [this] {
@@ -430,6 +431,17 @@ TEST_F(GameTest, CallerCapitalsAreArrowKeys) {
   EXPECT_NE(host.callerOut.find("Invalid selection!", first + 1),
             std::string::npos);
   EXPECT_NE(host.callerOut.find("\x1b[0m\a"), std::string::npos);  // the beep
+}
+
+// With Caps Lock on, the caller's H and P choose Help and Phrases.
+TEST_F(GameTest, CallerCapitalsAreLetters) {
+  StartRemote();
+  host.CallerReplies("Your Choice? ", "H");
+  host.CallerReplies(kHelp, "\r");
+  host.CallerReplies("Your Choice? ", "P");
+  StopWhenShown(kPhrases);
+  EXPECT_TRUE(RunsUntilStop(MainMenu));
+  EXPECT_EQ(host.callerOut.find("Invalid selection!"), std::string::npos);
 }
 
 TEST_F(GameTest, MenuComesBackOnWordsAfterHelp) {
@@ -521,9 +533,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "bd\ra\r",
                  20,
                  {"Right one", "Right two"}},
-        // The caller's capital letters that are arrow keys never match.
-        QuizCase{"caller's P is an arrow key",
-                 "Pa\r",
+        // An arrow key is a wrong answer: ANSI or scan code.
+        QuizCase{"an ANSI arrow", "\x1b[Ba\r", 10, {"Wrong one", "Right two"}},
+        QuizCase{"a scan-code arrow",
+                 std::string("\0Pa\r", 4),
+                 10,
+                 {"Wrong one", "Right two"}},
+        // A capital P is a letter like any other.
+        QuizCase{"caller's P is a letter",
+                 "P\ra\r",
                  10,
                  {"Wrong one", "Right two"}}));
 

@@ -95,7 +95,7 @@ class Screen:
 
     def clear(self):
         self.row, self.col = 1, 1
-        return colour(15, 0) + ESC + b"[2J"
+        return colour(15, 0) + ESC + b"[2J" + ESC + b"[H"
 
     def clear_to_eol(self, row, col, bg):
         out = self.show("", 15, 0, row, col)

@@ -53,7 +53,7 @@ def reach(caller, where):
     if where == "picture":
         # The picture has begun to arrive; the caller reads no more, so
         # the door is still sending when the line drops.
-        caller.until(c.colour(15, 0) + c.ESC + b"[2J" + BIG_PICTURE[:512], 10,
+        caller.until(c.colour(15, 0) + c.ESC + b"[2J" + c.ESC + b"[H" + BIG_PICTURE[:512], 10,
                      "the start of the picture")
         return
     caller.until(c.PAUSE_WAIT, 10, "the picture pause")

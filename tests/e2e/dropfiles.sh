@@ -74,13 +74,7 @@ def word(v):
 # --- One visit ----------------------------------------------------------------
 
 def work_dir():
-    # The door takes LOCAL anywhere on its command line for a session of its
-    # own; the configuration file's path must not contain it.
-    while True:
-        d = tempfile.mkdtemp(prefix="vantrel-drops-")
-        if "LOCAL" not in d.upper():
-            return d
-        shutil.rmtree(d)
+    return tempfile.mkdtemp(prefix="vantrel-drops-")
 
 
 def screen(pane):
@@ -90,7 +84,9 @@ def screen(pane):
 def play(door, config, pane):
     """Starts the door on config in a pane and plays it to the menu and out."""
     rc = os.path.join(door, "rc")
-    command = ("cd %s && env -u VANTREL_CONSOLE TERM=xterm %s %s; echo $? > %s; sleep 1"
+    # The pane is the sysop's terminal: named, as a board-started door takes
+    # no terminal for its console otherwise.
+    command = ("cd %s && VANTREL_CONSOLE=$(tty) TERM=xterm %s %s; echo $? > %s; sleep 1"
                % (door, BIN, config, rc))
     tmux("new-session", "-d", "-s", pane, "-x", "80", "-y", "25", command)
     answered = None  # the screen the last key answered

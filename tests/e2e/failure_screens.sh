@@ -46,7 +46,7 @@ start() {  # case-dir, door arguments...
   mkdir -p "$dir"
   screen=""
   {
-    echo 'unset VANTREL_CONSOLE'
+    echo 'export VANTREL_CONSOLE=$(tty)  # the pane is the sysop'"'"'s terminal'
     echo 'stty -g >before'
     printf '"%s"' "$bin"
     [ $# -eq 0 ] || printf ' "%s"' "$@"

@@ -85,9 +85,9 @@ def visit(binary, kind, r):
         echo = c.ESC + b"[19;47f" + c.colour(15, 0) + b"W" + c.RESET + b"\r\n"
         got = caller.until(b"to Quit: " + c.RESET, 10, "the first question")
         r.check("%s: W is echoed once and starts the words quiz" % kind,
-                got.startswith(echo + c.colour(15, 0) + c.ESC + b"[2J"),
+                got.startswith(echo + c.colour(15, 0) + c.ESC + b"[2J" + c.ESC + b"[H"),
                 c.first_difference(got[:len(echo) + 14],
-                                   echo + c.colour(15, 0) + c.ESC + b"[2J"))
+                                   echo + c.colour(15, 0) + c.ESC + b"[2J" + c.ESC + b"[H"))
         r.check("%s: the first question is shown" % kind,
                 b"ubiquitous" in got and b"B) found everywhere" in got)
 

@@ -13,7 +13,8 @@
 #   3. PgDn and PgUp (the game has arrow keys on) change the time by 5.
 #   4. F8 ends the visit with the farewell; DOOR.SYS gets the minutes back.
 #   5. A board-started session whose caller may be on the door's own
-#      terminal (local logon, console not named): the same keys do nothing.
+#      terminal (local logon, console not named): nothing is mirrored there
+#      and the same keys do nothing.
 #
 # usage: sysop_console.sh path/to/vokrina
 set -u
@@ -29,7 +30,7 @@ bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 src=${VANTREL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 
 exec python3 - "$bin" "$src" <<'PYTHON'
-import os, re, shutil, socket, subprocess, sys, tempfile, threading, time
+import os, re, shutil, signal, socket, subprocess, sys, tempfile, threading, time
 
 BIN, SRC = sys.argv[1], sys.argv[2]
 WORK = tempfile.mkdtemp(prefix="vantrel-sysop-")
@@ -352,9 +353,9 @@ def trusted_visit():
         wait("the menu back on the sysop's screen", lambda: pane_shows("Your Choice?") and not pane_shows("CHAT"))
         menu_intact(caller.screen(), "caller after chat")
         menu_intact(pane(), "sysop after chat")
-        # The interrupted menu input goes on: "P" is the caller's DOWN key.
+        # The interrupted menu input goes on: the caller's DOWN key.
         mark = len(caller.raw)
-        caller.send("P")
+        caller.send("\x1b[B")
         wait("the highlight moves", lambda: b"\x1b[10;33f" in caller.raw[mark:])
 
         # 2. The shell.
@@ -406,33 +407,35 @@ def trusted_visit():
         raise Failed("%s\n%s" % (e, show_both(caller)))
 
 
+def door_pid():
+    """The door: the child of the pane's shell."""
+    shell = tmux("display-message", "-p", "-t", "door", "#{pane_pid}").strip()
+    with open("/proc/%s/task/%s/children" % (shell, shell)) as f:
+        children = f.read().split()
+    if not children:
+        raise Failed("the door is not running")
+    return int(children[0])
+
+
 def untrusted_visit():
     """A board-started session whose drop file says local, on the door's own
-    terminal, the console not named: the console may be the caller's."""
+    terminal, the console not named: the terminal may be the caller's, so
+    the door takes it for no console at all, and no key typed there acts."""
     node, _ = start_visit("untrusted", "COM0:", "LOCAL", False, False)
     try:
-        wait("the sign-on pause", lambda: pane_shows("to Continue"))
-        keys("Enter")
-        wait("the picture's pause", lambda: pane_shows("to Continue"), 20)
-        keys("Enter")
-        wait("the menu", lambda: pane_shows("Your Choice?"))
-        for key in ("F10", "F5", "NPage", "F9", "Home", "F8"):
+        time.sleep(2)
+        for key in ("F10", "F5", "NPage", "F9", "Home", "F8", "Enter"):
             keys(key)
-            time.sleep(0.5)
-            rows = pane()
-            for text in ("Sysop CHAT", "exited to DOS", "Thank you for using", "F10=Chat"):
-                if any(text in r for r in rows):
-                    raise Failed("%s from an untrusted console: %r shown" % (key, text))
-            if not pane_shows("Your Choice?") or os.path.exists(os.path.join(node, "rc")):
-                raise Failed("%s from an untrusted console left the menu" % key)
-        # The keys still serve as input: Q ends the game the ordinary way.
-        keys("q")
-        for _ in range(40):
-            if os.path.exists(os.path.join(node, "rc")):
-                break
-            if pane_shows("to Continue") or pane_shows("[Y/n]"):
-                keys("Enter")
-            time.sleep(0.25)
+            time.sleep(0.3)
+        rows = pane()
+        for text in ("Compiled 02/07/94", "to Continue", "Sysop CHAT", "exited to DOS",
+                     "Thank you for using", "F10=Chat", "sysop-shell$"):
+            if any(text in r for r in rows):
+                raise Failed("%r shown on a terminal that was not named" % text)
+        if os.path.exists(os.path.join(node, "rc")):
+            raise Failed("the keys ended the door")
+        # The board hangs up: the door ends the ordinary way.
+        os.kill(door_pid(), signal.SIGTERM)
         ended(node, 20)
         written = minutes_written(node)
         if written < 58:

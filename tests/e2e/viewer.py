@@ -386,7 +386,7 @@ def visit(r):
                   ended_restored(v1) == "0"))
         wait("the viewer says it detached", lambda: pane_shows(v1, "detached from node 1"))
         mark = len(caller.raw)
-        caller.send("P")  # the caller's DOWN key: the highlight moves
+        caller.send("\x1b[B")  # the caller's DOWN key: the highlight moves
         wait("the caller plays on", lambda: b"\x1b[10;33f" in caller.raw[mark:])
         time.sleep(0.3)
         v2 = viewer("v2")
@@ -525,7 +525,7 @@ def beside_the_console():
         keys("console", "PPage")
         wait("the console's keys after the detach", lambda: total("console") == before + 15)
         mark = len(caller.raw)
-        caller.send("P")
+        caller.send("\x1b[B")  # DOWN
         wait("the caller plays on", lambda: b"\x1b[10;33f" in caller.raw[mark:])
         wait("the console follows", lambda: pane_shows("console", "Your Choice?"))
         menu_intact(pane("console"), "the console after the detach")

@@ -27,7 +27,14 @@ void DosVersion(int16_t& major, int16_t& minor);  // major 0 counts as 1
 // A DOS name on this file system: "\" and "/" both separate directories and
 // each component that has no exact match is matched without regard to case.
 // A name that does not exist yet keeps its last component as written.
+// The sysop's spelling of a name is looked up first.
 std::string ResolvePath(const std::string& name);
+// Keeps the spelling of a name as the sysop wrote it (the configuration
+// file on the command line, the drop file it names), which the door then
+// upper-cases as DOS does: names that match it without regard to case, or
+// begin with its directories, are looked up under it first, so the board's
+// directories need not be read.
+void RememberSpelling(const std::string& name);
 
 // -1 when the file can be opened for reading, else 0 (never an error).
 int16_t FileExists(const std::string& name);

@@ -33,6 +33,8 @@ TEST_F(DosTest, NamesResolveWithoutRegardToCase) {
       // A file that does not exist yet keeps the name as written.
       {"HOME/BBS/NEW.TXT", "home/bbs/NEW.TXT"},
       {"NOWHERE/X.TXT", "NOWHERE/X.TXT"},
+      // Doubled separators go, dots and a trailing separator stay.
+      {"HOME//BBS/./NODE1/", "home/bbs/./node1/"},
   };
   for (const auto& c : cases) EXPECT_EQ(ResolvePath(c.name), c.expected) << c.name;
   EXPECT_EQ(FileExists("HOME/BBS/NODE1/DOOR.SYS"), -1);
@@ -40,6 +42,37 @@ TEST_F(DosTest, NamesResolveWithoutRegardToCase) {
   EXPECT_EQ(FileExists("HOME/BBS"), 0) << "a directory is no file";
   EXPECT_EQ(FileExists(std::string("HOME/BBS/NODE1/DOOR.SYS\0junk", 28)), -1);
   EXPECT_EQ(FileExists(""), 0);
+}
+
+// The door upper-cases the names the sysop wrote, as DOS does; the sysop's
+// own spelling is looked up first, and its directories serve the files
+// beside it, before anything is matched without regard to case.
+TEST_F(DosTest, TheSysopsSpellingIsLookedUpFirst) {
+  std::string base = dir.string() + "/";
+  WriteFile("Board/Node1/door.sys", "x");
+  WriteFile("Board/Node1/userinfo.dat", "x");
+  WriteFile("Board/node2/Door.Sys", "x");
+  std::filesystem::create_directories(dir / "Board/NODE1");  // a decoy
+  RememberSpelling(base + "Board/Node1/door.sys");
+  RememberSpelling(base + "board/node2/DOOR.SYS");  // not quite what is there
+  struct Case {
+    std::string name, expected;
+  } cases[] = {
+      {"BOARD/NODE1/DOOR.SYS", "Board/Node1/door.sys"},
+      {"board/node1/door.sys", "Board/Node1/door.sys"},
+      {"BOARD\\NODE1\\USERINFO.DAT", "Board/Node1/userinfo.dat"},
+      {"BOARD/NODE1/NEW.TXT", "Board/Node1/NEW.TXT"},
+      {"BOARD/NODE2/DOOR.SYS", "Board/node2/Door.Sys"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ResolvePath(base + c.name), base + c.expected) << c.name;
+
+  // A hostile configuration line: a name of very many components costs
+  // time in proportion to its length.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "deep/";
+  RememberSpelling(deep + "x");
+  EXPECT_EQ(ResolvePath(Upper(deep) + "X"), Upper(deep) + "X");
 }
 
 TEST_F(DosTest, TextLinesAcceptCrLfAndLfAndStopAtCtrlZ) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -84,47 +85,139 @@ void LockRange(int fd, short type, off_t start, off_t length) {
 
 }  // namespace
 
-std::string ResolvePath(const std::string& name) {
-  std::string path;
+namespace {
+
+// A name split at "\" and "/", empty components dropped.
+struct SplitName {
+  bool absolute = false;
+  bool trailingSlash = false;
   std::vector<std::string> parts;
+};
+
+SplitName Split(const std::string& name) {
+  SplitName n;
+  n.absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
   std::string part;
   for (char c : name) {
     if (c == '/' || c == '\\') {
-      parts.push_back(part);
+      if (!part.empty()) n.parts.push_back(part);
       part.clear();
+      n.trailingSlash = true;
     } else {
       part += c;
+      n.trailingSlash = false;
     }
   }
-  parts.push_back(part);
-  bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
-  if (absolute) path = "/";
-  bool found = true;  // every component so far exists
-  for (size_t i = absolute ? 1 : 0; i < parts.size(); ++i) {
-    const std::string& p = parts[i];
-    if (p.empty()) continue;
-    std::string dir = path.empty() ? "." : path;
-    std::string chosen = p;
-    if (found && p != "." && p != ".." && !Exists(path + p)) {
-      chosen.clear();
-      if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-          if (::strcasecmp(e->d_name, p.c_str()) == 0) {
-            chosen = e->d_name;
-            break;
-          }
-        }
-        ::closedir(d);
+  if (!part.empty()) n.parts.push_back(part);
+  return n;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+// Names as the sysop wrote them, before the DOS-style upper-casing: the
+// configuration file on the command line, the drop file it names. The
+// newest few are kept.
+std::vector<SplitName>& Spellings() {
+  static std::vector<SplitName> spellings;
+  return spellings;
+}
+
+// The sysop's spelling of each component of name ("" where there is none):
+// from the newest remembered name whose leading components match name's up
+// to that one, without regard to case.
+std::vector<std::string> SysopSpellings(const SplitName& name) {
+  std::vector<std::string> spelled(name.parts.size());
+  for (const SplitName& s : Spellings()) {
+    if (s.absolute != name.absolute) continue;
+    for (size_t i = 0; i < s.parts.size() && i < name.parts.size() &&
+                       SameIgnoringCase(s.parts[i], name.parts[i]);
+         ++i)
+      if (spelled[i].empty()) spelled[i] = s.parts[i];
+  }
+  return spelled;
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return text;
+}
+
+// The entry of directory dir (a prefix ending in "/", or "" for the
+// current directory) that is part without regard to case, or "" when none
+// is. The likely spellings are tried by name first; the directory is read
+// only when none of them exists, since a board's directories can be large.
+std::string FindEntry(const std::string& dir, const std::string& part,
+                      const std::string& sysop) {
+  std::vector<std::string> guesses;
+  for (std::string guess : {sysop, part, LowerAscii(part)})
+    if (!guess.empty() &&
+        std::find(guesses.begin(), guesses.end(), guess) == guesses.end())
+      guesses.push_back(std::move(guess));
+  for (const std::string& guess : guesses)
+    if (Exists(dir + guess)) return guess;
+  std::string found;
+  if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      if (::strcasecmp(e->d_name, part.c_str()) == 0) {
+        found = e->d_name;
+        break;
       }
-      if (chosen.empty()) {
-        chosen = p;
+    }
+    ::closedir(d);
+  }
+  return found;
+}
+
+std::string Join(const SplitName& n, const std::vector<std::string>& parts) {
+  std::string path = n.absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    path += parts[i];
+    if (i + 1 < parts.size() || n.trailingSlash) path += "/";
+  }
+  return path;
+}
+
+}  // namespace
+
+void RememberSpelling(const std::string& name) {
+  SplitName n = Split(name);
+  if (n.parts.empty()) return;
+  std::vector<SplitName>& spellings = Spellings();
+  spellings.insert(spellings.begin(), std::move(n));
+  if (spellings.size() > 4) spellings.pop_back();
+}
+
+std::string ResolvePath(const std::string& name) {
+  SplitName n = Split(name);
+  std::vector<std::string> sysop = SysopSpellings(n);
+  // Most names exist just as the sysop wrote them: one look-up.
+  std::vector<std::string> likely = n.parts;
+  for (size_t i = 0; i < likely.size(); ++i)
+    if (!sysop[i].empty()) likely[i] = sysop[i];
+  std::string path = Join(n, likely);
+  if (likely.empty() || Exists(path)) return path;
+  // Else component by component: each one found without regard to case;
+  // from the first that does not exist on, the rest are kept as written.
+  std::vector<std::string> chosen;
+  std::string dir = n.absolute ? "/" : "";
+  bool found = true;
+  for (size_t i = 0; i < n.parts.size(); ++i) {
+    const std::string& p = n.parts[i];
+    std::string entry = p;
+    if (found && p != "." && p != "..") {
+      entry = FindEntry(dir, p, sysop[i]);
+      if (entry.empty()) {
+        entry = p;
         found = false;
       }
     }
-    path += chosen;
-    if (i + 1 < parts.size()) path += "/";
+    chosen.push_back(entry);
+    dir += entry + "/";
   }
-  return path;
+  return Join(n, chosen);
 }
 
 int16_t FileExists(const std::string& name) {
@@ -143,22 +236,31 @@ std::string ReadFileBytes(const std::string& name) {
   std::string path = OpenPath(name);
   int fd = OpenOrFail(path, O_RDONLY);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  bool known = ::fstat(fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     ::close(fd);
     Fail(75, path + ": is a directory");
   }
-  std::string bytes;
-  char buf[65536];
+  // Read straight into the string, sized from the file's length (one more
+  // byte to meet the end at once, at most 1 MB at first); a file longer
+  // than it said still reads whole.
+  size_t size = 4096;
+  if (known && S_ISREG(st.st_mode) && st.st_size > 0)
+    size = static_cast<size_t>(std::min<off_t>(st.st_size, 1 << 20)) + 1;
+  std::string bytes(size, '\0');
+  size_t have = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
       Fail(57, path + ": read error");
     }
     if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
   }
+  bytes.resize(have);
   ::close(fd);
   return bytes;
 }

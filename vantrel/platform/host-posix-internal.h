@@ -19,8 +19,9 @@ void Sleep(int64_t ms);
 
 // --- Signals (signals-posix.cc) ---------------------------------------------
 // SIGPIPE ignored; SIGHUP and SIGTERM only noted (the door ends through its
-// carrier-loss path); SIGINT and SIGQUIT from outside put the terminals back
-// before they end the program. Idempotent; clears an earlier hangup.
+// carrier-loss path); SIGINT, SIGQUIT (from outside) and SIGABRT put the
+// console's colours and cursor and the terminals' modes back before they end
+// the program. Idempotent; clears an earlier hangup.
 void InstallSignalHandlers();
 bool HangupSeen();
 // Readable once a hangup arrived since the last DrainHangupWake, so that a
@@ -32,6 +33,14 @@ void DrainHangupWake();
 void HoldTerminalSignals(bool hold);
 // In a forked child before exec: every disposition back to the default.
 void DefaultSignalsInChild();
+
+// Where OnFatal sends the colour and cursor reset: the console's terminal,
+// -1 for none. Set by the console as it takes and lets go of a terminal.
+void SetFatalResetFd(int fd);
+
+// --- System log (syslog-posix.cc) -------------------------------------------
+// One error line under ident (openlog's name, with the process id).
+void SystemLog(const std::string& ident, const std::string& text);
 
 // --- Terminal modes (tty-posix.cc) ------------------------------------------
 enum class RawFor {

@@ -2,6 +2,7 @@
 // interface, and the choice of the sysop's console and its trust.
 #include "vantrel/platform/host-posix.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -104,7 +105,9 @@ class PosixHost : public Host {
     if (console_.RefersTo(link_.InFd()) || console_.RefersTo(link_.OutFd()))
       console_.Detach();
     link_.Prepare();
-    SetConsoleKeysTrusted(local_ || console_.Explicit() || link_.Elsewhere());
+    // Where the link is tells nothing about who sits at the console: only a
+    // LOCAL session's terminal or the one VANTREL_CONSOLE names is trusted.
+    SetConsoleKeysTrusted(local_ || console_.Explicit());
     return info;
   }
   void LinkClose() override { link_.Close(); }
@@ -145,6 +148,21 @@ class PosixHost : public Host {
     posix::DrainHangupWake();
   }
   bool HangupRequested() override { return posix::HangupSeen(); }
+
+  void ReportFailure(const std::string& door, const std::string& text) override {
+    posix::SystemLog(door, text);
+    // Standard error only where no caller can read it: not the link, not
+    // the console (whose screen shows the error), and not the door's own
+    // standard input or output when a board started it (a caller may be
+    // there, whatever link the drop file names).
+    auto reaches = [](int fd) { return fd >= 0 && posix::SameObject(2, fd); };
+    if (fcntl(2, F_GETFL) == -1 || reaches(link_.InFd()) || reaches(link_.OutFd()) ||
+        console_.RefersTo(2) || (!local_ && (reaches(0) || reaches(1))))
+      return;
+    std::string line = door + ": " + text + "\n";
+    ssize_t ignored = write(2, line.data(), line.size());
+    (void)ignored;
+  }
 
   void RunShell() override {
     // Only the sysop gets a shell: never on a terminal the caller may sit at.

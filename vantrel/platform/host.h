@@ -43,6 +43,10 @@ class Host {
   // The arguments one by one (a path may hold blanks); by default the
   // command tail split at blanks.
   virtual std::vector<std::string> Arguments();
+  // A failure the door ends on, for the sysop beyond the screen: the system
+  // log (named after the door), and standard error where that cannot reach
+  // the caller. Nothing by default.
+  virtual void ReportFailure(const std::string& door, const std::string& text) {}
 
   // --- The sysop's terminal (local console) --------------------------------
   // False when there is no local terminal (VANTREL_CONSOLE=none): the screen

@@ -124,26 +124,30 @@ TEST(ConsoleChoiceTest, TerminalAndTrustByHowTheDoorWasStarted) {
       {"local in any case", nullptr, "local", Std::kPty, Std::kPty, "",
        "console=1 keys=1 raw=10 trusted=1", ""},
       {"a path with local in it is no LOCAL", nullptr, "/bbs/localdoor.cfg",
-       Std::kPty, Std::kPty, "", "console=1 keys=1 raw=10 trusted=0", ""},
+       Std::kPty, Std::kPty, "", "console=0 keys=0 raw=00 trusted=0", ""},
       {"LOCAL without any terminal", nullptr, "LOCAL", Std::kPipe, Std::kPipe,
        "", "console=0 keys=0 raw=00 trusted=1", ""},
+      // Started by a board, no terminal is the console unless named.
       {"board, caller on standard I/O", nullptr, "door.cfg", Std::kPty,
-       Std::kPty, "stdio", "console=1 keys=1 raw=10 trusted=0",
+       Std::kPty, "stdio", "console=0 keys=0 raw=00 trusted=0",
        "console=0 trusted=0 raw=10"},
       {"board, caller on the pty by descriptor", nullptr, "door.cfg", Std::kPty,
-       Std::kPty, "fd:PTY", "console=1 keys=1 raw=10 trusted=0",
+       Std::kPty, "fd:PTY", "console=0 keys=0 raw=00 trusted=0",
        "console=0 trusted=0 raw=10"},
       {"board, output not a terminal", nullptr, "door.cfg", Std::kPty,
        Std::kPipe, "", "console=0 keys=0 raw=00 trusted=0", ""},
       {"board, caller on an inherited socket", nullptr, "door.cfg", Std::kPty,
-       Std::kPty, "fd:SOCK", "console=1 keys=1 raw=10 trusted=0",
-       "console=1 trusted=1 raw=10"},
+       Std::kPty, "fd:SOCK", "console=0 keys=0 raw=00 trusted=0",
+       "console=0 trusted=0 raw=00"},
+      {"board, caller on the pty, a COM port that opens", nullptr, "door.cfg",
+       Std::kPty, Std::kPty, "PTY2", "console=0 keys=0 raw=00 trusted=0",
+       "console=0 trusted=0 raw=01"},
       {"board, caller on descriptor 0", nullptr, "door.cfg", Std::kSocket,
-       Std::kPty, "fd:0", "console=1 keys=1 raw=10 trusted=0",
-       "console=1 trusted=0 raw=10"},
+       Std::kPty, "fd:0", "console=0 keys=0 raw=00 trusted=0",
+       "console=0 trusted=0 raw=00"},
       {"board, caller on a copy of standard input", nullptr, "door.cfg",
-       Std::kSocket, Std::kPty, "fd:DUP0", "console=1 keys=1 raw=10 trusted=0",
-       "console=1 trusted=0 raw=10"},
+       Std::kSocket, Std::kPty, "fd:DUP0", "console=0 keys=0 raw=00 trusted=0",
+       "console=0 trusted=0 raw=00"},
       {"board, caller on standard I/O sockets", nullptr, "door.cfg",
        Std::kSocket, Std::kSocket, "stdio", "console=0 keys=0 raw=00 trusted=0",
        "console=0 trusted=0 raw=00"},
@@ -224,29 +228,40 @@ TEST(ConsoleModeTest, RestoredOnEveryWayOut) {
   struct {
     const char* name;
     std::function<std::string(Host&)> end;
-    bool killed;
+    int killedBy;  // 0: ends normally
   } cases[] = {
       {"host deleted",
        [](Host& host) {
          delete &host;
          return std::string("ended");
        },
-       false},
+       0},
       {"exit without deleting the host", [](Host&) -> std::string { exit(0); },
-       false},
+       0},
       {"SIGTERM, then the normal end",
        [](Host& host) -> std::string {
          raise(SIGTERM);
          if (!host.HangupRequested()) return "no hangup";
          exit(0);
        },
-       false},
+       0},
       {"SIGINT from outside",
        [](Host&) -> std::string {
          raise(SIGINT);
          return "survived";
        },
-       true},
+       SIGINT},
+      {"SIGQUIT from outside",
+       [](Host&) -> std::string {
+         raise(SIGQUIT);
+         return "survived";
+       },
+       SIGQUIT},
+      {"abort()",
+       [](Host&) -> std::string {
+         abort();
+       },
+       SIGABRT},
   };
   for (const auto& c : cases) {
     Pty pty;
@@ -260,10 +275,18 @@ TEST(ConsoleModeTest, RestoredOnEveryWayOut) {
       return c.end(*host);
     });
     EXPECT_FALSE(pty.Raw()) << c.name;
-    if (c.killed) {
+    if (c.killedBy) {
       EXPECT_TRUE(WIFSIGNALED(result.status) &&
-                  WTERMSIG(result.status) == SIGINT)
+                  WTERMSIG(result.status) == c.killedBy)
           << c.name;
+      // Colours and cursor are the terminal's own again.
+      std::string shown;
+      char buffer[256];
+      fcntl(pty.master, F_SETFL, O_NONBLOCK);
+      ssize_t n;
+      while ((n = read(pty.master, buffer, sizeof buffer)) > 0)
+        shown.append(buffer, static_cast<size_t>(n));
+      EXPECT_NE(shown.find("\x1b[0m\x1b[?25h"), std::string::npos) << c.name;
     } else {
       EXPECT_TRUE(WIFEXITED(result.status)) << c.name;
       EXPECT_TRUE(result.report == "" || result.report == "ended")
@@ -372,10 +395,11 @@ TEST_F(ShellTest, RunsOnTheConsoleCookedWithoutTheLink) {
   EXPECT_EQ(ignored & (1ul << (SIGPIPE - 1)), 0ul) << mask;
 }
 
-// Keys that may be the caller's never open a shell.
+// Keys that may be the caller's never open a shell. Started by a board,
+// the terminal is not even taken for a console: it is left as it was.
 TEST_F(ShellTest, NoShellWhenTheKeysAreNotTrusted) {
   ChildResult result = Run("door.cfg", true);
-  EXPECT_EQ(result.report, "raw");
+  EXPECT_EQ(result.report, "cooked");
   EXPECT_EQ(Seen(), "");
   EXPECT_TRUE(WIFEXITED(result.status));
 }

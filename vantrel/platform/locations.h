@@ -25,6 +25,7 @@ enum Location : int16_t {
   LocStartNoConfig = 15,
   LocStartLocalMode = 16,
   LocStartCursorBack = 17,
+  LocStartDoorDirectory = 18,
 
   // Drop-file readers (checked by CheckDropFile with these numbers).
   LocCallInfo = 20,

@@ -11,6 +11,7 @@
 namespace {
 
 volatile sig_atomic_t hangup = 0;
+volatile sig_atomic_t resetFd = -1;  // the console's terminal, for OnFatal
 int wake[2] = {-1, -1};  // the handler writes a byte to wake[1]
 bool installed = false;
 
@@ -31,9 +32,16 @@ void OnHangup(int) {
   errno = saved;
 }
 
-// Ended from outside: the terminals go back as found before the default
+// Ended from outside (or by abort()): colours and cursor back to the
+// terminal's own and the terminals' modes as found, before the default
 // action ends the program.
 void OnFatal(int sig) {
+  int fd = resetFd;
+  if (fd >= 0) {
+    static const char kReset[] = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+    ssize_t ignored = write(fd, kReset, sizeof kReset - 1);
+    (void)ignored;
+  }
   posix::RestoreAllTerminals();
   nodes::RemoveSocketNow();
   signal(sig, SIG_DFL);
@@ -80,12 +88,15 @@ void InstallSignalHandlers() {
     Handle(SIGTERM, OnHangup);
     HandleUnlessIgnored(SIGINT, OnFatal);
     HandleUnlessIgnored(SIGQUIT, OnFatal);
+    Handle(SIGABRT, OnFatal);
   }
   hangup = 0;
   DrainHangupWake();
 }
 
 bool HangupSeen() { return hangup != 0; }
+
+void SetFatalResetFd(int fd) { resetFd = fd; }
 
 int HangupWakeFd() { return wake[0]; }
 
@@ -113,7 +124,7 @@ void HoldTerminalSignals(bool hold) {
 
 void DefaultSignalsInChild() {
   constexpr int kAll[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGPIPE,
-                          SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD};
+                          SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGABRT};
   for (int sig : kAll) signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);

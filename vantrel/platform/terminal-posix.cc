@@ -13,11 +13,6 @@ namespace {
 
 bool Valid(int fd) { return fcntl(fd, F_GETFL) != -1; }
 
-bool ReadWrite(int fd) {
-  int flags = fcntl(fd, F_GETFL);
-  return flags != -1 && (flags & O_ACCMODE) == O_RDWR;
-}
-
 int OpenTerminal(const std::string& path, std::string& error) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
@@ -69,11 +64,10 @@ void Console::Choose(const std::string& setting, bool local) {
     }
     return;
   }
-  // Started by a board: its standard output, when that is a terminal. Keys
-  // come from the same terminal, through standard input when that is it.
-  if (!IsTerminal(1)) return;
-  int in = SameObject(0, 1) ? 0 : ReadWrite(1) ? 1 : -1;
-  Take(in, 1, false);
+  // Started by a board: no console unless VANTREL_CONSOLE names one. The
+  // door cannot tell the sysop's terminal from a caller's pseudo-terminal
+  // (boards run doors with the caller on standard input and output, and
+  // some write a COM port into the drop file all the same).
 }
 
 void Console::Take(int in, int out, bool own) {
@@ -83,6 +77,7 @@ void Console::Take(int in, int out, bool own) {
   if (in >= 0 && MakeRaw(in, RawFor::kConsole)) raw_.push_back(in);
   if (out >= 0 && out != in && MakeRaw(out, RawFor::kConsole))
     raw_.push_back(out);
+  SetFatalResetFd(out);
 }
 
 bool Console::RefersTo(int fd) const {
@@ -90,6 +85,7 @@ bool Console::RefersTo(int fd) const {
 }
 
 void Console::Detach() {
+  SetFatalResetFd(-1);
   for (int fd : raw_) Release(fd);
   raw_.clear();
   if (own_ && out_ >= 0) {

@@ -18,7 +18,9 @@ void ClearScreen(int16_t& bg) {
   } else if (bg < 0 || bg > 31) {
     bg = 0;
   }
-  const std::string clear = ColorSequence(15, bg) + "\x1b[2J";
+  // ESC [ 2 J alone leaves the cursor where it was on every current
+  // terminal: the clear homes it too, as the door assumes row 1.
+  const std::string clear = ColorSequence(15, bg) + "\x1b[2J\x1b[H";
 
   if (s.LocalMode == 0) ComWriteString(s.AnsiMode != 0 ? clear : "\f");
   // The model is kept whether or not the local display shows it.

@@ -35,7 +35,7 @@ TEST_F(ClearScreenTest, BackgroundIsFoldedIntoRange) {
     int16_t bg = c.bg;
     ClearScreen(bg);
     EXPECT_EQ(bg, c.folded) << c.bg;
-    EXPECT_EQ(host.callerOut, std::string("\x1b[1;37;") + c.piece + "\x1b[2J")
+    EXPECT_EQ(host.callerOut, std::string("\x1b[1;37;") + c.piece + "\x1b[2J\x1b[H")
         << c.bg;
     EXPECT_EQ(Session.CursorRow, 1);
     EXPECT_EQ(Session.CursorCol, 1);
@@ -51,7 +51,7 @@ TEST_F(ClearScreenTest, CallerWithoutAnsiGetsAFormFeed) {
 TEST_F(ClearScreenTest, CallerWithoutColourGetsWhiteOnBlack) {
   Session.ColorMode = 0;
   ClearScreen(9);
-  EXPECT_EQ(host.callerOut, "\x1b[1;37;40m\x1b[2J");
+  EXPECT_EQ(host.callerOut, "\x1b[1;37;40m\x1b[2J\x1b[H");
 }
 
 TEST_F(ClearScreenTest, LocalSessionSendsNothing) {

@@ -44,7 +44,7 @@ TEST_F(ScreenSaveTest, RowInTwoColoursIsSentAsThreePieces) {
   const std::string yellow = "\x1b[1;33;40m";
   const std::string blinkingRed = "\x1b[1;31;44m\x1b[5;31;44m";
   const std::string expected =
-      "\x1b[1;37;40m\x1b[2J" +                                    // the clear
+      "\x1b[1;37;40m\x1b[2J\x1b[H" +                              // the clear
       Pos(1, 1) + yellow + std::string(40, 'a') + kReset +        // first half
       Pos(1, 41) + blinkingRed + "b" + kReset +                   // one alone
       Pos(1, 42) + blinkingRed + std::string(39, 'b') + kReset +  // the rest
@@ -57,7 +57,7 @@ TEST_F(ScreenSaveTest, OneColourScreenIsOneRunPerRowAndRowsBelow23Stay) {
   for (int i = 23 * 80; i < 2000; ++i) saved[i] = Cell('S', 0x70);
   RestoreScreen(saved.data());
 
-  std::string expected = "\x1b[1;37;40m\x1b[2J";
+  std::string expected = "\x1b[1;37;40m\x1b[2J\x1b[H";
   for (int row = 1; row <= 23; ++row) {
     expected += Pos(row, 1) + "\x1b[0;37;40m" + std::string(80, ' ') + kReset;
     if (row < 23) expected += "\r\n";

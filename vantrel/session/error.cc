@@ -1,6 +1,9 @@
 // The error reporter: the end of the program after any run-time error.
 // Only the sysop sees it; the caller's terminal gets nothing, and the drop
-// file is left as the board wrote it.
+// file is left as the board wrote it. The reason, when there is one, goes
+// below the message, to the host's failure report (standard error, system
+// log) and never into VANTREL.ERR, whose line boards and sysops parse.
+#include <cctype>
 #include <exception>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
+#include "vantrel/platform/host.h"
 
 namespace {
 
@@ -62,7 +66,8 @@ const char* ErrorMessage(int16_t errorNumber) {
   return "Undefined error";
 }
 
-void ReportError(int16_t errorNumber, int16_t locationNumber) {
+void ReportError(int16_t errorNumber, int16_t locationNumber,
+                 const std::string& reason) {
   const std::string message = ErrorMessage(errorNumber);
 
   // The local screen only. There is no speaker to beep on.
@@ -72,6 +77,10 @@ void ReportError(int16_t errorNumber, int16_t locationNumber) {
   int col = 20;
   LocalText(20, col, message, 12 + 128);
   LocalText(20, col, "  Aborting.......", 15);
+  if (!reason.empty()) {
+    col = 1;
+    LocalText(22, col, reason.substr(0, 80), 15);
+  }
   console::SetCursor(21, 1);
   PauseOrKey(2000);
 
@@ -83,6 +92,17 @@ void ReportError(int16_t errorNumber, int16_t locationNumber) {
   try {
     AppendToFile("VANTREL.ERR", line);
   } catch (const RunTimeError&) {
+  } catch (const std::exception&) {
+  }
+  // Beyond the screen, which a node without a console does not show.
+  try {
+    std::string door = Session.DoorName.empty() ? "vantrel" : Session.DoorName;
+    for (char& c : door) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string text = "node " + std::to_string(Session.NodeNumber) +
+                       ": ERROR # " + std::to_string(errorNumber) + " in Line " +
+                       std::to_string(locationNumber) + " (" + message + ")";
+    if (!reason.empty()) text += ": " + reason;
+    TheHost().ReportFailure(door, text);
   } catch (const std::exception&) {
   }
   if (Session.LinkOpen) {

@@ -34,25 +34,19 @@ constexpr int16_t kDelete = 127;  // what many terminals send for Backspace
 constexpr int32_t kDaySeconds = 86400;
 constexpr int kScreenRight = 80;
 
-// The arrow keys: the caller's scan-code letters, the local (and decoded
-// remote) key codes, and the words they come back as.
+// The arrow keys: the local (and decoded remote) key codes, and the words
+// they come back as. A caller's scan-code arrows (a zero byte, then H, P, K
+// or M) are decoded with the ANSI ones (remotekeys.h).
 struct Arrow {
-  int16_t letter;
   int16_t code;
   const char* word;
 };
 constexpr Arrow kArrows[] = {
-    {'H', RemoteKeyDecoder::kUp, "UP"},
-    {'P', RemoteKeyDecoder::kDown, "DOWN"},
-    {'K', RemoteKeyDecoder::kLeft, "LEFT"},
-    {'M', RemoteKeyDecoder::kRight, "RIGHT"},
+    {RemoteKeyDecoder::kUp, "UP"},
+    {RemoteKeyDecoder::kDown, "DOWN"},
+    {RemoteKeyDecoder::kLeft, "LEFT"},
+    {RemoteKeyDecoder::kRight, "RIGHT"},
 };
-
-const char* ArrowForLetter(int16_t code) {
-  for (const Arrow& a : kArrows)
-    if (a.letter == code) return a.word;
-  return nullptr;
-}
 
 const char* ArrowForCode(int16_t code) {
   for (const Arrow& a : kArrows)
@@ -224,10 +218,6 @@ Outcome Edit(Call& call, int16_t code) {
 // A key from the caller: a byte, or a cursor key decoded from a sequence.
 Outcome RemoteKey(Call& call, int16_t code) {
   const char* word = ArrowForCode(code);
-  // In chat the caller's capital H, P, K and M are letters of the line,
-  // not the scan codes of arrow keys: chat echoes every printable key.
-  if (!word && Session.ArrowKeys == 1 && Session.ChatActive != 1)
-    word = ArrowForLetter(code);
   if (word) {
     if (Session.ArrowKeys != 1) return Outcome::kGoOn;  // no key of ours
     Session.InputText = word;
@@ -318,15 +308,14 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
 
     bool gotByte = false;
     int16_t remoteCode = 0;
-    if (remote) {
+    // A zero byte is a byte too: the first half of a scan-code key.
+    if (remote && ComDataWaiting()) {
       int16_t byte = ComReadByte();
-      if (byte != 0) {
-        gotByte = true;
-        remoteCode = CallerKeys().Feed(static_cast<uint8_t>(byte),
-                                       host.MonotonicMs());
-        if (Session.UseFossil == 1 && remoteCode == '*') remoteCode = 0;
-        if (remoteCode != 0) Session.KeyCode = remoteCode;
-      }
+      gotByte = true;
+      remoteCode =
+          CallerKeys().Feed(static_cast<uint8_t>(byte), host.MonotonicMs());
+      if (Session.UseFossil == 1 && remoteCode == '*') remoteCode = 0;
+      if (remoteCode != 0) Session.KeyCode = remoteCode;
     }
 
     std::string localKey = ReadLocalKey();

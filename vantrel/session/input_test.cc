@@ -86,12 +86,19 @@ TEST_F(InputTest, CallerKeysTable) {
     std::string bytes;
     const char* result;
   } cases[] = {
-      {1, "H", "UP"},
-      {1, "P", "DOWN"},
-      {1, "K", "LEFT"},
-      {1, "M", "RIGHT"},
+      // Capitals are letters; after a zero byte they are scan codes.
+      {1, "H", "H"},
+      {1, "P", "P"},
+      {1, "K", "K"},
+      {1, "M", "M"},
       {1, "h", "h"},
       {0, "H", "H"},
+      {1, std::string("\0H", 2), "UP"},
+      {1, std::string("\0P", 2), "DOWN"},
+      {1, std::string("\0K", 2), "LEFT"},
+      {1, std::string("\0M", 2), "RIGHT"},
+      {0, std::string("\0Hx", 3), "x"},
+      {1, std::string("\0", 1) + "\r", ""},
       {1, "\x1b[A", "UP"},
       {1, "\x1b[B", "DOWN"},
       {1, "\x1b[C", "RIGHT"},
@@ -394,7 +401,7 @@ TEST_F(InputTest, InChatTheCallersCapitalArrowLettersAreText) {
   EXPECT_EQ(Line(), "Hi PMK");
   Session.ChatActive = 0;
   host.Send("H");
-  EXPECT_EQ(Key(), "UP");
+  EXPECT_EQ(Key(), "H");
 }
 
 }  // namespace

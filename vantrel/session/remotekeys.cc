@@ -17,6 +17,7 @@ int16_t RemoteKeyDecoder::Feed(uint8_t byte, int64_t nowMs) {
   }
   lastAt_ = nowMs;
   if (state_ == State::kGround) return Ground(byte);
+  if (state_ == State::kScanCode) return ScanCode(byte);
 
   // A control byte inside a sequence cuts it off and counts on its own, so
   // an ENTER is never swallowed by a broken sequence.
@@ -64,12 +65,17 @@ int16_t RemoteKeyDecoder::Feed(uint8_t byte, int64_t nowMs) {
       state_ = State::kGround;
       return 0;
     case State::kGround:
+    case State::kScanCode:
       break;
   }
   return 0;
 }
 
 int16_t RemoteKeyDecoder::Ground(uint8_t byte) {
+  if (byte == 0) {
+    state_ = State::kScanCode;
+    return 0;
+  }
   if (byte != kEsc) return byte;
   state_ = State::kEscape;
   length_ = 1;
@@ -91,6 +97,24 @@ int16_t RemoteKeyDecoder::Final(uint8_t byte) {
       return kLeft;
     default:
       return 0;
+  }
+}
+
+// The byte after a zero: a cursor key's scan code, or another key of no use
+// to the door (dropped). A control byte is no scan code: it counts itself.
+int16_t RemoteKeyDecoder::ScanCode(uint8_t byte) {
+  state_ = State::kGround;
+  switch (byte) {
+    case 'H':
+      return kUp;
+    case 'P':
+      return kDown;
+    case 'K':
+      return kLeft;
+    case 'M':
+      return kRight;
+    default:
+      return IsControl(byte) ? Ground(byte) : 0;
   }
 }
 

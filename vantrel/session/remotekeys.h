@@ -5,8 +5,11 @@
 // asked for (a late cursor-position answer, function keys). The decoder
 // takes such a sequence whole: the four cursor keys come out as the PC
 // scan-code key codes, anything else is dropped, so no part of a sequence
-// ever arrives as typed text. It is resumable at any byte, because the input
-// routine takes one byte per turn and a sequence may arrive split.
+// ever arrives as typed text. Scan-code terminals send a key as a zero byte
+// and its scan code: the arrows' H, P, K and M count only right after the
+// zero (a caller's capital letters stay letters). It is resumable at any
+// byte, because the input routine takes one byte per turn and a sequence may
+// arrive split.
 #pragma once
 
 #include <cstdint>
@@ -40,12 +43,14 @@ class RemoteKeyDecoder {
     kCsi,         // ESC [
     kCsiBracket,  // ESC [ [ (the Linux console's function keys): one more
     kSs3,         // ESC O
+    kScanCode,    // a zero byte: the scan code follows
   };
   // Longest sequence that can still be a key.
   static constexpr int kMaxSequence = 32;
 
   int16_t Ground(uint8_t byte);
   int16_t Final(uint8_t byte);
+  int16_t ScanCode(uint8_t byte);
 
   State state_ = State::kGround;
   int64_t lastAt_ = 0;     // when the previous byte of the sequence came

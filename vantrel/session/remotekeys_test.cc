@@ -43,6 +43,13 @@ TEST(RemoteKeys, SequencesAreTakenWhole) {
       {"control byte cuts a sequence", "\x1b[12\rA", {'\r', 'A'}},
       {"escape cuts a sequence", "\x1b[12\x1b[B", {K::kDown}},
       {"high byte cuts a sequence", "\x1b[\xe9x", {0xe9, 'x'}},
+      {"capitals are letters", "HPKMhpkm", {'H', 'P', 'K', 'M', 'h', 'p', 'k', 'm'}},
+      {"scan codes after a zero", std::string("\0H\0P\0K\0M", 8),
+       {K::kUp, K::kDown, K::kLeft, K::kRight}},
+      {"other scan codes are dropped", std::string("\0;\0Dx", 5), {'x'}},
+      {"a zero then a control byte", std::string("\0\rH", 3), {'\r', 'H'}},
+      {"a zero then an escape sequence", std::string("\0\x1b[A", 4), {K::kUp}},
+      {"the scan code is the one byte after", std::string("\0HH", 3), {K::kUp, 'H'}},
       {"overlong sequence is dropped to its end",
        "\x1b[" + std::string(40, '1') + "Ay", {'y'}},
   };
@@ -70,6 +77,9 @@ TEST(RemoteKeys, AByteLongAfterAnEscapeIsTypedText) {
   EXPECT_EQ(d.Feed(0x1b, 3000), 0);
   EXPECT_EQ(d.Feed('[', 3000), 0);
   EXPECT_EQ(d.Feed('A', 3000 + K::kSequenceGapMs + 1), 'A');
+  // And a zero byte long before a capital.
+  EXPECT_EQ(d.Feed(0, 10000), 0);
+  EXPECT_EQ(d.Feed('H', 10000 + K::kSequenceGapMs + 1), 'H');
 }
 
 }  // namespace

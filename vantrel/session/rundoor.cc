@@ -1,9 +1,12 @@
 // The error trap around a whole door.
 #include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
 
+#include "vantrel/screen/display.h"
 #include "vantrel/dropfile/putsys.h"
 #include "vantrel/dropfile/session.h"
-#include "vantrel/screen/display.h"
 #include "vantrel/session/node.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
@@ -11,19 +14,32 @@
 
 namespace {
 
-// Any other exception the door lets out ends it like a run-time error, and
-// the board still gets its drop file back where it was read (the caller's
-// time is accounted as at any other end).
-[[noreturn]] void ReportException() {
-  const int16_t where = ErrorLocation;
-  if (!Session.Command.local) {
+// The error number a C++ exception is reported with: the nearest run-time
+// error, else Illegal Function Call.
+int16_t NumberFor(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;      // Out of Memory
+  if (dynamic_cast<const std::out_of_range*>(&e)) return 9;   // Subscript
+  if (dynamic_cast<const std::length_error*>(&e)) return 14;  // String Space
+  if (dynamic_cast<const std::overflow_error*>(&e) ||
+      dynamic_cast<const std::range_error*>(&e))
+    return 6;  // Overflow
+  return 5;
+}
+
+// Not one of the framework's own errors: the door ended mid-way by a fault of
+// the program, not of the board's files, so the board gets its drop file
+// back (time used and all) where one was read, then the report as for a
+// run-time error.
+[[noreturn]] void Foreign(int16_t number, const std::string& text) {
+  const int16_t location = ErrorLocation;
+  if (!Session.Command.local && Session.DropFileKind != 0) {
     try {
       WriteDropFile();
-    } catch (const RunTimeError&) {
-    } catch (const std::exception&) {
+    } catch (...) {
+      // The report below still names the first fault.
     }
   }
-  ReportError(5, where);
+  ReportError(number, location, text);
 }
 
 }  // namespace
@@ -33,12 +49,14 @@ int RunDoor(void (*body)()) {
   try {
     try {
       body();
-    } catch (const RunTimeError& e) {
-      ReportError(e.number, ErrorLocation);
     } catch (const DoorEnd&) {
       throw;
+    } catch (const RunTimeError& e) {
+      ReportError(e.number, ErrorLocation, e.what);
+    } catch (const std::exception& e) {
+      Foreign(NumberFor(e), std::string("exception: ") + e.what());
     } catch (...) {
-      ReportException();
+      Foreign(5, "exception of unknown type");
     }
   } catch (const DoorEnd& end) {
     code = end.code;
@@ -46,8 +64,14 @@ int RunDoor(void (*body)()) {
     // An error while reporting an error: nothing more can be shown.
   }
   // Viewers see the last screen and are told; the socket goes.
-  console::Flush();
+  try {
+    console::Flush();
+  } catch (...) {
+  }
   UnpublishNode();
-  console::Restore();
+  try {
+    console::Restore();
+  } catch (...) {
+  }
   return code;
 }

@@ -16,6 +16,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/writable.h"
 
 namespace {
 
@@ -139,6 +140,9 @@ void ReadConfiguration(const std::string& configPath) {
   SessionRecord& s = Session;
   s.DropFilePath = Upper(Trim(config[0]));
   ExpandTokens(s.DropFilePath);
+  std::string written = Trim(config[0]);
+  ExpandTokens(written);
+  RememberSpelling(written);
   s.BbsName = Trim(config[1]);
   s.SysopFirstName = Trim(config[2]);
   s.SysopLastName = Trim(config[3]);
@@ -208,6 +212,11 @@ void DoorStart() {
     At(LocStartNoConfig);
     configPath = Trim(configPath);
     if (configPath.empty()) NoConfigurationFile();
+    for (const std::string& arg : command.args)
+      if (Upper(Trim(arg)) == configPath) {
+        RememberSpelling(Trim(arg));  // as the board's command line has it
+        break;
+      }
     ReadConfiguration(configPath);
   }
 
@@ -216,6 +225,13 @@ void DoorStart() {
     size_t space = s.UserName.find(' ');
     if (space != std::string::npos) s.FirstName = s.UserName.substr(0, space);
   }
+
+  // The scores and bulletins are written here at the end of the visit: a
+  // directory the board's user cannot write is found now, before the
+  // caller plays a game whose score would be lost.
+  At(LocStartDoorDirectory);
+  std::string why;
+  if (int16_t number = DirectoryWriteError(".", why)) Fail(number, why);
 
   At(LocStartLocalMode);
   s.LocalMode = s.BaudText == "LOCAL" ? 1 : 0;

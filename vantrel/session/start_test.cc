@@ -107,6 +107,34 @@ TEST_F(StartTest, PathContainingLocalIsNoLocalSession) {
   }
 }
 
+// A door directory nobody can write in (root neither): found at start-up,
+// before the caller plays, with the path and the system's reason, and
+// reported through the error reporter.
+TEST_F(StartTest, DoorDirectoryThatCannotBeWritten) {
+  std::filesystem::current_path("/proc/self");
+  host.commandTail = "LOCAL";
+  try {
+    DoorStart();
+    ADD_FAILURE() << "started in an unwritable directory";
+  } catch (const RunTimeError& e) {
+    EXPECT_NE(e.number, 0);
+    EXPECT_EQ(ErrorLocation, LocStartDoorDirectory);
+    EXPECT_NE(e.what.find("/proc/"), std::string::npos) << e.what;
+    EXPECT_NE(e.what.find("cannot create a file: "), std::string::npos) << e.what;
+  }
+  EXPECT_EQ(host.linkOpens, 0);
+
+  // Through the error trap: the sysop's screen and the failure report.
+  ResetSession();
+  console::Reset();
+  EXPECT_EQ(RunDoor([] { DoorStart(); }), 0);
+  std::filesystem::current_path(dir);
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].find("in Line 18"), std::string::npos) << host.failures[0];
+  EXPECT_NE(host.failures[0].find("/proc/"), std::string::npos) << host.failures[0];
+  EXPECT_NE(Row(22).find("cannot create a file"), std::string::npos) << Row(22);
+}
+
 TEST_F(StartTest, LocalSessionValues) {
   host.SetDate(1994, 3, 7);
   host.SetTime(9, 41, 30);
@@ -271,6 +299,22 @@ TEST_F(StartTest, UserInfoReadsTheDoorSysBesideIt) {
   StartError();  // USERINFO.DAT itself is not there
   EXPECT_EQ(Session.UserName, "WALLY CAT");
   EXPECT_EQ(Session.DropFilePath, "NODE1\\USERINFO.DAT");
+}
+
+// The command line and the configuration file are upper-cased, but their
+// names are found as the sysop wrote them, even beside a directory whose
+// name differs only in case.
+TEST_F(StartTest, NamesAreFoundAsTheSysopWroteThem) {
+  std::filesystem::create_directories(dir / "BOARD");
+  std::filesystem::create_directories(dir / "Board/NODE1");
+  WriteFile("Board/door.cfg",
+            CrLfLines({"Board/Node1/door.sys", "The Board", "Ann", "Sysop"}));
+  WriteFile("Board/Node1/door.sys",
+            CrLfLines(RemoteDoorSys("COM0:", "38400", "WALLY CAT")));
+  host.commandTail = "Board/door.cfg";
+  ASSERT_FALSE(Ends(DoorStart));
+  EXPECT_EQ(Session.UserName, "WALLY CAT");
+  EXPECT_EQ(Session.DropFilePath, "BOARD/NODE1/DOOR.SYS");
 }
 
 TEST_F(StartTest, GtUserPortAndNodeFromTheConfiguration) {

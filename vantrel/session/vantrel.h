@@ -47,7 +47,11 @@ void ViewerSysopKey(int16_t keyCode);
 
 // Shows "ERROR!", logs the line in VANTREL.ERR, gives the port back and ends
 // the program (throws DoorEnd).
-[[noreturn]] void ReportError(int16_t errorNumber, int16_t locationNumber);
+// reason (the path, the device, the system's or the exception's text) is
+// shown below the message and goes to the host's failure report (standard
+// error, system log); VANTREL.ERR's line is the same with or without it.
+[[noreturn]] void ReportError(int16_t errorNumber, int16_t locationNumber,
+                              const std::string& reason = {});
 const char* ErrorMessage(int16_t errorNumber);
 
 // Sysop chat (F10) and the command shell (F5), nested inside a wait.
@@ -58,6 +62,8 @@ void SysopShell();
 void DetectTerminal();
 
 // Runs a door's body with the framework's error trap: a run-time error goes
-// to ReportError, every end comes back here, and the sysop's terminal is put
-// back as it was found. Returns the exit code (always 0).
+// to ReportError with its reason; any other C++ exception is reported the
+// same way with its text, after the drop file is written back where one was
+// read. Every end comes back here, and the sysop's terminal is put back as
+// it was found. Returns the exit code (always 0).
 int RunDoor(void (*body)());

@@ -46,6 +46,7 @@ class FakeHost : public Host {
   std::string callerOut;      ///< every byte sent to the caller
   std::string terminalOut;    ///< every byte written to the sysop's terminal
   std::string linkSpec;       ///< what LinkOpen was asked to open
+  std::vector<std::string> failures;  ///< ReportFailure: "door|text"
   int linkOpens = 0, linkCloses = 0, shells = 0, purges = 0;
   int64_t sleptMs = 0;        ///< total of fixed pauses
 
@@ -81,6 +82,9 @@ class FakeHost : public Host {
   bool TerminalPresent() override { return terminalPresent; }
   bool TerminalUtf8() override { return utf8; }
   void TerminalWrite(const std::string& bytes) override { terminalOut += bytes; }
+  void ReportFailure(const std::string& door, const std::string& text) override {
+    failures.push_back(door + "|" + text);
+  }
   std::string TerminalRead() override;
   void TerminalCooked(bool cooked) override { cookedCalls++; }
   LinkInfo LinkOpen(const std::string& linkName) override;

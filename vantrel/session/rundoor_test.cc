@@ -1,0 +1,115 @@
+// The error trap: every exception a door's body throws ends in the error
+// report, with its reason, and the program's end comes back to RunDoor.
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "vantrel/screen/display.h"
+#include "vantrel/dropfile/session.h"
+#include "vantrel/session/vantrel.h"
+#include "vantrel/platform/errors.h"
+#include "tests/test_support.h"
+
+namespace {
+
+std::function<void()> body;
+void Body() { body(); }
+
+const std::vector<std::string> kDoorSys = {
+    "COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "JOHN SMITH",
+    "TOWN", "", "", "PW", "100", "5", "01/02/94", "3600", "60", "GR"};
+
+class RunDoorTest : public DoorTest {
+ protected:
+  RunDoorTest() {
+    host.SetDate(1994, 12, 21);
+    host.SetTime(10, 14, 58);
+    WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
+    WriteFile("DOOR.SYS", CrLfLines(kDoorSys));
+    host.commandTail = "DOOR.CFG";
+  }
+  bool ScreenShows(const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+      if (Row(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+struct Throw {
+  const char* name;
+  std::function<void()> raise;
+  int16_t number;
+  const char* reason;   // on the screen's row 22 and in the failure report
+  bool writtenBack;     // the drop file comes back with the time used
+};
+
+TEST_F(RunDoorTest, EveryExceptionIsReportedWithItsReason) {
+  const Throw cases[] = {
+      {"a run-time error", [] { Fail(53, "QUEST9.DAT: No such file or directory"); },
+       53, "QUEST9.DAT: No such file or directory", false},
+      {"out_of_range", [] { (void)std::string("ab").at(7); }, 9,
+       "exception: basic_string", true},
+      {"bad_alloc", [] { throw std::bad_alloc(); }, 7, "exception: std::bad_alloc",
+       true},
+      {"a door author's runtime_error",
+       [] { throw std::runtime_error("score table is corrupt"); }, 5,
+       "exception: score table is corrupt", true},
+      {"not a std::exception", [] { throw 42; }, 5, "exception of unknown type",
+       true},
+  };
+  for (const Throw& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSession();
+    host.failures.clear();
+    WriteFile("DOOR.SYS", CrLfLines(kDoorSys));
+    std::filesystem::remove(dir / "VANTREL.ERR");
+    body = [&c] {
+      Session.DoorName = "VOKRINA";
+      DoorStart();
+      c.raise();
+    };
+    EXPECT_EQ(RunDoor(Body), 0);
+    // VANTREL.ERR's line is as always: number and location only.
+    std::string log = ReadFile("VANTREL.ERR");
+    EXPECT_EQ(log.rfind("Vantrel: ERROR #  " + std::to_string(c.number) + "  in Line", 0),
+              0u) << log;
+    EXPECT_EQ(log.find("exception"), std::string::npos);
+    EXPECT_NE(Row(20).find(ErrorMessage(c.number)), std::string::npos) << Row(20);
+    EXPECT_NE(Row(22).find(c.reason), std::string::npos) << Row(22);
+    ASSERT_EQ(host.failures.size(), 1u);
+    EXPECT_EQ(host.failures[0].substr(0, 15), "vokrina|node 1:");
+    EXPECT_NE(host.failures[0].find(c.reason), std::string::npos)
+        << host.failures[0];
+    EXPECT_NE(host.failures[0].find(ErrorMessage(c.number)), std::string::npos);
+    std::string drop = ReadFile("DOOR.SYS");
+    if (c.writtenBack) {
+      EXPECT_NE(drop, CrLfLines(kDoorSys));  // written back by the door
+      EXPECT_NE(drop.find("\r\nJOHN SMITH\r\n"), std::string::npos) << drop;
+    } else {
+      EXPECT_EQ(drop, CrLfLines(kDoorSys));
+    }
+    EXPECT_EQ(host.linkCloses, host.linkOpens);
+  }
+}
+
+TEST_F(RunDoorTest, LocalSessionWritesNoDropFile) {
+  host.commandTail = "LOCAL";
+  body = [] {
+    DoorStart();
+    throw std::runtime_error("boom");
+  };
+  EXPECT_EQ(RunDoor(Body), 0);
+  EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
+  EXPECT_TRUE(ScreenShows("exception: boom"));
+}
+
+TEST_F(RunDoorTest, TheEndsOfTheProgramAreNoErrors) {
+  body = [] { throw DoorEnd{3}; };
+  EXPECT_EQ(RunDoor(Body), 3);
+  EXPECT_FALSE(std::filesystem::exists(dir / "VANTREL.ERR"));
+  EXPECT_TRUE(host.failures.empty());
+}
+
+}  // namespace
