@@ -122,9 +122,12 @@ void AcceptAll() {
       if (!allowed) nodes::Log(why);
       nodes::SendAll(fd, viewers::Message(viewers::kEnd, why), 100);
       // What it sent is read first: closing on unread bytes resets the
-      // connection, and the refusal might not be read.
+      // connection, and the refusal might not be read. A peer that keeps
+      // writing does not keep the door here.
       char scratch[512];
-      while (nodes::Receive(fd, scratch, sizeof scratch) > 0) {
+      for (int reads = 0;
+           reads < 16 && nodes::Receive(fd, scratch, sizeof scratch) > 0;
+           ++reads) {
       }
       nodes::Close(fd);
       continue;
