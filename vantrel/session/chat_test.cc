@@ -314,6 +314,27 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   EXPECT_EQ(Session.CursorCol, 47);
 }
 
+// The same for the shell: with the local display off the screen saved is
+// still the caller's.
+TEST_F(ChatTest, ShellWithTheLocalDisplayOffPutsTheCallersScreenBack) {
+  Start();
+  SysopKey(0x4300);  // F9: local display off
+  DrawMenu();
+  const auto before = Cells();
+  size_t callerMark = 0;
+  host.onShell = [&] { callerMark = host.callerOut.size(); };
+  host.CallerReplies("to Continue", "\r");
+  SysopKey(0x3F00);
+  EXPECT_EQ(host.shells, 1);
+  EXPECT_EQ(Session.LocalDisplay, 0);
+  ExpectRowsPutBack(before);
+  const std::string after = host.callerOut.substr(callerMark);
+  size_t back = after.find("I'm back. Thanks for waiting!");
+  ASSERT_NE(back, std::string::npos);
+  for (const char* text : {"ain Menu", " - Words", " - Quit", "our Choice?"})
+    EXPECT_NE(after.find(text, back), std::string::npos) << text;
+}
+
 TEST_F(ChatTest, ShellDuringChatComesBackToTheChat) {
   Start();
   DrawMenu();
