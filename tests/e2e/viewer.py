@@ -27,6 +27,7 @@ usage: python3 viewer.py path/to/vokrina
 import os
 import re
 import shutil
+import signal
 import socket
 import stat
 import subprocess
@@ -576,6 +577,19 @@ def stale_and_live():
         first.terminate()
         first.wait(10)
     results.append(("SIGTERM removes the socket", not os.path.exists(sock)))
+    # Ended by a fatal signal (abort() raises it too): the socket goes all
+    # the same.
+    again = subprocess.Popen([BIN, "LOCAL"], cwd=local, env=env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    try:
+        wait("the socket again", lambda: answers(sock), 10)
+        again.send_signal(signal.SIGABRT)
+        again.wait(10)
+    finally:
+        if again.poll() is None:
+            again.kill()
+    results.append(("SIGABRT removes the socket", not os.path.exists(sock)))
     return results
 
 
