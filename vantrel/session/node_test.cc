@@ -235,6 +235,39 @@ TEST_F(NodeTest, ViewerKeysAreSysopKeys) {
   SetConsoleKeysTrusted(true);
 }
 
+// Every toggle of the key table from a viewer's terminal (xterm's keys),
+// the local console untrusted.
+TEST_F(NodeTest, ViewerTogglesAndExit) {
+  SetConsoleKeysTrusted(false);
+  struct Case {
+    const char* name;
+    const char* keys;
+    int16_t SessionRecord::*field;
+  };
+  const Case cases[] = {
+      {"Home", "\x1b[H", &SessionRecord::KeyHelpShown},
+      {"F3", "\x1bOR", &SessionRecord::PrinterOn},
+      {"F4", "\x1bOS", &SessionRecord::PageBell},
+      {"F7", "\x1b[18~", &SessionRecord::CallerAlarm},
+      {"F9", "\x1b[20~", &SessionRecord::LocalDisplay},
+  };
+  int viewer = Attach();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int16_t before = Session.*(c.field);
+    Keys(viewer, c.keys);
+    Wait();
+    EXPECT_NE(Session.*(c.field), before);
+    Keys(viewer, c.keys);
+    Wait();
+    EXPECT_EQ(Session.*(c.field), before);
+  }
+  Keys(viewer, "\x1b[19~");  // F8: the caller is sent back to the board
+  EXPECT_TRUE(Ends([this] { Wait(); }));
+  EXPECT_NE(host.callerOut.find("Thank you for using"), std::string::npos);
+  SetConsoleKeysTrusted(true);
+}
+
 TEST_F(NodeTest, ChatFromAViewerBothWaysEndedByItsEscape) {
   int viewer = Attach();
   Keys(viewer, "\x1b[21~");  // F10
