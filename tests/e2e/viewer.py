@@ -593,6 +593,39 @@ def stale_and_live():
     return results
 
 
+def hostile_node_line():
+    """A node whose line carries hostile drop-file bytes: --nodes prints no
+    control of them, C1 included, on a UTF-8 terminal or not."""
+    results = []
+    nodes = os.path.join(WORK, "nodes3")
+    os.makedirs(nodes, mode=0o700)
+    server = socket.socket(socket.AF_UNIX)
+    server.bind(os.path.join(nodes, "node5.sock"))
+    server.listen(4)
+    line = b"5\tEVIL\x1b[2J\x9b31m\x80NAME\x07\tDOOR\x9d\t42"
+    answer = b"I" + len(line).to_bytes(4, "little") + line
+
+    def serve():
+        for _ in range(2):
+            conn, _ = server.accept()
+            conn.recv(64)
+            conn.sendall(answer)
+            conn.close()
+    threading.Thread(target=serve, daemon=True).start()
+    for locale, shown in (("C.UTF-8", "\u00c7NAME"), ("C", "?NAME")):
+        listed = subprocess.run([BIN, "--nodes"], capture_output=True, timeout=10,
+                                env=dict(os.environ, VANTREL_NODES=nodes, LC_ALL=locale))
+        out = listed.stdout.decode("utf-8", "replace")
+        bad = [c for c in listed.stdout.decode("latin-1")
+               if ord(c) < 32 and c != "\n" or 0x7f <= ord(c) <= 0x9f]
+        if locale == "C.UTF-8":  # (UTF-8 continuation bytes are no controls)
+            bad = [c for c in out if ord(c) < 32 and c != "\n" or 0x7f <= ord(c) <= 0x9f]
+        results.append(("--nodes (%s) shows the hostile name without its controls" % locale,
+                        listed.returncode == 0 and not bad and shown in out))
+    server.close()
+    return results
+
+
 def answers(path):
     s = socket.socket(socket.AF_UNIX)
     try:
@@ -616,6 +649,11 @@ try:
 except Exception as e:  # noqa: BLE001
     failures += 1
     print("viewer: beside the console: FAILED: %s" % e, file=sys.stderr)
+try:
+    checks += hostile_node_line()
+except Exception as e:  # noqa: BLE001
+    failures += 1
+    print("viewer: a hostile node line: FAILED: %s" % e, file=sys.stderr)
 try:
     checks += stale_and_live()
 except Exception as e:  # noqa: BLE001

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,24 @@ bool LocaleUtf8() {
            value.find("UTF8") != std::string::npos;
   }
   return false;
+}
+
+// A field of the node list for this terminal: drop-file text is CP437 and
+// hostile, so no byte of it is ever a control (C0 or, raw, C1) here.
+// Cut to width characters and padded to them.
+std::string ForTerminal(const std::string& field, size_t width, bool utf8) {
+  std::string out;
+  const std::string cut = field.substr(0, width);
+  for (char c : cut) {
+    const auto u = static_cast<uint8_t>(c);
+    if (u < 0x20 || u == 0x7f)
+      out += ' ';
+    else if (u < 0x80)
+      out += c;
+    else
+      out += utf8 ? Cp437ToUtf8(u) : "?";
+  }
+  return out + std::string(width - cut.size(), ' ');
 }
 
 void Out(const std::string& bytes) {
@@ -210,8 +229,11 @@ int ListNodes() {
       if (tab == std::string::npos) break;
       at = tab + 1;
     }
-    std::printf("%-5d %-25.25s %-30.30s %s\n", node, field[1].c_str(),
-                field[2].c_str(), field[3].c_str());
+    const bool utf8 = LocaleUtf8();
+    std::printf("%-5d %s %s %s\n", node,
+                ForTerminal(field[1], 25, utf8).c_str(),
+                ForTerminal(field[2], 30, utf8).c_str(),
+                ForTerminal(field[3], 6, utf8).c_str());
     ++live;
   }
   if (live == 0) std::printf("(no live nodes in %s)\n", dir.c_str());
