@@ -9,7 +9,8 @@ GEN     := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 STAGE   := $(BUILD)/stage
 GUESS   := $(BUILD)/guess
 
-.PHONY: all build play test test-asan test-example fuzz docs deps bench clean
+.PHONY: all build play test test-asan test-example fuzz docs deps bench clean \
+        install package
 
 all: build
 
@@ -19,6 +20,16 @@ deps:
 build: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GEN) -DVANTREL_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The door for a sysop: bin/vokrina, share/vokrina, docs and man pages
+# under PREFIX (DESTDIR is honoured as usual).
+PREFIX  ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the door: $(BUILD)/vokrina_<version>_<arch>.deb
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 play: build
 	@bash scripts/play.sh $(BUILD)
@@ -38,9 +49,9 @@ test-asan: deps
 # package installed into a staging prefix, found with find_package.
 test-example: build
 	rm -rf $(STAGE)
-	cmake --install $(BUILD) --prefix $(CURDIR)/$(STAGE) >/dev/null
+	cmake --install $(BUILD) --prefix $(abspath $(STAGE)) >/dev/null
 	@test -f $(GUESS)/CMakeCache.txt || cmake -S examples/guess -B $(GUESS) $(GEN) \
-	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(STAGE) -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror -Wno-missing-field-initializers"
+	  -DCMAKE_PREFIX_PATH=$(abspath $(STAGE)) -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror -Wno-missing-field-initializers"
 	cmake --build $(GUESS) -j $(JOBS)
 	cd $(GUESS) && ctest --output-on-failure -j $(JOBS)
 

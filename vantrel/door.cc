@@ -3,6 +3,7 @@
 #include "vantrel/door.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "vantrel/dropfile/session.h"
@@ -11,12 +12,14 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host-posix.h"
 #include "vantrel/platform/host.h"
+#include "vantrel/platform/program.h"
 #include "vantrel/platform/viewer.h"
 #include "vantrel/screen/boxit.h"
 #include "vantrel/screen/clreol.h"
 #include "vantrel/screen/display.h"
 #include "vantrel/screen/lines.h"
 #include "vantrel/screen/namecase.h"
+#include "vantrel/session/commands.h"
 #include "vantrel/session/vantrel.h"
 
 namespace vantrel {
@@ -182,6 +185,35 @@ int Run(const DoorFunction& door, int argc, char** argv) {
   if (RunViewerCommand(argc, argv, code)) return code;  // --attach N, --nodes
   SetHost(CreatePosixHost(argc, argv));
   return RunInstalled(door);
+}
+
+namespace {
+
+ProgramCommands Commands(const Program& p) {
+  return {p.name,       p.version,    p.summary,    p.usage,
+          p.notes,      p.dataFiles,  p.sampleName, p.sampleText};
+}
+
+}  // namespace
+
+int ProgramCommand(const Program& program, const std::vector<std::string>& args,
+                   const std::string& programPath, std::string& out,
+                   std::string& err) {
+  return ::ProgramCommand(ParseCommandLine(args), programPath, Commands(program),
+                          out, err);
+}
+
+int Run(const DoorFunction& door, int argc, char** argv, const Program& program) {
+  NoteProgramPath(argc > 0 ? argv[0] : nullptr);
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::string out, err;
+  int code = ProgramCommand(program, args, ProgramPath(), out, err);
+  if (code >= 0) {
+    std::fputs(out.c_str(), stdout);
+    std::fputs(err.c_str(), stderr);
+    return code;
+  }
+  return Run(door, argc, argv);
 }
 
 std::vector<std::string> ReadLines(const std::string& name) {

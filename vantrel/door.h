@@ -225,6 +225,34 @@ using DoorFunction = std::function<void()>;
 /// text). The sysop's terminal is always put back as it was found.
 int Run(const DoorFunction& door, int argc, char** argv);
 
+/// What a door's program answers by itself, before any visit, so that a
+/// sysop can ask it without a board: `--help` and `--version` print and
+/// exit 0; `--init DIR` lays out a door directory (the data files from the
+/// installed share/<name>/ found beside the program, bin/../share/<name>,
+/// and a sample configuration); an option the framework does not know is an
+/// error with one line of usage (exit 2), never a configuration path.
+struct Program {
+  std::string name;        ///< the command's name: "vokrina"
+  std::string version;     ///< "--version" prints "<name> <version>"
+  std::string summary;     ///< the first line of --help
+  std::string usage;       ///< the usage line, after "usage: "
+  std::string notes;       ///< the end of --help: settings, pages to read
+  std::vector<std::string> dataFiles;  ///< share/<name>/ files --init copies
+  std::string sampleName;  ///< the sample configuration --init writes...
+  std::string sampleText;  ///< ...with this text (an existing one is kept)
+};
+
+/// Run, with the program's own --help, --version and --init answered first
+/// (nothing is read, and the terminal is not touched, for them).
+int Run(const DoorFunction& door, int argc, char** argv, const Program& program);
+
+/// What Run does with a command line before a visit, for a door's tests:
+/// the exit code with out and err to print, or -1 for a visit. programPath
+/// is where the program is (the share directory is looked for beside it).
+int ProgramCommand(const Program& program, const std::vector<std::string>& args,
+                   const std::string& programPath, std::string& out,
+                   std::string& err);
+
 /// Runs door inside the error trap on the host already installed (the fake
 /// host of a door's tests). Returns the exit code as Run does.
 int RunInstalled(const DoorFunction& door);

@@ -26,6 +26,7 @@ usage: python3 viewer.py path/to/vokrina
 
 import os
 import re
+import select
 import shutil
 import signal
 import socket
@@ -564,14 +565,21 @@ def stale_and_live():
         sock = os.path.join(nodes, "node0.sock")
         wait("the stale socket replaced", lambda: answers(sock), 10)
         results.append(("a dead door's socket is replaced", True))
-        second = subprocess.run([BIN, "LOCAL"], cwd=local, env=env,
-                                stdin=subprocess.DEVNULL, capture_output=True,
-                                timeout=30)
-        err = open(os.path.join(local, "VANTREL.ERR")).read() \
-            if os.path.exists(os.path.join(local, "VANTREL.ERR")) else ""
-        results.append(("a live door's node is not taken: the second door reports it",
-                         second.returncode == 0 and
-                         re.search(r"ERROR #\s+70\s+in Line\s+224\s", err) is not None))
+        # A second door on the same node plays on unpublished and says so
+        # where no caller reads it (here its standard error).
+        second = subprocess.Popen([BIN, "LOCAL"], cwd=local, env=env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE)
+        try:
+            ready, _, _ = select.select([second.stderr], [], [], 10)
+            said = second.stderr.readline().decode("latin-1") if ready else ""
+            time.sleep(0.3)
+            results.append(("a live door's node is not taken: the second door says so and plays on",
+                            "node 0 is not published" in said and "another live door" in said
+                            and second.poll() is None))
+        finally:
+            second.terminate()
+            second.wait(10)
         results.append(("the first door still answers", answers(sock)))
     finally:
         first.terminate()
@@ -626,6 +634,29 @@ def hostile_node_line():
     return results
 
 
+def command_lines():
+    """--attach N and --nodes are command lines of their own; beside a
+    visit's arguments (a board's --nodes for --node) they are a usage
+    error, never a node list sent where the caller is."""
+    results = []
+    env = dict(os.environ, VANTREL_NODES=NODES)
+    cases = [(["DOOR.CFG", "--nodes", "2"], 2, "take nothing else"),
+             (["--nodes", "x"], 2, "take nothing else"),
+             (["--attach", "1", "DOOR.CFG"], 2, "take nothing else"),
+             (["--attach=x"], 2, "usage:"),
+             (["--attach"], 2, "usage:"),
+             (["--nodes"], 0, "")]
+    for args, code, said in cases:
+        run = subprocess.run([BIN] + args, capture_output=True, text=True,
+                             env=env, stdin=subprocess.DEVNULL, timeout=10, cwd=WORK)
+        listed = "Node " in run.stdout
+        results.append(("%s: exit %d%s" % (" ".join(args), code,
+                                           ", " + said if said else ", the list"),
+                        run.returncode == code and said in run.stderr and
+                        listed == (code == 0)))
+    return results
+
+
 def answers(path):
     s = socket.socket(socket.AF_UNIX)
     try:
@@ -649,6 +680,11 @@ try:
 except Exception as e:  # noqa: BLE001
     failures += 1
     print("viewer: beside the console: FAILED: %s" % e, file=sys.stderr)
+try:
+    checks += command_lines()
+except Exception as e:  # noqa: BLE001
+    failures += 1
+    print("viewer: command lines: FAILED: %s" % e, file=sys.stderr)
 try:
     checks += hostile_node_line()
 except Exception as e:  # noqa: BLE001

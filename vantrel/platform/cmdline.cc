@@ -6,8 +6,14 @@ namespace {
 
 // Add a row for a new option; nothing else needs to change to parse it.
 const std::vector<LongOption> kLongOptions = {
-    {"attach", true, "--attach N  watch and drive node N as its sysop (Ctrl-] detaches)"},
-    {"nodes", false, "--nodes     list the live nodes"},
+    {"help", false, "print this help and exit"},
+    {"version", false, "print the version and exit"},
+    {"init", true, "lay out a door directory DIR (data files, sample configuration)"},
+    {"dropfile", true, "the drop file PATH, in place of line 1 of the configuration"},
+    {"node", true, "the node number N; %NODE% in the configuration becomes N"},
+    {"connect", true, "connect to a board listening on HOST:PORT (this machine only)"},
+    {"attach", true, "watch and drive node N as its sysop (Ctrl-] detaches)"},
+    {"nodes", false, "list the live nodes: node, caller, door, minutes left"},
 };
 
 std::string Upper(std::string text) {

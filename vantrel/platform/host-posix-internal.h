@@ -3,6 +3,8 @@
 // caller link and the shell.
 #pragma once
 
+#include <termios.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,13 +48,27 @@ void SystemLog(const std::string& ident, const std::string& text);
 enum class RawFor {
   kConsole,  // the sysop's terminal: 8 bits, no echo, no signals from keys
   kLink,     // a terminal the board handed over: character format left alone
-  kSerial,   // a serial port: also RTS/CTS, XON/XOFF, HUPCL cleared
+  kSerial,   // a serial port: also the flow control of a SerialLine, HUPCL cleared
 };
+
+// How a serial line is run (link-serial-posix.cc): VANTREL_FLOW and
+// VANTREL_CLOCAL.
+struct SerialLine {
+  bool rtscts = true;   // hardware flow control
+  bool xonxoff = true;  // Ctrl-S / Ctrl-Q flow control
+  bool clocal = false;  // no carrier-detect wire: carrier is never lost
+};
+// Reads the two settings; false with error for a value it does not know.
+bool ParseSerialLine(const std::string& flow, const std::string& clocal,
+                     SerialLine& line, std::string& error);
+// Puts line's flow control and modem-line use into raw serial settings.
+void ApplySerialLine(const SerialLine& line, termios& t);
 bool IsTerminal(int fd);
 // Saves the settings of fd's terminal (once per terminal, however many
 // descriptors refer to it) and puts it into raw mode. False when fd is no
 // terminal or the settings cannot be read.
-bool MakeRaw(int fd, RawFor kind);
+// A serial port (kSerial) takes line's flow control (the default without).
+bool MakeRaw(int fd, RawFor kind, const SerialLine* line = nullptr);
 // The saved settings (cooked) or raw mode again, keeping the save.
 void SetCooked(int fd, bool cooked);
 // The saved settings back; the save is forgotten with the last reference.
@@ -118,6 +134,8 @@ class Link {
   LinkInfo Fail(const std::string& linkName, const std::string& why);
 
   LinkInfo info_;
+  SerialLine serial_;  // a serial device's settings
+  bool connected_ = false;  // a connection we made to a listening board
   int in_ = -1, out_ = -1;
   bool own_ = false;  // a device we opened (closed by Close)
   bool socketIn_ = false, socketOut_ = false;
@@ -133,6 +151,12 @@ bool IsOwnFd(int fd);
 
 // A serial device opened for the link, not yet in raw mode; -1 with error.
 int OpenSerial(const std::string& path, std::string& error);
+
+// A TCP connection to a board that listens for its door
+// (link-connect-posix.cc). target is "HOST:PORT" ("[v6]:PORT" for an IPv6
+// address); host names are resolved, so only the sysop's settings may name
+// one. -1 with error.
+int ConnectOut(const std::string& target, std::string& error);
 // The carrier-detect line of a terminal; true where it has none to ask.
 bool CarrierDetect(int fd);
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "vantrel/platform/host-posix-internal.h"
@@ -49,6 +50,15 @@ bool IsTcp(int fd) {
 
 bool TelnetOff(const std::string& setting) {
   return setting == "0" || strcasecmp(setting.c_str(), "off") == 0;
+}
+
+bool TelnetOn(const std::string& setting) {
+  return setting == "1" || strcasecmp(setting.c_str(), "on") == 0;
+}
+
+std::string GetEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -119,8 +129,19 @@ LinkInfo Link::Open(const std::string& linkName, const std::string& telnet) {
     if (IsOwnFd(fd) || !Valid(fd)) return Fail(linkName, std::strerror(EBADF));
     in_ = out_ = fd;
     elsewhere_ = !SameObject(fd, 0);
+  } else if (StartsWith(linkName, "tcp:")) {
+    // A board that listens for its door: the connection is the call.
+    std::string error;
+    int fd = ConnectOut(linkName.substr(4), error);
+    if (fd < 0) return Fail(linkName, error);
+    in_ = out_ = fd;
+    own_ = connected_ = true;
+    elsewhere_ = true;
   } else {
     std::string error;
+    if (!ParseSerialLine(GetEnv("VANTREL_FLOW"), GetEnv("VANTREL_CLOCAL"),
+                         serial_, error))
+      return Fail(linkName, error);
     int fd = OpenSerial(linkName, error);
     if (fd < 0) return Fail(linkName, error);
     in_ = out_ = fd;
@@ -131,15 +152,17 @@ LinkInfo Link::Open(const std::string& linkName, const std::string& telnet) {
   info_.terminal = IsTerminal(in_);
   socketIn_ = IsSocket(in_);
   socketOut_ = IsSocket(out_);
-  info_.telnet = IsTcp(in_) && !TelnetOff(telnet);
+  // A board we connect to sends raw bytes unless telnet is asked for.
+  info_.telnet = connected_ ? TelnetOn(telnet)
+                            : IsTcp(in_) && !TelnetOff(telnet);
   info_.open = true;
   return info_;
 }
 
 void Link::Prepare() {
   RawFor kind = info_.serial ? RawFor::kSerial : RawFor::kLink;
-  if (MakeRaw(in_, kind)) raw_.push_back(in_);
-  if (out_ != in_ && MakeRaw(out_, kind)) raw_.push_back(out_);
+  if (MakeRaw(in_, kind, &serial_)) raw_.push_back(in_);
+  if (out_ != in_ && MakeRaw(out_, kind, &serial_)) raw_.push_back(out_);
 }
 
 void Link::Close() {
@@ -150,8 +173,9 @@ void Link::Close() {
     close(in_);
   }
   info_ = LinkInfo();
+  serial_ = SerialLine();
   in_ = out_ = -1;
-  own_ = socketIn_ = socketOut_ = elsewhere_ = false;
+  own_ = connected_ = socketIn_ = socketOut_ = elsewhere_ = false;
 }
 
 int Link::Read(char* buffer, int max) {
@@ -197,7 +221,8 @@ bool Link::Write(const std::string& bytes) {
 
 bool Link::Carrier() {
   if (!info_.open) return false;
-  return info_.terminal ? CarrierDetect(in_) : true;
+  if (!info_.terminal) return true;
+  return (info_.serial && serial_.clocal) || CarrierDetect(in_);
 }
 
 void Link::Purge() {

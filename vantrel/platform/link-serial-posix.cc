@@ -1,6 +1,8 @@
 // A serial port as the caller link: opened without becoming our controlling
-// terminal, carrier from the modem-status lines.
+// terminal, carrier from the modem-status lines, flow control as the sysop
+// sets it. DTR is never touched: it stays as the board had it.
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -9,7 +11,59 @@
 
 #include "vantrel/platform/host-posix-internal.h"
 
+namespace {
+
+// VANTREL_FLOW: unset keeps both kinds on, as a modem line has always run.
+struct FlowRow {
+  const char* name;
+  bool rtscts, xonxoff;
+};
+const FlowRow kFlows[] = {
+    {"rtscts", true, false},
+    {"xonxoff", false, true},
+    {"none", false, false},
+};
+
+}  // namespace
+
 namespace posix {
+
+bool ParseSerialLine(const std::string& flow, const std::string& clocal,
+                     SerialLine& line, std::string& error) {
+  line = SerialLine();
+  if (!flow.empty()) {
+    const FlowRow* found = nullptr;
+    for (const FlowRow& row : kFlows)
+      if (strcasecmp(flow.c_str(), row.name) == 0) found = &row;
+    if (!found) {
+      error = "VANTREL_FLOW=" + flow + " is not rtscts, xonxoff or none";
+      return false;
+    }
+    line.rtscts = found->rtscts;
+    line.xonxoff = found->xonxoff;
+  }
+  if (clocal == "1") {
+    line.clocal = true;
+  } else if (!clocal.empty() && clocal != "0") {
+    error = "VANTREL_CLOCAL=" + clocal + " is not 0 or 1";
+    return false;
+  }
+  return true;
+}
+
+void ApplySerialLine(const SerialLine& line, termios& t) {
+  if (line.xonxoff)
+    t.c_iflag |= IXON | IXOFF;
+  else
+    t.c_iflag &= ~(IXON | IXOFF | IXANY);
+  if (line.rtscts)
+    t.c_cflag |= CRTSCTS;
+  else
+    t.c_cflag &= ~CRTSCTS;
+  // A line without the wire: the kernel must not wait for or act on a
+  // carrier it can never see.
+  if (line.clocal) t.c_cflag |= CLOCAL;
+}
 
 int OpenSerial(const std::string& path, std::string& error) {
   // O_NONBLOCK: the open must not wait for a carrier the board already has.

@@ -21,7 +21,7 @@ struct Saved {
 constexpr int kSlots = 8;
 Saved slots[kSlots];
 
-termios Raw(termios t, posix::RawFor kind) {
+termios Raw(termios t, posix::RawFor kind, const posix::SerialLine& line) {
   t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                  IXON | IXOFF | IXANY);
   t.c_oflag &= ~OPOST;
@@ -36,8 +36,8 @@ termios Raw(termios t, posix::RawFor kind) {
     case posix::RawFor::kLink:
       break;  // speed and character format as the board set them
     case posix::RawFor::kSerial:
-      t.c_iflag |= IXON | IXOFF;
-      t.c_cflag |= CRTSCTS | CREAD;
+      posix::ApplySerialLine(line, t);
+      t.c_cflag |= CREAD;
       t.c_cflag &=
           ~HUPCL;  // closing must never drop DTR: the board owns the call
       break;
@@ -59,7 +59,7 @@ namespace posix {
 
 bool IsTerminal(int fd) { return fd >= 0 && isatty(fd) == 1; }
 
-bool MakeRaw(int fd, RawFor kind) {
+bool MakeRaw(int fd, RawFor kind, const SerialLine* line) {
   if (!IsTerminal(fd)) return false;
   if (Saved* s = Find(fd)) {
     s->refs++;
@@ -73,7 +73,7 @@ bool MakeRaw(int fd, RawFor kind) {
   free->fd = fd;
   free->refs = 1;
   free->found = found;
-  free->raw = Raw(found, kind);
+  free->raw = Raw(found, kind, line ? *line : SerialLine());
   free->used = true;
   tcsetattr(fd, TCSANOW, &free->raw);
   return true;

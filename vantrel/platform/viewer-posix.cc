@@ -241,20 +241,33 @@ int ListNodes() {
 }
 
 bool RunViewerCommand(int argc, char** argv, int& exitCode) {
-  const ParsedCommandLine line =
-      ParseCommandLine(std::vector<std::string>(argv + (argc > 0), argv + argc));
-  if (line.Has("nodes")) {
-    exitCode = ListNodes();
-    return true;
-  }
+  const std::vector<std::string> args(argv + (argc > 0), argv + argc);
+  const ParsedCommandLine line = ParseCommandLine(args);
   bool attachWithoutNode = false;
   for (const std::string& word : line.unknown)
     attachWithoutNode |= word == "--attach";
-  if (!line.Has("attach") && !attachWithoutNode) return false;
+  const bool attach = line.Has("attach") || attachWithoutNode;
+  if (!attach && !line.Has("nodes")) return false;
+  const char* program = argc > 0 ? argv[0] : "door";
+  // Each is a command line of its own: beside a visit's arguments it is a
+  // mistake in the board's door command (--nodes for --node), never a visit
+  // that quietly lists the nodes instead.
+  const size_t alone = args.size() >= 2 && args[0] == "--attach" ? 2 : 1;
+  if (args.size() != alone) {
+    std::fprintf(stderr,
+                 "%s: --attach N and --nodes take nothing else on the command "
+                 "line\nusage: %s --attach N | %s --nodes\n",
+                 program, program, program);
+    exitCode = 2;
+    return true;
+  }
+  if (!attach) {
+    exitCode = ListNodes();
+    return true;
+  }
   int node = 0;
   if (!ParseNode(line.Value("attach").c_str(), node)) {
-    std::fprintf(stderr, "usage: %s --attach NODE (a node number)\n",
-                 argc > 0 ? argv[0] : "door");
+    std::fprintf(stderr, "usage: %s --attach NODE (a node number)\n", program);
     exitCode = 2;
     return true;
   }

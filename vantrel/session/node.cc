@@ -2,6 +2,8 @@
 // routine, ended with the session.
 #include "vantrel/session/node.h"
 
+#include <cctype>
+
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
@@ -37,9 +39,14 @@ void PublishNode() {
   std::string reason;
   published = PublishedNode();
   if (nodes::Listen(published, reason)) return;
-  // Two live sessions on one node number: the board is set up wrong, and
-  // the other door's viewers must not be taken over.
-  if (reason.find("live door") != std::string::npos) Fail(70, reason);
+  // Another live door on this node number (two boards of one user, two
+  // LOCAL sessions) keeps its socket and its viewers; the caller here still
+  // plays, unwatched, and the sysop is told where no caller reads it.
+  std::string door = Session.DoorName.empty() ? "vantrel" : Session.DoorName;
+  for (char& c : door)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  TheHost().ReportFailure(door, "node " + std::to_string(published) +
+                                    " is not published: " + reason);
 }
 
 void UnpublishNode() {

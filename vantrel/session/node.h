@@ -5,8 +5,9 @@
 #include <string>
 
 // Publishes the console as node<NodeNumber>.sock. A node another live door
-// publishes is never taken: that is a run-time error of start-up. Other
-// failures (no usable node directory) leave the session unpublished.
+// publishes is never taken: the session goes on unpublished and the host's
+// failure report (system log, a standard error no caller reads) says so.
+// Other failures (no usable node directory) leave it unpublished too.
 void PublishNode();
 // Tells attached viewers the node has ended and removes the socket.
 void UnpublishNode();

@@ -184,6 +184,32 @@ TEST_F(NodeTest, StaleSocketIsReplaced) {
   Attach();
 }
 
+// A node another live door publishes is never taken; this session goes on
+// unpublished, and the sysop is told.
+TEST_F(NodeTest, LiveSocketOfAnotherDoorIsNeverTaken) {
+  UnpublishNode();
+  int other = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string path = SocketPath();
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(other, 4), 0);
+  host.failures.clear();
+  PublishNode();
+  EXPECT_FALSE(nodes::Listening());
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].find("node 7 is not published"), std::string::npos)
+      << host.failures[0];
+  UnpublishNode();  // removes nothing of the other door's
+  EXPECT_TRUE(std::filesystem::exists(path));
+  std::string reason;
+  int probe = nodes::Connect(path, reason);
+  EXPECT_GE(probe, 0) << reason;
+  if (probe >= 0) close(probe);
+  close(other);
+}
+
 TEST_F(NodeTest, WholeScreenOnAttachThenOnlyChanges) {
   DisplayText("Main Menu", 11, 1, 0, 0, 5, 30, 0, 0, 0, 0);
   ShowStatusLine();

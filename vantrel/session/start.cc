@@ -1,6 +1,7 @@
 // Start-up: the command line, the configuration file and the board's drop
 // file become the session record; then the status line and the caller link.
 // Every step records its location first, so an error log line names it.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,54 @@ void ExpandTokens(std::string& path) {
   }
 }
 
+// --node N: one configuration file serves every node, %NODE% in it
+// standing for the node's number.
+void NodeInConfiguration(Config& config, const ParsedCommandLine& command) {
+  if (!command.Has("node")) return;
+  std::string node = command.Value("node");
+  bool number = !node.empty() && node.size() <= 5;
+  for (char c : node) number = number && c >= '0' && c <= '9';
+  if (!number) Fail(5, "--node " + node + ": not a node number");
+  const std::string token = "%NODE%";  // in any case, like the other tokens
+  for (std::string& line : config) {
+    for (size_t at = 0; (at = Upper(line).find(token, at)) != std::string::npos;
+         at += node.size())
+      line.replace(at, token.size(), node);
+  }
+}
+
+// The host part of --connect HOST:PORT names this machine. Another host is
+// only ever named by the sysop in VANTREL_COM<n>=tcp:HOST:PORT: a command
+// line is put together by the board, from templates that may carry a
+// caller's words.
+bool Loopback(const std::string& target) {
+  size_t colon = target.rfind(':');
+  std::string host = target.substr(0, colon == std::string::npos ? 0 : colon);
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (host == "localhost" || host == "[::1]") return true;
+  if (host.compare(0, 4, "127.") != 0) return false;
+  int dots = 0;
+  for (char c : host) {
+    if (c == '.') ++dots;
+    else if (c < '0' || c > '9') return false;
+  }
+  return dots == 3;
+}
+
+// --connect HOST:PORT: the link is a connection to a board that listens,
+// whatever the drop file says about the link.
+void ConnectOption() {
+  SessionRecord& s = Session;
+  if (!s.Command.Has("connect")) return;
+  std::string target = s.Command.Value("connect");
+  if (!Loopback(target))
+    Fail(68, "--connect " + target +
+                 ": not this machine (name another host in "
+                 "VANTREL_COM<n>=tcp:HOST:PORT)");
+  s.CallerLinkSpec = "tcp:" + target;
+  s.LinkTelnet = -1;  // raw unless VANTREL_TELNET=1
+}
+
 // GTUSER.BBS names neither port nor node: the configuration file may.
 void GtUserPortAndNode(const Config& config) {
   if (config.size() >= 5) Session.ComPort = ParseInt(config[4]);
@@ -138,11 +187,19 @@ void ReadConfiguration(const std::string& configPath) {
   std::vector<std::string> config = ReadTextLines(configPath);
   if (config.size() < 4) Fail(62, configPath + ": fewer than four lines");
   SessionRecord& s = Session;
-  s.DropFilePath = Upper(Trim(config[0]));
-  ExpandTokens(s.DropFilePath);
-  std::string written = Trim(config[0]);
-  ExpandTokens(written);
-  RememberSpelling(written);
+  NodeInConfiguration(config, s.Command);
+  if (s.Command.Has("dropfile")) {
+    // The board's own path for this node, as it gave it: no tokens.
+    std::string given = Trim(s.Command.Value("dropfile"));
+    s.DropFilePath = Upper(given);
+    RememberSpelling(given);
+  } else {
+    s.DropFilePath = Upper(Trim(config[0]));
+    ExpandTokens(s.DropFilePath);
+    std::string written = Trim(config[0]);
+    ExpandTokens(written);
+    RememberSpelling(written);
+  }
   s.BbsName = Trim(config[1]);
   s.SysopFirstName = Trim(config[2]);
   s.SysopLastName = Trim(config[3]);
@@ -248,6 +305,7 @@ void DoorStart() {
 
   At(LocStartOpenLink);
   if (s.LocalMode != 1) {
+    ConnectOption();
     OpenCallerLink();
     ArmCarrierWatch();
   }

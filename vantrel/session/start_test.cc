@@ -428,3 +428,99 @@ TEST_F(StartTest, DosTooOld) {
 }
 
 }  // namespace
+
+namespace {
+
+// One configuration file for every node: %NODE% is --node's number, and
+// --dropfile replaces line 1 as the board gives it.
+TEST_F(StartTest, NodeAndDropFileFromTheCommandLine) {
+  struct Case {
+    std::string line1;
+    std::vector<std::string> args;
+    std::string path;
+  } cases[] = {
+      {"node%NODE%/DOOR.SYS", {"DOOR.CFG", "--node", "2"}, "NODE2/DOOR.SYS"},
+      {"node%node%/%NoDe%door.sys", {"DOOR.CFG", "--node=17"}, "NODE17/17DOOR.SYS"},
+      {"n%NODE%/%NODE%/DOOR.SYS", {"DOOR.CFG", "--node", "3"}, "N3/3/DOOR.SYS"},
+      {"node%NODE%/DOOR.SYS", {"DOOR.CFG"}, "NODE%NODE%/DOOR.SYS"},
+      {"node%NODE%/DOOR.SYS",
+       {"DOOR.CFG", "--node", "4", "--dropfile", "/bbs/temp/%PCBNODE%door32.sys"},
+       "/BBS/TEMP/%PCBNODE%DOOR32.SYS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line1);
+    ResetSession();
+    host.env = {{"PCBNODE", "9"}};
+    Config(c.line1);
+    host.arguments = c.args;
+    EXPECT_EQ(StartError(), 53);  // none of the drop files exists
+    EXPECT_EQ(Session.DropFilePath, c.path);
+  }
+}
+
+TEST_F(StartTest, NodeThatIsNoNumber) {
+  for (std::string node : {"", "x", "-1", "1 2", "123456"}) {
+    SCOPED_TRACE(node);
+    ResetSession();
+    Config("node%NODE%/DOOR.SYS");
+    host.arguments = {"DOOR.CFG", "--node", node};
+    EXPECT_EQ(StartError(), 5);
+  }
+}
+
+// Two nodes at once from the one file: each reads its own drop file.
+TEST_F(StartTest, OneConfigurationServesTwoNodes) {
+  Config("node%NODE%/DOOR.SYS");
+  std::filesystem::create_directories("node1");
+  std::filesystem::create_directories("node2");
+  WriteFile("node1/DOOR.SYS", CrLfLines(RemoteDoorSys("COM1:", "38400", "ANN ONE")));
+  WriteFile("node2/DOOR.SYS", CrLfLines(RemoteDoorSys("COM1:", "38400", "BOB TWO")));
+  host.env["VANTREL_COM1"] = "fd:5";
+  for (auto [node, name] : {std::pair{"1", "ANN ONE"}, std::pair{"2", "BOB TWO"}}) {
+    ResetSession();
+    host.arguments = {"DOOR.CFG", "--node", node};
+    ASSERT_FALSE(Ends(DoorStart));
+    EXPECT_EQ(Session.UserName, name);
+    KitReset();
+  }
+}
+
+// --connect makes the link a connection to a board that listens, over
+// whatever the drop file named; only this machine may be named there.
+TEST_F(StartTest, ConnectToTheBoard) {
+  struct Case {
+    std::string target;
+    int16_t error;
+  } cases[] = {
+      {"127.0.0.1:4000", 0},
+      {"localhost:4000", 0},
+      {"LocalHost:4000", 0},
+      {"[::1]:4000", 0},
+      {"127.1.2.3:4000", 0},
+      {"10.0.0.1:4000", 68},
+      {"example.org:23", 68},
+      {"127.0.0.1.example.org:23", 68},
+      {"127.evil:23", 68},
+      {"[::ffff:10.0.0.1]:23", 68},
+      {":4000", 68},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    ResetSession();
+    KitReset();
+    Config("DOOR32.SYS");
+    WriteFile("DOOR32.SYS", CrLfLines({"2", "7", "38400", "ENiGMA", "1", "JOHN SMITH",
+                                       "JOHN", "100", "60", "1", "1"}));
+    host.arguments = {"DOOR.CFG", "--connect", c.target};
+    host.linkSpec.clear();
+    EXPECT_EQ(StartError(), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(host.linkSpec, "tcp:" + c.target);
+      EXPECT_EQ(Session.LinkTelnet, -1);
+    } else {
+      EXPECT_TRUE(host.linkSpec.empty()) << "nothing was opened";
+    }
+  }
+}
+
+}  // namespace
