@@ -59,7 +59,8 @@ def first_byte(binary, root):
 
 def all_to_menu(pairs, timeout=60):
     """Drives every caller through the probe and both pauses at once."""
-    steps = [(c.ESC + b"[6n", c.CURSOR_ANSWER), (c.PAUSE_WAIT, b"\r"),
+    steps = [(c.ESC + b"[6n", c.CURSOR_ANSWER),
+             (c.CHARSET_PROBE, c.CP437_ANSWER), (c.PAUSE_WAIT, b"\r"),
              (c.PAUSE_WAIT, b"\r"), (c.MENU_WAIT, None)]
     state = {id(caller): 0 for _, caller in pairs}
     waiting = [caller for _, caller in pairs]

@@ -63,7 +63,7 @@ def start(binary, root, name, publish=True):
     node = c.Node(root, name)
     link, fds, board_end, caller = c.socketpair_link()
     extra = {} if publish else {"VANTREL_NODES": "none"}
-    door = c.Door(binary, node, link, pass_fds=fds, extra_env=extra)
+    door = c.Door(binary, node, link, pass_fds=fds, settings=extra)
     c.release_board_end(board_end)
     return node, door, caller
 

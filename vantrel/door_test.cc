@@ -48,17 +48,17 @@ TEST_F(DoorHeaderTest, ShowSendsWhatItsOptionsSay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    host.callerOut.clear();
+    host.Sent().clear();
     vantrel::Show(c.text, c.style);
-    EXPECT_EQ(host.callerOut, c.sent);
+    EXPECT_EQ(host.Sent(), c.sent);
   }
 }
 
 TEST_F(DoorHeaderTest, MoveToPlacesTheNextShowAndSendsNothing) {
   vantrel::MoveTo(40, 0);  // held inside the caller's rows
-  EXPECT_EQ(host.callerOut, "");
+  EXPECT_EQ(host.Sent(), "");
   vantrel::Show("x");
-  EXPECT_EQ(host.callerOut, "\x1b[23;1f\x1b[1;37;40mx\x1b[0m");
+  EXPECT_EQ(host.Sent(), "\x1b[23;1f\x1b[1;37;40mx\x1b[0m");
 }
 
 TEST_F(DoorHeaderTest, AskTellsATimeOutFromACallerWhoTypedMinusOne) {
@@ -72,8 +72,8 @@ TEST_F(DoorHeaderTest, AskShowsAPromptWithoutMarkupAsTyped) {
   EXPECT_EQ(vantrel::Ask({.prompt = "~Ann~? ", .row = 4, .col = 1,
                           .autoReturn = true, .newLine = false}),
             "y");
-  EXPECT_NE(host.callerOut.find("~Ann~? "), std::string::npos) << host.callerOut;
-  EXPECT_EQ(host.callerOut.find("\r\n"), std::string::npos);
+  EXPECT_NE(host.Sent().find("~Ann~? "), std::string::npos) << host.Sent();
+  EXPECT_EQ(host.Sent().find("\r\n"), std::string::npos);
 }
 
 TEST_F(DoorHeaderTest, KeyTakesOneKeyWithoutEcho) {
@@ -81,7 +81,7 @@ TEST_F(DoorHeaderTest, KeyTakesOneKeyWithoutEcho) {
   host.Send("q\x1b[A");
   EXPECT_EQ(vantrel::Key(), "q");
   EXPECT_EQ(vantrel::Key(), "UP");
-  EXPECT_EQ(host.callerOut.find('q'), std::string::npos);
+  EXPECT_EQ(host.Sent().find('q'), std::string::npos);
 }
 
 TEST_F(DoorHeaderTest, LookingAtTheCallerChangesNothingWrittenBack) {

@@ -193,7 +193,7 @@ TEST_F(GameTest, CallerWithoutAnsiIsSentBack) {
   host.CallerReplies("to Continue", "\r");
   host.CallerReplies("to Continue", "\r");
   EXPECT_TRUE(Ends(VokrinaMain));
-  const std::string& out = host.callerOut;
+  const std::string& out = host.Sent();
   size_t signOn = out.find("Vokrina v1.5 - Compiled 02/07/94");
   size_t refused = out.find("This Door requires ANSI.SYS compatibility!");
   ASSERT_NE(signOn, std::string::npos);  // plain, without colours
@@ -227,7 +227,7 @@ TEST_P(ColourQuestion, AskedOnlyWithoutColour) {
     host.CallerReplies("Your Choice? ", "q");
     host.When(
         [this] {
-          return host.callerOut.find("Top Ten Scores") != std::string::npos;
+          return host.Sent().find("Top Ten Scores") != std::string::npos;
         },
         [&] {
           colourInPlay = Session.ColorMode;
@@ -235,7 +235,7 @@ TEST_P(ColourQuestion, AskedOnlyWithoutColour) {
         });
   }
   EXPECT_TRUE(Ends(VokrinaMain));
-  const std::string& out = host.callerOut;
+  const std::string& out = host.Sent();
   EXPECT_EQ(out.find("You will need to be in Color Mode") != std::string::npos,
             c.asked);
   EXPECT_EQ(out.find("Your Choice? ") != std::string::npos, c.plays);
@@ -266,10 +266,10 @@ TEST_F(GameTest, FarewellLine) {
   host.CallerReplies("Your Choice? ", "q");
   host.CallerReplies("to Continue", "\r");
   EXPECT_TRUE(Ends(MainMenu));
-  EXPECT_NE(host.callerOut.find(
+  EXPECT_NE(host.Sent().find(
                 "\x1b[1;1f\x1b[1;32;40m\x1b[0m\x1b[0;37;40mReturning you to"),
             std::string::npos);
-  EXPECT_NE(host.callerOut.find("\x1b[1;32;40m The Board "), std::string::npos);
+  EXPECT_NE(host.Sent().find("\x1b[1;32;40m The Board "), std::string::npos);
 }
 
 // --- The menu --------------------------------------------------------------
@@ -421,16 +421,16 @@ TEST_F(GameTest, CallerScanCodesAreArrowKeys) {
   then("\r");
   host.When(
       [this] {
-        return host.callerOut.find("break the ice") != std::string::npos;
+        return host.Sent().find("break the ice") != std::string::npos;
       },
       [] { throw Stop{}; });
   EXPECT_TRUE(RunsUntilStop(MainMenu));
   EXPECT_EQ(seen, (std::vector<int>{5, 1, 2, 2, 2}));
-  size_t first = host.callerOut.find("Invalid selection!");
+  size_t first = host.Sent().find("Invalid selection!");
   ASSERT_NE(first, std::string::npos);
-  EXPECT_NE(host.callerOut.find("Invalid selection!", first + 1),
+  EXPECT_NE(host.Sent().find("Invalid selection!", first + 1),
             std::string::npos);
-  EXPECT_NE(host.callerOut.find("\x1b[0m\a"), std::string::npos);  // the beep
+  EXPECT_NE(host.Sent().find("\x1b[0m\a"), std::string::npos);  // the beep
 }
 
 // With Caps Lock on, the caller's H and P choose Help and Phrases.
@@ -511,7 +511,7 @@ TEST_P(QuizAnswers, ScoreAndVerdicts) {
   // The verdicts in the order the caller saw them.
   std::vector<std::pair<size_t, std::string>> found;
   for (const char* v : {"Right one", "Wrong one", "Right two", "Wrong two"}) {
-    size_t at = host.callerOut.find(v);
+    size_t at = host.Sent().find(v);
     if (at != std::string::npos) found.push_back({at, v});
   }
   std::sort(found.begin(), found.end());
@@ -561,7 +561,7 @@ TEST_F(GameTest, NoAnswerIn160SecondsIsWrong) {
   host.CallerReplies("Q two?", "a\r");
   PlayQuiz(1);
   EXPECT_EQ(Score, 10);
-  EXPECT_NE(host.callerOut.find("Wrong one"), std::string::npos);
+  EXPECT_NE(host.Sent().find("Wrong one"), std::string::npos);
   EXPECT_GE(Session.LastKeyTime - 10 * 3600, 160);
 }
 
@@ -583,10 +583,10 @@ TEST_F(GameTest, QuizLayouts) {
     WriteFile(name, CrLfLines(kTwoQuestions));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
-    host.callerOut.clear();
+    host.Sent().clear();
     host.Send("b\rc\r");
     PlayQuiz(c.set);
-    const std::string& out = host.callerOut;
+    const std::string& out = host.Sent();
     EXPECT_NE(out.find(c.question + "\x1b[1;37;44mQ one?"), std::string::npos);
     EXPECT_NE(out.find(c.choice + "\x1b[1;37;40mA) a1"), std::string::npos);
     EXPECT_NE(out.find("\x1b[14;" + c.choice.substr(5) + "\x1b[1;37;40mD) d1"),

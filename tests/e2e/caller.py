@@ -241,17 +241,17 @@ class Door:
     """The real program started by a board on a node."""
 
     def __init__(self, binary, node, link, pass_fds=(), args=(),
-                 stdio=None, extra_env=None):
+                 stdio=None, settings=None):
         """link: VANTREL_COM1 (None leaves it unset); stdio: a descriptor
-        to give the door as its standard input and output; extra_env: more
-        settings for the door."""
+        to give the door as its standard input and output; settings: more
+        VANTREL_* variables."""
         env = {k: v for k, v in os.environ.items()
                if not k.startswith("VANTREL_")}
         env["VANTREL_CONSOLE"] = "none"
         # The node's console is published beside the node directory, so
         # that visits running at once never meet on one node number.
         env["VANTREL_NODES"] = node.dir + "-nodes"
-        env.update(extra_env or {})
+        env.update(settings or {})
         if link is not None:
             env["VANTREL_COM1"] = link
         self.node = node
@@ -533,6 +533,13 @@ def release_board_end(board_end):
 # --- A visit up to the menu -----------------------------------------------------
 
 CURSOR_ANSWER = ESC + b"[12;40R"
+# After that answer the door asks whether the terminal decodes UTF-8: U+2500
+# at the start of the line, the request, the line blanked, the cursor back
+# where the answer had it. The cursor then stood at column 2 on a UTF-8
+# terminal, at column 4 on one that shows bytes (three CP437 glyphs).
+CHARSET_PROBE = (b"\r\xe2\x94\x80" + ESC + b"[6n\r   " + ESC + b"[12;40H")
+CP437_ANSWER = ESC + b"[12;4R"
+UTF8_ANSWER = ESC + b"[12;2R"
 PAUSE_WAIT = ESC + b"[23;53f" + colour(11, 0) + RESET
 MENU_WAIT = ESC + b"[19;34f" + colour(15, 0) + b"Your Choice? " + RESET
 
@@ -541,10 +548,18 @@ def enter_key(caller):
     return b"\r\n" if caller.telnet else b"\r"
 
 
-def to_menu(caller, timeout=15):
-    """Answers the terminal probe and passes both pauses (loosely)."""
+def answer_probe(caller, timeout=15, utf8=False):
+    """Answers the terminal probe as an ANSI terminal with its cursor at row
+    12, column 40 that shows bytes (CP437), or decodes UTF-8."""
     caller.until(ESC + b"[6n", timeout, "the cursor-position request")
     caller.send(CURSOR_ANSWER)
+    caller.until(CHARSET_PROBE, timeout, "the character-set probe")
+    caller.send(UTF8_ANSWER if utf8 else CP437_ANSWER)
+
+
+def to_menu(caller, timeout=15):
+    """Answers the terminal probe and passes both pauses (loosely)."""
+    answer_probe(caller, timeout)
     caller.until(PAUSE_WAIT, timeout, "the sign-on pause")
     caller.send(enter_key(caller))
     caller.until(PAUSE_WAIT, timeout, "the picture pause")

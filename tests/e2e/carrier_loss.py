@@ -46,6 +46,8 @@ def reach(caller, where):
     if where == "probe":
         return  # the probe waits for an answer that never comes
     caller.send(c.CURSOR_ANSWER)
+    caller.until(c.CHARSET_PROBE, 10, "the character-set probe")
+    caller.send(c.CP437_ANSWER)
     caller.until(c.PAUSE_WAIT, 10, "the sign-on pause")
     if where == "pause":
         return

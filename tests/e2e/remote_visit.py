@@ -48,6 +48,12 @@ def visit(binary, kind, r):
         if caller.telnet:
             negotiate(caller)
         caller.send(c.CURSOR_ANSWER)
+        # The character-set probe follows the answer at once; answered as a
+        # terminal that shows bytes, everything after it is CP437.
+        probe = caller.until(c.CHARSET_PROBE, 10, "the character-set probe")
+        r.equal("%s: the character-set probe follows the answer" % kind,
+                probe, c.CHARSET_PROBE)
+        caller.send(c.CP437_ANSWER)
 
         screen, want = c.signon_screen()
         got = caller.screen(len(want), 10)

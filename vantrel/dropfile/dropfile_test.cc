@@ -31,7 +31,7 @@ TEST_F(DropFileTest, MissingFileIsShownThenError53AtTheReader) {
   EXPECT_EQ(Row(1), std::string(80, ' '));
   EXPECT_EQ(Row(19).substr(19, 27), "Error reading System File!!");
   EXPECT_EQ(console::Model().Attr(19, 20), 0x0C);  // light red on black
-  EXPECT_TRUE(host.callerOut.empty());
+  EXPECT_TRUE(host.Sent().empty());
 }
 
 TEST_F(DropFileTest, AKeyEndsThePauseEarly) {

@@ -159,6 +159,8 @@ struct SessionRecord {
   int16_t SkipInputNewLine = 0;  // 1: next completed input has no line end
   int16_t ArrowKeys = 0;         // 1: arrow keys come back as words
   int16_t KeyHelpShown = 0;      // 1 while key help occupies rows 24-25
+  int32_t StatusMark = -1;       // the 30-second mark of the input's last
+                                 // refresh: seconds / 30; -1 before any turn
   int16_t ChatActive = 0;        // 1 while sysop chat runs
   int16_t LinkOpen = 0;          // 1 while the caller link is open
   std::string DoorTitle;         // shown on the status line and farewell

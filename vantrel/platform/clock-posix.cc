@@ -8,7 +8,9 @@
 namespace posix {
 
 ClockTime LocalNow() {
-  time_t now = time(nullptr);
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  time_t now = ts.tv_sec;
   struct tm local {};
   localtime_r(&now, &local);
   ClockTime t;
@@ -19,6 +21,7 @@ ClockTime LocalNow() {
   t.minute = local.tm_min;
   // A leap second shows as the last second of its minute.
   t.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  t.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
   return t;
 }
 

@@ -20,6 +20,8 @@ struct Console {
   // takes UTF-8; dropped on Reset, so the next flush starts from a clear
   // terminal.
   std::unique_ptr<Renderer> renderer;
+  unsigned resizes = 0;  // the terminal's resize count the renderer knows
+  bool bell = false;     // a BEL was written since the last frame
   KeyDecoder keys;
   // The local display is off: the terminal shows this cleared screen.
   bool shown = true;
@@ -33,13 +35,30 @@ Console& TheConsole() {
 
 Screen& S() { return TheConsole().screen; }
 
-// The next frame, or "" when there is no terminal or nothing changed.
+// The next frame, or "" when there is no terminal or nothing changed. A
+// resized terminal gets the whole screen again, fitted to its size; a bell
+// rings after the frame.
 std::string Frame() {
   Console& c = TheConsole();
   Host& host = TheHost();
+  bool bell = c.bell;
+  c.bell = false;
   if (!host.TerminalPresent()) return "";
-  if (!c.renderer) c.renderer = std::make_unique<Renderer>(host.TerminalUtf8());
-  return c.renderer->Frame(c.shown ? c.screen : c.blank);
+  int rows = 0, cols = 0;
+  unsigned resizes = 0;
+  host.TerminalSize(rows, cols, resizes);
+  if (!c.renderer) {
+    c.renderer = std::make_unique<Renderer>(host.TerminalUtf8());
+    c.resizes = resizes;
+  }
+  if (resizes != c.resizes) {
+    c.resizes = resizes;
+    c.renderer->Invalidate();
+  }
+  c.renderer->SetSize(rows, cols);
+  std::string out = c.renderer->Frame(c.shown ? c.screen : c.blank);
+  if (bell) out += '\a';
+  return out;
 }
 
 }  // namespace
@@ -53,12 +72,17 @@ void Reset() {
   c.screen.Reset();
   c.ansi.Reset();
   c.renderer.reset();
+  c.bell = false;
   c.keys = KeyDecoder();
   c.shown = true;
   c.blank.SetCursorVisible(false);
 }
 
-void Write(const std::string& bytes) { TheConsole().ansi.Feed(bytes); }
+void Write(const std::string& bytes) {
+  Console& c = TheConsole();
+  c.ansi.Feed(bytes);
+  if (bytes.find('\a') != std::string::npos) c.bell = true;
+}
 
 void SetCursor(int row, int col) { S().MoveCursor(row, col); }
 
@@ -77,6 +101,7 @@ void Teletype(uint8_t ch) {
   Screen& s = S();
   switch (ch) {
     case 7:
+      TheConsole().bell = true;
       break;
     case 8:
       s.Backspace();
@@ -137,7 +162,8 @@ void Restore() {
   // sysop's shell); a second restore at the end has nothing to undo.
   Renderer* renderer = TheConsole().renderer.get();
   if (!renderer || !renderer->Started() || !TheHost().TerminalPresent()) return;
-  std::string bytes = Frame() + TerminalRestoreBytes();
+  std::string bytes = Frame();
+  bytes += TerminalRestoreBytes(renderer->BottomRow());
   renderer->Invalidate();
   TheHost().TerminalWrite(bytes);
 }

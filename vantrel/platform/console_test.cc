@@ -207,4 +207,52 @@ TEST_F(ConsoleTest, ASequenceSplitAcrossReads) {
   EXPECT_EQ(console::ReadKey(), std::string("\0B", 2));
 }
 
+TEST_F(ConsoleTest, ALocalBeepReachesTheTerminalAsBel) {
+  host.terminalPresent = true;
+  console::Flush();
+  console::Write("x");
+  console::Flush();
+  EXPECT_EQ(host.terminalOut.find('\a'), std::string::npos);
+  for (auto beep : {+[] { console::Write("\a"); },
+                    +[] { console::Teletype(7); }}) {
+    host.terminalOut.clear();
+    beep();
+    console::Flush();
+    EXPECT_EQ(host.terminalOut, "\a");  // nothing else changed
+    host.terminalOut.clear();
+    console::Flush();
+    EXPECT_EQ(host.terminalOut, "");  // once
+  }
+}
+
+TEST_F(ConsoleTest, AResizeRedrawsTheWholeScreenFittedToTheTerminal) {
+  host.terminalPresent = true;
+  console::SetCursor(25, 1);
+  console::Write("status row");
+  console::SetCursor(1, 1);
+  console::Write("top row");
+  console::Flush();
+  host.terminalOut.clear();
+  console::Flush();
+  EXPECT_EQ(host.terminalOut, "");
+
+  // A resize of the same size: its content is lost, everything again.
+  host.terminalResizes++;
+  console::Flush();
+  EXPECT_EQ(host.terminalOut.substr(0, 11), "\x1b[0m\x1b[2J\x1b[H");
+  EXPECT_NE(host.terminalOut.find("top row"), std::string::npos);
+
+  // 80 x 24: the status row on the terminal's row 24, the top row cut.
+  host.terminalOut.clear();
+  host.terminalRows = 24;
+  host.terminalResizes++;
+  console::Flush();
+  EXPECT_NE(host.terminalOut.find("\x1b[24;1Hstatus row"),
+            std::string::npos) << testing::PrintToString(host.terminalOut);
+  EXPECT_EQ(host.terminalOut.find("top row"), std::string::npos);
+  host.terminalOut.clear();
+  console::Restore();
+  EXPECT_EQ(host.terminalOut, "\x1b[0m\x1b[?25h\x1b[24;1H\r\n");
+}
+
 }  // namespace

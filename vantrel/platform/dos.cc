@@ -9,6 +9,7 @@
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
+#include "vantrel/platform/kit.h"
 
 int32_t SecondsSinceMidnight() {
   ClockTime t = TheHost().Now();
@@ -41,12 +42,14 @@ std::string HourMinuteText() { return TimeText().substr(0, 5); }
 void DelaySeconds(int16_t n) {
   if (n <= 0) return;
   console::Flush();
+  ComFlush();
   // n periods of 18 ticks of the PC timer (1193182 / 65536 Hz).
   TheHost().SleepMs(static_cast<int64_t>(n) * 18 * 65536000LL / 1193182);
 }
 
 void PauseOrKey(int64_t ms) {
   console::Flush();
+  ComFlush();
   Host& host = TheHost();
   int64_t end = host.MonotonicMs() + ms;
   for (;;) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vantrel/platform/host.h"
@@ -26,8 +27,11 @@ void Sleep(int64_t ms);
 // the program. Idempotent; clears an earlier hangup.
 void InstallSignalHandlers();
 bool HangupSeen();
-// Readable once a hangup arrived since the last DrainHangupWake, so that a
-// poll() wakes even when the signal came just before it.
+// SIGWINCH: how many times the terminal has been resized so far.
+unsigned ResizesSeen();
+// Readable once a hangup (or a resize) arrived since the last
+// DrainHangupWake, so that a poll() wakes even when the signal came just
+// before it.
 int HangupWakeFd();
 void DrainHangupWake();
 // Around the sysop's shell: the keys of a cooked terminal (Ctrl-C, Ctrl-\,
@@ -96,17 +100,27 @@ class Console {
   void Write(const std::string& bytes);
   std::string Read();
   void Cooked(bool cooked);
+  // The terminal's size; 0 where it cannot be told.
+  void Size(int& rows, int& cols) const;
+  // Whether the terminal takes UTF-8, by setting (VANTREL_CONSOLE_CHARSET):
+  // "utf8" or "cp437" as named; otherwise the terminal is asked (a UTF-8
+  // character, then where the cursor went) and, when it does not answer,
+  // localeUtf8 decides. Asked once; later calls give the same answer.
+  bool Utf8(const std::string& setting, bool localeUtf8);
   // Input has ended (end of file, hang-up): no more keys, output stays.
   void DropInput() { in_ = -1; }
 
  private:
   void Take(int in, int out, bool own);
+  int Ask();
 
   int in_ = -1, out_ = -1;  // -1: none
   bool own_ = false;        // in_/out_ is a descriptor we opened
   bool explicit_ = false;
   std::vector<int> raw_;  // descriptors put into raw mode
   std::string warning_;   // why VANTREL_CONSOLE could not be used
+  int utf8_ = -1;  // the terminal's answer: 1 UTF-8, 0 not, 2 none, -1 unasked
+  std::string typed_;     // keys that came in while the terminal was asked
 };
 
 // --- The caller link (link-posix.cc, link-serial-posix.cc) ------------------
@@ -126,7 +140,9 @@ class Link {
   // a descriptor other than standard input.
   bool Elsewhere() const { return elsewhere_; }
   int Read(char* buffer, int max);
-  bool Write(const std::string& bytes);
+  // What the link takes at once, or within waitMs when it takes nothing;
+  // -1 when the line is gone.
+  int64_t Write(std::string_view bytes, int64_t waitMs);
   bool Carrier();
   void Purge();
 
@@ -140,6 +156,7 @@ class Link {
   bool own_ = false;  // a device we opened (closed by Close)
   bool socketIn_ = false, socketOut_ = false;
   bool elsewhere_ = false;
+  bool modemLines_ = true;  // until the terminal says it has none (a pty)
   std::vector<int> raw_;
 };
 
@@ -157,8 +174,9 @@ int OpenSerial(const std::string& path, std::string& error);
 // address); host names are resolved, so only the sysop's settings may name
 // one. -1 with error.
 int ConnectOut(const std::string& target, std::string& error);
-// The carrier-detect line of a terminal; true where it has none to ask.
-bool CarrierDetect(int fd);
+// The carrier-detect line of a terminal: 1 up, 0 down, -1 when the
+// terminal has no modem lines to ask (a pseudo-terminal: ask no more).
+int CarrierDetect(int fd);
 
 // --- The sysop's shell (shell-posix.cc) -------------------------------------
 // Runs shell interactively on the console's descriptors and waits for it.

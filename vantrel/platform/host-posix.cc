@@ -67,7 +67,7 @@ class PosixHost : public Host {
     console_.Choose(GetEnv("VANTREL_CONSOLE"), local_);
     if (!console_.Warning().empty())
       std::fprintf(stderr, "%s\n", console_.Warning().c_str());
-    utf8_ = LocaleIsUtf8();
+    utf8_ = LocaleIsUtf8();  // when the terminal does not say
     SetConsoleKeysTrusted(local_ || console_.Explicit());
   }
 
@@ -91,7 +91,13 @@ class PosixHost : public Host {
   }
 
   bool TerminalPresent() override { return console_.Present(); }
-  bool TerminalUtf8() override { return utf8_; }
+  bool TerminalUtf8() override {
+    return console_.Utf8(GetEnv("VANTREL_CONSOLE_CHARSET"), utf8_);
+  }
+  void TerminalSize(int& rows, int& cols, unsigned& resizes) override {
+    console_.Size(rows, cols);
+    resizes = posix::ResizesSeen();
+  }
   void TerminalWrite(const std::string& bytes) override {
     console_.Write(bytes);
   }
@@ -114,8 +120,8 @@ class PosixHost : public Host {
   int LinkRead(char* buffer, int max) override {
     return link_.Read(buffer, max);
   }
-  bool LinkWrite(const std::string& bytes) override {
-    return link_.Write(bytes);
+  int64_t LinkWrite(std::string_view bytes, int64_t waitMs) override {
+    return link_.Write(bytes, waitMs);
   }
   bool LinkCarrier() override { return link_.Carrier(); }
   void LinkPurge() override { link_.Purge(); }

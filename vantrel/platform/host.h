@@ -10,11 +10,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ClockTime {
   int year = 1994, month = 1, day = 1;  // local calendar date
   int hour = 0, minute = 0, second = 0; // local wall-clock time
+  int millisecond = 0;                  // into the second, for timed waits
 };
 
 // What the caller link turned out to be once opened.
@@ -53,6 +55,12 @@ class Host {
   // model is still kept, nothing is shown, no local keys arrive.
   virtual bool TerminalPresent() = 0;
   virtual bool TerminalUtf8() = 0;        // translate CP437 to UTF-8
+  // The terminal's size (0 where it cannot be told), and how many times it
+  // has been resized so far: a new count means its content is lost.
+  virtual void TerminalSize(int& rows, int& cols, unsigned& resizes) {
+    rows = cols = 0;
+    resizes = 0;
+  }
   virtual void TerminalWrite(const std::string& bytes) = 0;
   virtual std::string TerminalRead() = 0; // bytes typed so far; never waits
   // Normal (cooked) mode around the sysop's shell, raw mode back afterwards.
@@ -66,9 +74,11 @@ class Host {
   // 0 when nothing is waiting, -1 when the line is gone (end of file,
   // hang-up, reset).
   virtual int LinkRead(char* buffer, int max) = 0;
-  // Hands the whole string to the link, waiting as the link accepts it.
-  // False when the line is gone (broken pipe, hang-up).
-  virtual bool LinkWrite(const std::string& bytes) = 0;
+  // Hands bytes to the link: what it takes at once, or, when it takes
+  // nothing, what it takes within waitMs (ends early on a hang-up signal).
+  // Returns the count taken (0 when none), -1 when the line is gone
+  // (broken pipe, hang-up, reset).
+  virtual int64_t LinkWrite(std::string_view bytes, int64_t waitMs) = 0;
   virtual bool LinkCarrier() = 0;         // carrier present (modem lines)
   virtual void LinkPurge() = 0;           // drop what the kernel holds
 

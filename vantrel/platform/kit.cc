@@ -1,16 +1,24 @@
 // The serial-port kit over the host's caller link: a receive buffer filled
 // in large reads, telnet taken apart on a TCP socket, line ends folded to
-// one CR, and the carrier-loss report.
+// one CR, an output buffer sent a screen at a time under the write
+// deadlines, and the carrier-loss report.
 #include "vantrel/platform/kit.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
+#include "vantrel/platform/charset.h"
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/telnet.h"
 
 namespace {
 
 constexpr int kChunk = 4096;
+constexpr size_t kSendAt = 64 * 1024;  // a buffer this full goes at once
+constexpr int64_t kStallMs = 60000;    // no output taken for this long: gone
+constexpr int64_t kDueStallMs = 1000;  // the same once the limits are due
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
 struct Kit {
   bool open = false;
@@ -22,8 +30,13 @@ struct Kit {
   bool afterCr = false;    // the last byte kept was a CR
   std::string useLink;     // link named by the drop file
   int16_t useTelnet = -1;  // -1 as the link turns out, 0 off, 1 on
+  std::string out;         // output not yet handed to the link
   std::string error;
   void (*handler)() = nullptr;
+  bool utf8 = false;       // the caller's terminal decodes UTF-8
+  Utf8OutState utf8Out;    // where the output left the terminal's parser
+  Utf8KeyDecoder utf8In;   // UTF-8 keys to CP437 ones
+  int64_t (*deadline)() = nullptr;
 };
 
 Kit kit;
@@ -46,18 +59,31 @@ void Keep(char c) {
   kit.buffer += c == '\n' ? '\r' : c;
 }
 
+// The caller's data: from a UTF-8 terminal each character becomes one
+// CP437 key (or none) before the line ends are folded.
+void KeepAll(std::string_view data) {
+  for (char c : data) {
+    if (kit.utf8) {
+      int key = kit.utf8In.Feed(static_cast<uint8_t>(c));
+      if (key == Utf8KeyDecoder::kNothing) continue;
+      c = static_cast<char>(key);
+    }
+    Keep(c);
+  }
+}
+
 // Bytes as they came off the line: telnet commands answered and dropped,
 // the data kept.
 void Take(const char* bytes, int n) {
+  std::string_view line(bytes, static_cast<size_t>(n));
   if (!kit.info.telnet) {
-    for (int i = 0; i < n; ++i) Keep(bytes[i]);
+    KeepAll(line);
     return;
   }
   std::string data, replies;
-  kit.telnet.Feed(std::string_view(bytes, static_cast<size_t>(n)), data,
-                  replies);
-  if (!replies.empty() && !TheHost().LinkWrite(replies)) kit.gone = true;
-  for (char c : data) Keep(c);
+  kit.telnet.Feed(line, data, replies);
+  kit.out += replies;  // sent with the next output, never escaped
+  KeepAll(data);
 }
 
 // One read from the line; false when nothing came (or the line is gone).
@@ -89,6 +115,53 @@ void Report() {
   if (kit.handler) kit.handler();
 }
 
+// The one output step: text as the door wrote it becomes the bytes the
+// caller's line carries. A UTF-8 caller gets the text transcoded; telnet's
+// doubling of 255 comes after.
+void Queue(const std::string& text) {
+  std::string utf8;
+  if (kit.utf8) utf8 = Cp437ToUtf8Text(text, kit.utf8Out);
+  std::string_view data = kit.utf8 ? std::string_view(utf8) : text;
+  if (kit.info.telnet)
+    AppendTelnetEscaped(kit.out, data);
+  else
+    kit.out += data;
+}
+
+// Hands the output buffer to the link. The link may take it slowly, but a
+// caller who stops taking it is gone after kStallMs without progress, or
+// kDueStallMs once the session's limits are due. False when the line is
+// gone; the buffer is empty either way.
+bool SendOut() {
+  Host& host = TheHost();
+  std::string_view rest(kit.out);
+  int64_t progress = host.MonotonicMs();
+  while (!rest.empty() && !kit.gone) {
+    if (host.HangupRequested()) {
+      kit.gone = true;
+      break;
+    }
+    int64_t limit = kit.deadline ? kit.deadline() : kNever;
+    int64_t end = std::min(progress + kStallMs,
+                           std::max(limit, progress + kDueStallMs));
+    int64_t now = host.MonotonicMs();
+    if (now >= end) {
+      kit.gone = true;
+      break;
+    }
+    int64_t n = host.LinkWrite(rest, end - now);
+    if (n < 0) {
+      kit.gone = true;
+    } else if (n > 0) {
+      rest.remove_prefix(static_cast<size_t>(std::min<int64_t>(
+          n, static_cast<int64_t>(rest.size()))));
+      progress = host.MonotonicMs();
+    }
+  }
+  kit.out.clear();
+  return !kit.gone;
+}
+
 }  // namespace
 
 void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
@@ -102,6 +175,7 @@ void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
   kit.buffer.clear();
   kit.next = 0;
   kit.afterCr = false;
+  ComUseUtf8(false);
   if (!kit.open)
     kit.error = kit.info.error.empty() ? "cannot open" : kit.info.error;
   if (fossil) cell = kit.open ? 6484 : 0;
@@ -109,6 +183,7 @@ void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
 
 void ComClose() {
   if (!kit.open) return;
+  SendOut();  // the last of the output; a line already gone takes none
   kit.open = false;
   TheHost().LinkClose();
 }
@@ -116,6 +191,7 @@ void ComClose() {
 void ComPurgeInput() {
   kit.buffer.clear();
   kit.next = 0;
+  kit.utf8In.Reset();
   if (!kit.open) return;
   TheHost().LinkPurge();
   // What the kernel still holds goes too. It passes the telnet decoder and
@@ -127,6 +203,7 @@ void ComPurgeInput() {
 
 int16_t ComDataWaiting() {
   if (!kit.open) return 0;
+  SendOut();
   if (Lost()) {
     Report();
     return 0;
@@ -144,18 +221,28 @@ int16_t ComReadByte() {
 
 void ComWriteString(const std::string& text) {
   if (!kit.open || text.empty()) return;
-  bool sent = !kit.gone &&
-              TheHost().LinkWrite(kit.info.telnet ? TelnetEscape(text) : text);
-  if (!sent) {
-    kit.gone = true;
+  if (kit.gone) {
     Report();
+    return;
   }
+  Queue(text);
+  if (kit.out.size() >= kSendAt) ComFlush();
+}
+
+void ComFlush() {
+  if (!kit.open || kit.out.empty()) return;
+  if (!SendOut()) Report();
 }
 
 int16_t ComCarrierLost() {
   if (!kit.open) return 0;
+  SendOut();
   return Lost() ? 1 : 0;
 }
+
+int16_t ComLinkIsSerial() { return kit.open && kit.info.serial ? 1 : 0; }
+
+void ComSetWriteDeadline(int64_t (*deadline)()) { kit.deadline = deadline; }
 
 void ComSetCarrierHandler(void (*handler)()) { kit.handler = handler; }
 
@@ -164,5 +251,13 @@ const std::string& ComOpenError() { return kit.error; }
 void ComUseLink(const std::string& linkName) { kit.useLink = linkName; }
 
 void ComUseTelnet(int16_t mode) { kit.useTelnet = mode; }
+
+void ComUseUtf8(bool on) {
+  kit.utf8 = on;
+  kit.utf8Out = Utf8OutState();
+  kit.utf8In.Reset();
+}
+
+bool ComUtf8() { return kit.utf8; }
 
 void KitReset() { kit = Kit{}; }

@@ -5,7 +5,10 @@
 // and output; a TCP socket speaks telnet. The link for port n is named by
 // VANTREL_COM<n> (or by the drop file itself, Session.CallerLinkSpec).
 // Received bytes are read in large chunks into the kit's own buffer;
-// ComReadByte serves one byte from it.
+// ComReadByte serves one byte from it. Output goes into the kit's output
+// buffer and leaves in one write when the door is about to wait (ComFlush,
+// and every question about the line: ComDataWaiting, ComCarrierLost), when
+// the buffer holds 64 KB, and when the link is closed.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +24,16 @@ void ComClose();                    // gives the link back as found
 void ComPurgeInput();               // drops every byte received so far
 int16_t ComDataWaiting();           // nonzero when a byte waits; carrier check
 int16_t ComReadByte();              // next byte, 0 at once when none
-void ComWriteString(const std::string& text);  // all of it, or carrier loss
+void ComWriteString(const std::string& text);  // into the output buffer
+void ComFlush();                    // sends the buffer now; carrier check
 int16_t ComCarrierLost();           // nonzero when the carrier is gone
+int16_t ComLinkIsSerial();          // nonzero on a serial device we opened
+
+// A caller who takes no output must not hold the node: a write waits at
+// most 60 s without progress, and once the session's limits are due (the
+// monotonic ms deadline() gives) no more than 1 s without progress; then
+// the line counts as gone (carrier loss). nullptr: only the 60 s.
+void ComSetWriteDeadline(int64_t (*deadline)());
 
 // The carrier-loss report: while armed, ComDataWaiting and ComWriteString
 // call the handler right after they find the carrier gone (it never returns).
@@ -39,6 +50,13 @@ void ComUseLink(const std::string& linkName);
 // Telnet on the next ComOpen: -1 as the link turns out (a TCP socket speaks
 // it unless VANTREL_TELNET is off), 0 never, 1 always (Session.LinkTelnet).
 void ComUseTelnet(int16_t mode);
+
+// The caller's terminal decodes UTF-8 (the terminal probe found it, or the
+// sysop said so): from now on the CP437 text the door sends goes out as
+// UTF-8, and the caller's UTF-8 characters come in as CP437 keys. Off at
+// every ComOpen.
+void ComUseUtf8(bool on);
+bool ComUtf8();
 
 // Back to a closed kit with empty buffers and no handler (start of a test).
 void KitReset();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "vantrel/platform/telnet.h"
@@ -79,7 +80,7 @@ TEST_F(KitTest, TelnetOnlyWhenTheLinkSpeaksIt) {
   host.Send(B({255, 253, 1}) + "x");
   EXPECT_EQ(ReadAll(), B({255, 253, 1}) + "x");
   ComWriteString(B({255}));
-  EXPECT_EQ(host.callerOut, B({255}));
+  EXPECT_EQ(host.Sent(), B({255}));
   EXPECT_EQ(reports, 0);
 }
 
@@ -111,7 +112,7 @@ TEST_F(KitTest, TelnetStaysInStepAcrossAPurge) {
   // Purged: data, a request (still answered) and half a command.
   host.Send("junk" + B({kIac, kDo, kEcho}) + "more\r" + B({kIac}));
   ComPurgeInput();
-  EXPECT_EQ(host.callerOut, B({kIac, kWill, kEcho}));
+  EXPECT_EQ(host.Sent(), B({kIac, kWill, kEcho}));
   EXPECT_EQ(ReadAll(), "");
   // The rest of the command is not data; the LF of the purged CR is no ENTER.
   host.Send(B({kDo, kSuppressGoAhead}) + "\nY" + B({kIac, kIac}));
@@ -170,11 +171,85 @@ TEST_F(KitTest, WriteThatMeetsCarrierLossStopsAndReports) {
   Open(true);
   host.writeBudget = 5;
   ComWriteString("0123456789");
+  ComFlush();
   EXPECT_EQ(host.callerOut, "01234");
   EXPECT_EQ(reports, 1);
   ComWriteString("more");
   EXPECT_EQ(host.callerOut, "01234") << "nothing after the line is gone";
   EXPECT_EQ(reports, 2);
+}
+
+// What the door writes collects in the kit and leaves in one write when it
+// is about to wait, or once 64 KB are held; telnet's doubling of 255 and
+// the answers to the caller's requests are in the same write, in order.
+TEST_F(KitTest, OutputLeavesInOneWriteWhenTheDoorWaits) {
+  using namespace telnet;
+  Open(true);
+  ComWriteString("a");
+  host.Send(B({kIac, kDo, kEcho}));
+  EXPECT_EQ(ComReadByte(), 0);
+  ComWriteString(B({255}) + "b");
+  EXPECT_EQ(host.linkWrites, 0);
+  EXPECT_EQ(ComDataWaiting(), 0);  // asking is what a door does before it waits
+  EXPECT_EQ(host.linkWrites, 1);
+  EXPECT_EQ(host.callerOut, "a" + B({kIac, kWill, kEcho, 255, 255}) + "b");
+
+  host.callerOut.clear();
+  const std::string line(100, 'x');
+  for (int i = 0; i < 1000; ++i) ComWriteString(line);
+  EXPECT_EQ(host.linkWrites, 2) << "one write at 64 KB";
+  ComClose();
+  EXPECT_EQ(host.linkWrites, 3) << "the rest as the link is given back";
+  EXPECT_EQ(host.callerOut.size(), 100000u);
+}
+
+int64_t dueAt = 0;
+int64_t Due() { return dueAt; }
+
+// A caller who takes no output is gone after 60 s, or 1 s once the time
+// limit or the inactivity time-out is due; one who takes it slowly stays.
+TEST_F(KitTest, CallerWhoStopsReadingIsGone) {
+  struct Case {
+    const char* name;
+    int64_t dueInMs;  // when the session's limits are due; -1: not set
+    std::function<void(FakeHost&)> script;
+    bool gone;
+    int64_t afterMs;  // on the fake clock, when the write gave up or ended
+  } cases[] = {
+      {"stops reading", -1, nullptr, true, 60000},
+      {"limits due in 20 s", 20000, nullptr, true, 20000},
+      {"limits due already", 0, nullptr, true, 1000},
+      {"hang-up signal meanwhile", -1,
+       [](FakeHost& h) { h.After(5, [&h] { h.hangup = true; }); }, true, 5000},
+      {"reads a little every 40 s", -1,
+       [](FakeHost& h) {
+         for (int i = 1; i <= 3; ++i)
+           h.After(40 * i, [&h, i] { h.readBudget = i == 3 ? -1 : 5; });
+       },
+       false, 120000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitReset();
+    FakeHost fresh;
+    SetHost(&fresh);
+    reports = 0;
+    int16_t cell = 0;
+    ComOpen(1, cell, 0, 0, 0, 3, 1);
+    ComSetCarrierHandler(Count);
+    dueAt = fresh.MonotonicMs() + c.dueInMs;
+    ComSetWriteDeadline(c.dueInMs < 0 ? nullptr : Due);
+    fresh.readBudget = 10;
+    if (c.script) c.script(fresh);
+    ComWriteString(std::string(100, 'x'));
+    ComFlush();
+    EXPECT_EQ(reports, c.gone ? 1 : 0);
+    EXPECT_EQ(ComCarrierLost() != 0, c.gone);
+    EXPECT_EQ(fresh.MonotonicMs(), c.afterMs);
+    EXPECT_EQ(fresh.callerOut.size(), c.gone ? 10u : 100u);
+    ComClose();
+    SetHost(&host);
+  }
 }
 
 }  // namespace

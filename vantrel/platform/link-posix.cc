@@ -2,13 +2,18 @@
 // standard input and output, or a serial device we opened. Descriptors the
 // board owns are never closed; their terminal mode is put back.
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/time.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -76,8 +81,46 @@ bool ParseFd(const std::string& text, int& fd) {
   return true;
 }
 
+constexpr int64_t kSliceMs = 1000;  // longest blocking write at a time
+
 bool Gone(int err) {
   return !(err == EINTR || err == EAGAIN || err == EWOULDBLOCK);
+}
+
+// One write that never waits (a socket by its flag; any other descriptor
+// only when it is in non-blocking mode already).
+int64_t WriteNow(int fd, bool socket, std::string_view bytes) {
+  ssize_t n = socket ? send(fd, bytes.data(), bytes.size(),
+                            kNoSignal | MSG_DONTWAIT)
+                     : write(fd, bytes.data(), bytes.size());
+  if (n > 0) return n;
+  if (n == 0) return 0;
+  return Gone(errno) ? -1 : 0;  // EPIPE, ECONNRESET, EIO...
+}
+
+void OnAlarm(int) {}
+
+// A terminal, pipe or file in blocking mode (shared with the board, so its
+// mode stays): one blocking write, which the kernel carries on as the line
+// takes the bytes, cut short by a timer after ms. Returns what it wrote.
+int64_t WriteWithin(int fd, std::string_view bytes, int64_t ms) {
+  struct sigaction alarm {}, before {};
+  alarm.sa_handler = OnAlarm;
+  sigemptyset(&alarm.sa_mask);
+  alarm.sa_flags = 0;  // no SA_RESTART: the timer ends the write
+  sigaction(SIGALRM, &alarm, &before);
+  itimerval timer{};
+  timer.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+  timer.it_value.tv_usec = static_cast<suseconds_t>(ms % 1000 * 1000);
+  setitimer(ITIMER_REAL, &timer, nullptr);
+  ssize_t n = write(fd, bytes.data(), bytes.size());
+  int err = errno;
+  itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  sigaction(SIGALRM, &before, nullptr);
+  if (n > 0) return n;
+  if (n == 0) return 0;
+  return Gone(err) ? -1 : 0;
 }
 
 }  // namespace
@@ -155,6 +198,12 @@ LinkInfo Link::Open(const std::string& linkName, const std::string& telnet) {
   // A board we connect to sends raw bytes unless telnet is asked for.
   info_.telnet = connected_ ? TelnetOn(telnet)
                             : IsTcp(in_) && !TelnetOff(telnet);
+  // Echo and screens go out at once, as telnet servers send them: a
+  // screen is one write anyway.
+  if (IsTcp(out_)) {
+    int on = 1;
+    setsockopt(out_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
   info_.open = true;
   return info_;
 }
@@ -176,6 +225,7 @@ void Link::Close() {
   serial_ = SerialLine();
   in_ = out_ = -1;
   own_ = connected_ = socketIn_ = socketOut_ = elsewhere_ = false;
+  modemLines_ = true;
 }
 
 int Link::Read(char* buffer, int max) {
@@ -195,34 +245,37 @@ int Link::Read(char* buffer, int max) {
   return Gone(errno) ? -1 : 0;
 }
 
-bool Link::Write(const std::string& bytes) {
-  if (!info_.open) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const char* from = bytes.data() + done;
-    size_t left = bytes.size() - done;
-    ssize_t n = socketOut_ ? send(out_, from, left, kNoSignal)
-                           : write(out_, from, left);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (n == 0 || Gone(errno)) return false;  // EPIPE, ECONNRESET, EIO...
-    if (HangupSeen()) return false;
-    if (errno != EINTR) {
-      // A descriptor in non-blocking mode: wait until the line takes more.
-      pollfd p{out_, POLLOUT, 0};
-      if (poll(&p, 1, 1000) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
-        return false;
-    }
+int64_t Link::Write(std::string_view bytes, int64_t waitMs) {
+  if (!info_.open) return -1;
+  if (bytes.empty()) return 0;
+  if (!socketOut_ && waitMs > 0 && !HangupSeen()) {
+    int flags = fcntl(out_, F_GETFL);
+    // Slices of at most a second, so a hang-up signal that comes just
+    // before the write is seen within one.
+    if (flags != -1 && !(flags & O_NONBLOCK))
+      return WriteWithin(out_, bytes, waitMs < kSliceMs ? waitMs : kSliceMs);
   }
-  return true;
+  int64_t n = WriteNow(out_, socketOut_, bytes);
+  if (n != 0 || waitMs <= 0 || HangupSeen()) return n;
+  // The line takes nothing now: wait until it takes more, a hang-up
+  // signal arrives, or waitMs is over.
+  pollfd p[2] = {{out_, POLLOUT, 0}, {HangupWakeFd(), POLLIN, 0}};
+  nfds_t count = p[1].fd >= 0 ? 2 : 1;
+  int timeout = static_cast<int>(waitMs > INT_MAX ? INT_MAX : waitMs);
+  int ready = poll(p, count, timeout);
+  if (ready < 0) return errno == EINTR ? 0 : -1;
+  if (p[0].revents & POLLNVAL) return -1;
+  if (p[0].revents == 0) return 0;
+  return WriteNow(out_, socketOut_, bytes);  // room, or the error it is
 }
 
 bool Link::Carrier() {
   if (!info_.open) return false;
-  if (!info_.terminal) return true;
-  return (info_.serial && serial_.clocal) || CarrierDetect(in_);
+  if (!info_.terminal || !modemLines_) return true;
+  if (info_.serial && serial_.clocal) return true;
+  int up = CarrierDetect(in_);
+  if (up < 0) modemLines_ = false;
+  return up != 0;
 }
 
 void Link::Purge() {

@@ -77,14 +77,19 @@ int OpenSerial(const std::string& path, std::string& error) {
     error = "not a serial device";
     return -1;
   }
+  // Once open, the line blocks again, so that a write can be one call that
+  // the kernel carries on as the line takes the bytes (under a timer).
+  int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   NoteOwnFd(fd);
   return fd;
 }
 
-bool CarrierDetect(int fd) {
+int CarrierDetect(int fd) {
   int lines = 0;
-  if (ioctl(fd, TIOCMGET, &lines) != 0) return true;  // no modem lines (pty)
-  return (lines & TIOCM_CAR) != 0;
+  if (ioctl(fd, TIOCMGET, &lines) != 0)
+    return errno == ENOTTY || errno == EINVAL ? -1 : 1;  // no modem lines
+  return (lines & TIOCM_CAR) != 0 ? 1 : 0;
 }
 
 }  // namespace posix

@@ -126,7 +126,7 @@ TEST_F(ConnectTest, ConnectsToAListeningBoard) {
     EXPECT_FALSE(info.terminal);
     int caller = board.Accept();
     ASSERT_GE(caller, 0);
-    EXPECT_TRUE(host->LinkWrite(std::string("hi\xff", 3)));
+    EXPECT_EQ(host->LinkWrite(std::string("hi\xff", 3), 1000), 3);
     EXPECT_EQ(ReadSome(caller, 3), std::string("hi\xff", 3));
     ASSERT_EQ(write(caller, "\xff\xfb\x01", 3), 3);
     EXPECT_EQ(LinkReadSome(3), "\xff\xfb\x01") << "no telnet taken out";
@@ -239,7 +239,7 @@ TEST_F(ConnectTest, CtrlSIsDataWithoutXonXoff) {
   ASSERT_TRUE(host->LinkOpen(pty.name).open);
   ASSERT_EQ(write(pty.master, "\x13", 1), 1);
   EXPECT_EQ(LinkReadSome(1), "\x13");
-  EXPECT_TRUE(host->LinkWrite("still flowing"));
+  EXPECT_EQ(host->LinkWrite("still flowing", 1000), 13);
   EXPECT_EQ(ReadSome(pty.master, 13), "still flowing");
   host->LinkClose();
 }

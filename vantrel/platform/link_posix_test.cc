@@ -123,7 +123,7 @@ TEST_F(LinkTest, SocketPairCarriesBytesBothWays) {
   EXPECT_EQ(host->LinkRead(buffer, sizeof buffer), 0) << "nothing waiting";
   WriteAll(pair[1], std::string("hi\xff\0there", 9));
   EXPECT_EQ(LinkReadSome(9), std::string("hi\xff\0there", 9));
-  EXPECT_TRUE(host->LinkWrite(std::string("out\xff", 4)));
+  EXPECT_EQ(host->LinkWrite(std::string("out\xff", 4), 1000), 4);
   EXPECT_EQ(ReadSome(pair[1], 4), std::string("out\xff", 4));
 
   host->LinkClose();
@@ -144,7 +144,7 @@ TEST_F(LinkTest, PeerGoneReadsAndWritesFail) {
     EXPECT_EQ(LinkReadSome(4), "last") << "data before the end still arrives";
     char buffer[16];
     EXPECT_EQ(host->LinkRead(buffer, sizeof buffer), -1);
-    EXPECT_FALSE(host->LinkWrite("more"));
+    EXPECT_EQ(host->LinkWrite("more", 1000), -1);
     host->LinkClose();
     close(pair[0]);
   }
@@ -154,7 +154,7 @@ TEST_F(LinkTest, PeerGoneReadsAndWritesFail) {
     ASSERT_TRUE(host->LinkOpen(Fd(pipe_fds[1])).open);
     close(pipe_fds[0]);
     // Without SIGPIPE ignored this would end the test program.
-    EXPECT_FALSE(host->LinkWrite(std::string(100000, 'x')));
+    EXPECT_EQ(host->LinkWrite(std::string(100000, 'x'), 1000), -1);
     host->LinkClose();
     close(pipe_fds[1]);
   }
@@ -186,8 +186,43 @@ TEST_F(LinkTest, PeerGoneReadsAndWritesFail) {
       n = host->LinkRead(buffer, sizeof buffer);
     }
     EXPECT_EQ(n, -1) << "reset";
-    EXPECT_FALSE(host->LinkWrite("after the reset"));
+    EXPECT_EQ(host->LinkWrite("after the reset", 1000), -1);
     host->LinkClose();
+  }
+}
+
+// A reader that takes nothing never blocks a write for longer than asked:
+// on a socket, a pipe and a pseudo-terminal, what fits goes, then nothing.
+TEST_F(LinkTest, WriteToAStalledReaderReturns) {
+  const std::string lots(4 << 20, 'x');
+  struct Peer {
+    const char* name;
+    int door = -1, far = -1;
+  } peers[3] = {{"socket"}, {"pipe"}, {"pty"}};
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  peers[0].door = fds[0];
+  peers[0].far = fds[1];
+  ASSERT_EQ(pipe(fds), 0);
+  peers[1].door = fds[1];
+  peers[1].far = fds[0];
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  peers[2].door = pty.slave;
+  for (const Peer& p : peers) {
+    SCOPED_TRACE(p.name);
+    ASSERT_TRUE(host->LinkOpen(Fd(p.door)).open);
+    int64_t first = host->LinkWrite(lots, 200);
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, static_cast<int64_t>(lots.size()));
+    int64_t taken = first;
+    for (int i = 0; i < 8 && taken != 0; ++i) taken = host->LinkWrite(lots, 50);
+    EXPECT_EQ(taken, 0) << "full: nothing more taken";
+    host->LinkClose();
+  }
+  for (int i = 0; i < 2; ++i) {
+    close(peers[i].door);
+    close(peers[i].far);
   }
 }
 
@@ -211,7 +246,7 @@ TEST_F(LinkTest, PseudoTerminalIsRawForTheVisitAndRestored) {
   // A key arrives without waiting for a line end; output is not translated.
   WriteAll(pty.master, "k");
   EXPECT_EQ(LinkReadSome(1), "k");
-  EXPECT_TRUE(host->LinkWrite("a\nb"));
+  EXPECT_EQ(host->LinkWrite("a\nb", 1000), 3);
   EXPECT_EQ(ReadSome(pty.master, 3), "a\nb");
 
   WriteAll(pty.master, "typed ahead");
@@ -452,6 +487,7 @@ TEST_F(KitLinkTest, TelnetCommandsAreAnsweredAndNeverReachTheDoor) {
   EXPECT_EQ(ReadSome(tcp.client, 1, 50), "");
 
   ComWriteString("x" + B({255}) + "y");
+  ComFlush();
   EXPECT_EQ(ReadSome(tcp.client, 4), "x" + B({255, 255}) + "y");
   ComClose();
   EXPECT_TRUE(IsOpen(tcp.server));
@@ -468,6 +504,7 @@ TEST_F(KitLinkTest, WithTelnetOffBytesPassUnchanged) {
   WriteAll(tcp.client, "\xff\xfd\x01Z");
   EXPECT_EQ(KitReadAll(4), "\xff\xfd\x01Z");
   ComWriteString("\xff");
+  ComFlush();
   EXPECT_EQ(ReadSome(tcp.client, 2, 100), "\xff");
   ComClose();
 }

@@ -258,6 +258,13 @@ bool TakeReadable() {
   return was;
 }
 
+bool AnyReadable() {
+  std::vector<pollfd> fds;
+  for (int fd : watched) fds.push_back({fd, POLLIN, 0});
+  return !fds.empty() &&
+         poll(fds.data(), static_cast<nfds_t>(fds.size()), 0) > 0;
+}
+
 void Log(const std::string& line) {
   if (logDir.empty()) return;
   int fd = open((logDir + "/viewers.log").c_str(),

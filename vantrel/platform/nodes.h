@@ -50,6 +50,9 @@ void Unwatch(int fd);
 const std::vector<int>& Watched();
 void NoteReadable(bool readable);
 bool TakeReadable();  // true once after a wait found one readable
+// Whether one of them is readable now, without waiting (the fake host's
+// wait, which stands in for the real one).
+bool AnyReadable();
 
 // A line for the node directory's log (refused viewers).
 void Log(const std::string& line);

@@ -6,19 +6,18 @@
 // for UTF-8 terminals, else as the raw bytes. PC colours become SGR: 30-37
 // and 90-97 for the sixteen foregrounds, 40-47 for the backgrounds, 5 for
 // blink. Nothing here does I/O: the console writes what it is given.
+//
+// A terminal smaller than the model shows its bottom left: with fewer than
+// 25 rows the status rows stay on its last two and the top rows are cut;
+// with fewer than 80 columns the right of each row is cut.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "vantrel/platform/charset.h"
 #include "vantrel/platform/screen.h"
-
-// The Unicode character that CP437 code ch shows (0 shows as a blank; the
-// codes 1-31 and 127 as their PC graphic glyphs).
-char32_t Cp437ToUnicode(uint8_t ch);
-// The same, UTF-8 encoded.
-std::string Cp437ToUtf8(uint8_t ch);
 
 class Renderer {
  public:
@@ -37,6 +36,12 @@ class Renderer {
   void Retarget() { shownGeneration_ = 0; }
   bool Started() const { return started_; }
 
+  // The terminal's size in rows and columns (0 or less: unknown, taken as
+  // the model's). A change starts the next frame afresh.
+  void SetSize(int rows, int cols);
+  // The terminal row that shows the model's row 25.
+  int BottomRow() const { return rows_; }
+
  private:
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;
 
@@ -46,6 +51,7 @@ class Renderer {
 
   bool utf8_;
   bool started_ = false;
+  int rows_ = kScreenRows, cols_ = kScreenCols;  // of the model, shown
   uint64_t shownGeneration_ = 0;
   std::array<uint32_t, kScreenCells>
       shown_{};                    // cells as the terminal has them
@@ -55,5 +61,6 @@ class Renderer {
 };
 
 // What puts the terminal back for the shell or the end: default colours, the
-// cursor shown, on the line below the status rows.
-std::string TerminalRestoreBytes();
+// cursor shown, on the line below the status rows (bottomRow: the terminal
+// row of the last status row).
+std::string TerminalRestoreBytes(int bottomRow = kScreenRows);

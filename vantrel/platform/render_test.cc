@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "vantrel/platform/ansi.h"
 
 namespace {
@@ -174,6 +176,54 @@ TEST(RenderTest, AFullScreenOfOneColourCostsAboutAByteACell) {
   for (int i = 0; i < kScreenCells; ++i) model.Print('x');
   std::string frame = renderer.Frame(model);
   EXPECT_LT(frame.size(), 2000u + 25 * 12);
+}
+
+// A terminal smaller than the model shows its bottom left: the status rows
+// on its last two rows, the top rows and the right columns cut.
+TEST(RenderTest, ASmallTerminalShowsTheBottomLeftOfTheModel) {
+  struct {
+    int rows, cols;
+  } sizes[] = {{24, 80}, {20, 60}, {2, 10}, {25, 80}, {50, 132}};
+  for (auto size : sizes) {
+    int shownRows = std::min(size.rows, kScreenRows);
+    int shownCols = std::min(size.cols, kScreenCols);
+    int cut = kScreenRows - shownRows;
+    Screen model;
+    Renderer renderer(false);
+    renderer.SetSize(size.rows, size.cols);
+    Terminal terminal;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      Scribble(model, seed);
+      model.SetCell(25, 80, 'S', 0x70);  // the last status cell
+      terminal.Show(renderer.Frame(model));
+    }
+    for (int row = 1; row <= kScreenRows; ++row)
+      for (int col = 1; col <= kScreenCols; ++col) {
+        uint16_t want = row <= shownRows && col <= shownCols
+                            ? model.Cell(row + cut, col)
+                            : uint16_t{' ' | kDefaultAttr << 8};
+        ASSERT_EQ(terminal.screen.Cell(row, col), want)
+            << size.rows << "x" << size.cols << " at " << row << "," << col;
+      }
+    EXPECT_EQ(terminal.screen.CursorRow(),
+              std::max(1, model.CursorRow() - cut));
+    EXPECT_EQ(terminal.screen.CursorCol(),
+              std::min(model.CursorCol(), shownCols));
+    EXPECT_EQ(renderer.BottomRow(), shownRows);
+  }
+}
+
+TEST(RenderTest, ANewSizeStartsAfreshAndTheSameSizeDoesNot) {
+  Screen model;
+  Renderer renderer(false);
+  renderer.SetSize(25, 80);
+  renderer.Frame(model);
+  renderer.SetSize(0, 0);  // unknown: the model's size, no change
+  EXPECT_EQ(renderer.Frame(model), "");
+  renderer.SetSize(24, 80);
+  EXPECT_EQ(renderer.Frame(model).substr(0, 11), "\x1b[0m\x1b[2J\x1b[H");
+  EXPECT_EQ(TerminalRestoreBytes(renderer.BottomRow()),
+            "\x1b[0m\x1b[?25h\x1b[24;1H\r\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 namespace {
 
 volatile sig_atomic_t hangup = 0;
+volatile sig_atomic_t resizes = 0;  // SIGWINCH seen so far
 volatile sig_atomic_t resetFd = -1;  // the console's terminal, for OnFatal
 int wake[2] = {-1, -1};  // the handler writes a byte to wake[1]
 bool installed = false;
@@ -21,15 +22,26 @@ constexpr int kHeld[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
 struct sigaction heldBefore[sizeof kHeld / sizeof kHeld[0]];
 bool holding = false;
 
-void OnHangup(int) {
+void Wake() {
   int saved = errno;
-  hangup = 1;
   if (wake[1] >= 0) {
     char byte = 1;
     ssize_t ignored = write(wake[1], &byte, 1);
     (void)ignored;
   }
   errno = saved;
+}
+
+void OnHangup(int) {
+  hangup = 1;
+  Wake();
+}
+
+// The sysop's terminal changed its size: the wait wakes so that the screen
+// is drawn again at once.
+void OnResize(int) {
+  resizes = resizes + 1;
+  Wake();
 }
 
 // Ended from outside (or by abort()): colours and cursor back to the
@@ -48,11 +60,11 @@ void OnFatal(int sig) {
   raise(sig);
 }
 
-void Handle(int sig, void (*handler)(int)) {
+void Handle(int sig, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns
+  action.sa_flags = flags;  // no SA_RESTART: a blocked read or write returns
   sigaction(sig, &action, nullptr);
 }
 
@@ -88,6 +100,7 @@ void InstallSignalHandlers() {
     Handle(SIGTERM, OnHangup);
     HandleUnlessIgnored(SIGINT, OnFatal);
     HandleUnlessIgnored(SIGQUIT, OnFatal);
+    Handle(SIGWINCH, OnResize, SA_RESTART);  // only the wait need wake
     Handle(SIGABRT, OnFatal);
   }
   hangup = 0;
@@ -96,6 +109,7 @@ void InstallSignalHandlers() {
 
 bool HangupSeen() { return hangup != 0; }
 
+unsigned ResizesSeen() { return static_cast<unsigned>(resizes); }
 void SetFatalResetFd(int fd) { resetFd = fd; }
 
 int HangupWakeFd() { return wake[0]; }
@@ -124,7 +138,8 @@ void HoldTerminalSignals(bool hold) {
 
 void DefaultSignalsInChild() {
   constexpr int kAll[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGPIPE,
-                          SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGABRT};
+                          SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH,
+                          SIGABRT};
   for (int sig : kAll) signal(sig, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);

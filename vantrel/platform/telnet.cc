@@ -125,9 +125,20 @@ void TelnetDecoder::Negotiate(uint8_t option, std::string& replies) {
 std::string TelnetEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    out += c;
-    if (static_cast<uint8_t>(c) == kIac) out += c;
-  }
+  AppendTelnetEscaped(out, text);
   return out;
+}
+
+void AppendTelnetEscaped(std::string& out, std::string_view text) {
+  const char iac = static_cast<char>(kIac);
+  for (;;) {
+    size_t at = text.find(iac);
+    if (at == std::string_view::npos) {
+      out.append(text);
+      return;
+    }
+    out.append(text.substr(0, at + 1));
+    out += iac;
+    text.remove_prefix(at + 1);
+  }
 }

@@ -62,3 +62,5 @@ class TelnetDecoder {
 
 // Text for the wire: each 255 byte doubled.
 std::string TelnetEscape(std::string_view text);
+// The same, appended to an output buffer in runs between 255 bytes.
+void AppendTelnetEscaped(std::string& out, std::string_view text);

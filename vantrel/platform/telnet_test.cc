@@ -174,7 +174,14 @@ TEST(TelnetTest, OutputDoublesEvery255) {
       {"a" + B({255, 255}) + "b", "a" + B({255, 255, 255, 255}) + "b"},
       {B({254, 0, 251}), B({254, 0, 251})},
   };
-  for (const auto& c : cases) EXPECT_EQ(TelnetEscape(c.text), c.wire);
+  for (const auto& c : cases) {
+    EXPECT_EQ(TelnetEscape(c.text), c.wire);
+    // Onto a buffer that already holds output: what was there stays as it
+    // is (its 255 was doubled when it went in).
+    std::string buffer = "q" + B({255, 255});
+    AppendTelnetEscaped(buffer, c.text);
+    EXPECT_EQ(buffer, "q" + B({255, 255}) + c.wire);
+  }
 }
 
 // What the door sends comes back as the same data through a decoder.

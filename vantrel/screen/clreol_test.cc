@@ -31,7 +31,7 @@ TEST_F(ClearToEolTest, OutsideTheTextAreaNothingHappens) {
   const int16_t places[][2] = {{24, 5}, {0, 5}, {10, 81}, {10, 0}};
   for (auto& p : places) {
     ClearToEol(p[0], p[1], 1);
-    EXPECT_EQ(host.callerOut, "") << p[0] << "," << p[1];
+    EXPECT_EQ(host.Sent(), "") << p[0] << "," << p[1];
     EXPECT_EQ(Row(10), std::string(80, 'x'));
     EXPECT_EQ(Session.CursorRow, 7);
     EXPECT_EQ(Session.CursorCol, 3);
@@ -41,7 +41,7 @@ TEST_F(ClearToEolTest, OutsideTheTextAreaNothingHappens) {
 TEST_F(ClearToEolTest, CallerIsMovedThenCleared) {
   ClearToEol(10, 5, 1);
   const std::string at = "\x1b[10;5f" + kWhite + kReset;
-  EXPECT_EQ(host.callerOut, at + "\x1b[1;37;44m\x1b[0K" + at);
+  EXPECT_EQ(host.Sent(), at + "\x1b[1;37;44m\x1b[0K" + at);
   EXPECT_EQ(Session.CursorRow, 10);
   EXPECT_EQ(Session.CursorCol, 5);
   // The model follows the caller's screen even with the local display off.
@@ -51,7 +51,7 @@ TEST_F(ClearToEolTest, CallerIsMovedThenCleared) {
 TEST_F(ClearToEolTest, SequenceGoesEvenToACallerWithoutAnsi) {
   Session.AnsiMode = 0;
   ClearToEol(10, 5, 0);
-  EXPECT_EQ(host.callerOut, "\x1b[1;37;40m\x1b[0K");
+  EXPECT_EQ(host.Sent(), "\x1b[1;37;40m\x1b[0K");
 }
 
 TEST_F(ClearToEolTest, LocalLineIsClearedAndTheCursorGoesBack) {
@@ -65,7 +65,7 @@ TEST_F(ClearToEolTest, LocalLineIsClearedAndTheCursorGoesBack) {
   EXPECT_EQ(screen.Attr(10, 80), 0x1F);
   EXPECT_EQ(screen.CursorRow(), 7);  // back at the tracked position
   EXPECT_EQ(screen.CursorCol(), 3);
-  EXPECT_EQ(host.callerOut, "");
+  EXPECT_EQ(host.Sent(), "");
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ TEST_F(ClearScreenTest, BackgroundIsFoldedIntoRange) {
       {20, 4, "41m"}, {31, 7, "47m"}, {40, 0, "40m"}, {-5, 0, "40m"},
   };
   for (const Case& c : cases) {
-    host.callerOut.clear();
+    host.Sent().clear();
     int16_t bg = c.bg;
     ClearScreen(bg);
     EXPECT_EQ(bg, c.folded) << c.bg;
-    EXPECT_EQ(host.callerOut, std::string("\x1b[1;37;") + c.piece + "\x1b[2J\x1b[H")
+    EXPECT_EQ(host.Sent(), std::string("\x1b[1;37;") + c.piece + "\x1b[2J\x1b[H")
         << c.bg;
     EXPECT_EQ(Session.CursorRow, 1);
     EXPECT_EQ(Session.CursorCol, 1);
@@ -45,19 +45,19 @@ TEST_F(ClearScreenTest, BackgroundIsFoldedIntoRange) {
 TEST_F(ClearScreenTest, CallerWithoutAnsiGetsAFormFeed) {
   Session.AnsiMode = 0;
   ClearScreen(9);
-  EXPECT_EQ(host.callerOut, "\f");
+  EXPECT_EQ(host.Sent(), "\f");
 }
 
 TEST_F(ClearScreenTest, CallerWithoutColourGetsWhiteOnBlack) {
   Session.ColorMode = 0;
   ClearScreen(9);
-  EXPECT_EQ(host.callerOut, "\x1b[1;37;40m\x1b[2J\x1b[H");
+  EXPECT_EQ(host.Sent(), "\x1b[1;37;40m\x1b[2J\x1b[H");
 }
 
 TEST_F(ClearScreenTest, LocalSessionSendsNothing) {
   Session.LocalMode = 1;
   ClearScreen(1);
-  EXPECT_EQ(host.callerOut, "");
+  EXPECT_EQ(host.Sent(), "");
 }
 
 TEST_F(ClearScreenTest, LocalScreenClearsInTheCallersColour) {

@@ -43,9 +43,9 @@ class DisplayTest : public DoorTest {
   std::string Sent(const std::string& text, int16_t fg, int16_t bg, int16_t row,
                    int16_t col, int16_t blink = 0, int16_t beep = 0,
                    int16_t markup = 1) {
-    host.callerOut.clear();
+    host.Sent().clear();
     DisplayText(text, fg, bg, blink, beep, row, col, 0, 0, 0, markup);
-    return host.callerOut;
+    return host.Sent();
   }
 };
 
@@ -162,13 +162,13 @@ TEST_F(DisplayTest, LiteralTextAndSuppressedMarkup) {
 }
 
 TEST_F(DisplayTest, LetterCase) {
-  host.callerOut.clear();
+  host.Sent().clear();
   DisplayText("Ab^c^", 15, 0, 0, 0, 1, 1, 0, 0, 1, 1);
-  EXPECT_EQ(host.callerOut,
+  EXPECT_EQ(host.Sent(),
             Pos(1, 1) + White + "AB" + R + LightRed + "C" + R + White + R);
-  host.callerOut.clear();
+  host.Sent().clear();
   DisplayText("AB", 15, 0, 0, 0, 1, 1, 0, 0, -1, 1);
-  EXPECT_EQ(host.callerOut, Pos(1, 1) + White + "ab" + R);
+  EXPECT_EQ(host.Sent(), Pos(1, 1) + White + "ab" + R);
 }
 
 TEST_F(DisplayTest, PositionIsClampedAndContinues) {
@@ -213,18 +213,18 @@ TEST_F(DisplayTest, Centring) {
       {std::string(81, 'x'), 17},  // too long to centre: stays where asked
   };
   for (const Case& c : cases) {
-    host.callerOut.clear();
+    host.Sent().clear();
     DisplayText(c.text, 15, 0, 0, 0, 10, 17, 0, 1, 0, 1);
-    EXPECT_EQ(host.callerOut.substr(0, Pos(10, c.wantCol).size()),
+    EXPECT_EQ(host.Sent().substr(0, Pos(10, c.wantCol).size()),
               Pos(10, c.wantCol))
         << c.text.size();
   }
 }
 
 TEST_F(DisplayTest, NewLineAfterTheText) {
-  host.callerOut.clear();
+  host.Sent().clear();
   DisplayText("ab", 15, 0, 0, 0, 4, 10, 1, 0, 0, 1);
-  EXPECT_EQ(host.callerOut, Pos(4, 10) + White + "ab" + R + "\r\n");
+  EXPECT_EQ(host.Sent(), Pos(4, 10) + White + "ab" + R + "\r\n");
   EXPECT_EQ(Session.CursorRow, 5);
   EXPECT_EQ(Session.CursorCol, 1);
 }
@@ -246,9 +246,9 @@ TEST_F(DisplayTest, NewLines) {
   for (const Case& c : cases) {
     Session.CursorRow = c.row;
     Session.CursorCol = 40;
-    host.callerOut.clear();
+    host.Sent().clear();
     NewLines(c.count);
-    EXPECT_EQ(host.callerOut, c.sent) << c.row << " x" << c.count;
+    EXPECT_EQ(host.Sent(), c.sent) << c.row << " x" << c.count;
     EXPECT_EQ(Session.CursorRow, c.wantRow) << c.row << " x" << c.count;
     EXPECT_EQ(Session.CursorCol, c.wantCol) << c.row << " x" << c.count;
   }
@@ -428,7 +428,7 @@ TEST_F(DisplayTest, MatchesTheStepByStepPairProcessing) {
 TEST_F(DisplayTest, LocalScreenShowsTheColours) {
   Session.LocalMode = 1;
   Session.LocalDisplay = -1;
-  host.callerOut.clear();
+  host.Sent().clear();
   DisplayText("Go ^now^", 15, 1, 0, 0, 3, 5, 0, 0, 0, 1);
   Screen& screen = console::Model();
   EXPECT_EQ(Row(3).substr(4, 6), "Go now");
@@ -436,7 +436,7 @@ TEST_F(DisplayTest, LocalScreenShowsTheColours) {
   EXPECT_EQ(screen.Attr(3, 8), 0x1C);     // light red on blue
   EXPECT_EQ(screen.Attr(3, 11), 0x07);    // untouched
   EXPECT_EQ(screen.CurrentAttr(), 0x0F);  // back to white on black
-  EXPECT_EQ(host.callerOut, "");          // a local session sends nothing
+  EXPECT_EQ(host.Sent(), "");          // a local session sends nothing
 }
 
 TEST_F(DisplayTest, LocalScreenWithoutAnsiCallerIsPlainAtThePosition) {

@@ -49,7 +49,7 @@ TEST_F(ScreenSaveTest, RowInTwoColoursIsSentAsThreePieces) {
       Pos(1, 41) + blinkingRed + "b" + kReset +                   // one alone
       Pos(1, 42) + blinkingRed + std::string(39, 'b') + kReset +  // the rest
       "\r\n";
-  EXPECT_EQ(host.callerOut.substr(0, expected.size()), expected);
+  EXPECT_EQ(host.Sent().substr(0, expected.size()), expected);
 }
 
 TEST_F(ScreenSaveTest, OneColourScreenIsOneRunPerRowAndRowsBelow23Stay) {
@@ -62,7 +62,7 @@ TEST_F(ScreenSaveTest, OneColourScreenIsOneRunPerRowAndRowsBelow23Stay) {
     expected += Pos(row, 1) + "\x1b[0;37;40m" + std::string(80, ' ') + kReset;
     if (row < 23) expected += "\r\n";
   }
-  EXPECT_EQ(host.callerOut, expected);
+  EXPECT_EQ(host.Sent(), expected);
   EXPECT_EQ(Session.CursorRow, 23);
   EXPECT_EQ(Session.CursorCol, 80);
 }
@@ -73,7 +73,7 @@ TEST_F(ScreenSaveTest, CallerWithoutAnsiGetsPlainLines) {
   for (int col = 0; col < 3; ++col) saved[col] = Cell("abc"[col], 0x1E);
   RestoreScreen(saved.data());
   std::string expected = "\fabc" + std::string(77, ' ') + "\r\n";
-  EXPECT_EQ(host.callerOut.substr(0, expected.size()), expected);
+  EXPECT_EQ(host.Sent().substr(0, expected.size()), expected);
 }
 
 TEST_F(ScreenSaveTest, SavedLocalScreenComesBackCellForCell) {

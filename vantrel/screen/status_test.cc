@@ -74,7 +74,7 @@ TEST_F(StatusLineTest, LeavesTheScreenAsItFoundIt) {
   EXPECT_EQ(screen.CursorCol(), 9);
   EXPECT_EQ(screen.CurrentAttr(), 0x0F);
   EXPECT_EQ(Session.KeyHelpShown, 0);
-  EXPECT_TRUE(host.callerOut.empty());
+  EXPECT_TRUE(host.Sent().empty());
 }
 
 TEST_F(StatusLineTest, Variants) {

@@ -22,16 +22,21 @@ class LinkRecorder : public FakeHost {
     int regionBottom;
   };
   std::vector<Write> writes;
-  std::function<void(size_t)> afterWrite;  // gets the count of writes so far
+  std::function<void(int)> beforeRead;  // gets the count of reads so far
+  int reads = 0;
 
-  bool LinkWrite(const std::string& bytes) override {
-    writes.push_back({bytes, console::Model().RegionBottom()});
-    bool ok = FakeHost::LinkWrite(bytes);
-    if (afterWrite) afterWrite(writes.size());
-    return ok;
+  int LinkRead(char* buffer, int max) override {
+    if (beforeRead) beforeRead(++reads);
+    return FakeHost::LinkRead(buffer, max);
   }
 
-  // The sizes of the writes made while the text area was widened.
+  int64_t LinkWrite(std::string_view bytes, int64_t waitMs) override {
+    writes.push_back({std::string(bytes), console::Model().RegionBottom()});
+    return FakeHost::LinkWrite(bytes, waitMs);
+  }
+
+  // The sizes of the writes made while the text area was widened (the
+  // display itself; the rest goes with the pause's prompt).
   std::vector<size_t> Blocks() const {
     std::vector<size_t> sizes;
     for (const Write& w : writes)
@@ -80,31 +85,38 @@ TEST_F(AnsiFileTest, EmptyFileSendsNothingThenPauses) {
   Show("EMPTY.ANS");
   EXPECT_TRUE(link.Blocks().empty());
   EXPECT_EQ(console::Model().RegionBottom(), 23);
-  EXPECT_NE(link.callerOut.find(" Press ("), std::string::npos);
+  EXPECT_NE(link.Sent().find(" Press ("), std::string::npos);
 }
 
-TEST_F(AnsiFileTest, WholeFileGoesOutInBlocksOf256) {
+// The file goes out whole, in as few writes as the link's buffer allows:
+// a small picture leaves with the pause's prompt, a big one in 64 KB writes.
+TEST_F(AnsiFileTest, WholeFileGoesOutInFewWrites) {
   struct Case {
     size_t size;
-    std::vector<size_t> blocks;
+    std::vector<size_t> whileShown;
   } cases[] = {
-      {600, {256, 256, 88}},
-      {512, {256, 256}},
-      {1, {1}},
+      {600, {}},
+      {512, {}},
+      {1, {}},
+      {200 * 1024, {65536, 65536, 65536}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     link.writes.clear();
-    link.callerOut.clear();
+    link.Sent().clear();
     const std::string picture = Picture(c.size);
     WriteFile("PIC.ANS", picture);
     Show("PIC.ANS");
-    EXPECT_EQ(link.Blocks(), c.blocks);
-    EXPECT_EQ(link.callerOut.substr(0, picture.size()), picture);
+    EXPECT_EQ(link.Blocks(), c.whileShown);
+    EXPECT_EQ(link.Sent().substr(0, picture.size()), picture);
+    EXPECT_EQ(link.writes.size(), c.whileShown.size() + 2)
+        << "the rest with the prompt, then the line end after ENTER";
     EXPECT_EQ(console::Model().RegionBottom(), 23);
   }
 }
 
+// Keys are still looked at between blocks of 256: a key that arrives while
+// the first block is out stops the display after it.
 TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
   struct Case {
     std::string key;
@@ -118,10 +130,12 @@ TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    link.writes.clear();
-    WriteFile("LONG.ANS", Picture(512));
-    link.afterWrite = [&](size_t count) {
-      if (count != 1) return;
+    link.Sent().clear();
+    link.reads = 0;
+    const std::string picture = Picture(512);
+    WriteFile("LONG.ANS", picture);
+    link.beforeRead = [&](int count) {
+      if (count != 2) return;
       if (c.fromCaller) {
         link.Send(c.key);
       } else {
@@ -129,8 +143,11 @@ TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
       }
     };
     Show("LONG.ANS");
-    link.afterWrite = nullptr;
-    EXPECT_EQ(link.Blocks().size(), c.blocks);
+    link.beforeRead = nullptr;
+    size_t shown = 0;
+    while (shown < picture.size() && link.Sent()[shown] == picture[shown])
+      ++shown;
+    EXPECT_EQ(shown, c.blocks * 256);
     // The key was taken by the display: the pause saw none of it, not even
     // the rest of a cursor-key sequence.
     EXPECT_EQ(Session.InputText, "");
@@ -141,10 +158,10 @@ TEST_F(AnsiFileTest, MissingFileSaysSoAndDoesNotPause) {
   std::string name = "  NOPE.ANS ";
   ShowAnsiFile(name, 1, 1);
   EXPECT_EQ(name, "NOPE.ANS");
-  size_t said = link.callerOut.find("File not found!");
+  size_t said = link.Sent().find("File not found!");
   ASSERT_NE(said, std::string::npos);
-  EXPECT_NE(link.callerOut.find('\a', said), std::string::npos);  // a bell
-  EXPECT_EQ(link.callerOut.find(" Press ("), std::string::npos);
+  EXPECT_NE(link.Sent().find('\a', said), std::string::npos);  // a bell
+  EXPECT_EQ(link.Sent().find(" Press ("), std::string::npos);
   EXPECT_GE(link.sleptMs, 1900);
   EXPECT_LE(link.sleptMs, 2000);
   // Centred on its own line, in light red.

@@ -12,6 +12,7 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
+#include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/nodes.h"
 #include "vantrel/platform/viewers.h"
@@ -95,6 +96,7 @@ void SysopShell() {
   DisplayText("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
   NewLines(1);
 
+  ComFlush();  // the caller is told to wait before the wait
   if (viewer >= 0) {
     // The shell runs on that viewer's terminal, in the door's working
     // directory, while the door waits; every viewer sees what the caller

@@ -106,14 +106,14 @@ TEST_F(ChatTest, ChatTimeIsGivenBack) {
     ResetSession();
     KitReset();
     console::Reset();
-    const size_t mark = host.callerOut.size();
+    const size_t mark = host.Sent().size();
     Start(c.hour, c.minute);
     ChatFor(c.seconds);
     EXPECT_EQ(Session.TimeAdjust, -c.credit);
     EXPECT_EQ(Session.ChatActive, 0);
-    EXPECT_NE(host.callerOut.find("Sysop CHAT active at " + c.started, mark),
+    EXPECT_NE(host.Sent().find("Sysop CHAT active at " + c.started, mark),
               std::string::npos);
-    EXPECT_NE(host.callerOut.find("Sysop CHAT ended at " + c.ended, mark),
+    EXPECT_NE(host.Sent().find("Sysop CHAT ended at " + c.ended, mark),
               std::string::npos);
   }
 }
@@ -145,7 +145,7 @@ TEST_F(ChatTest, BothSidesTypeIntoOneLineInLightGreen) {
   EXPECT_EQ(row5.substr(0, 14), "abcdefghi end ");
   // The caller sees every character of both sides echoed in light green.
   for (const char* ch : {"h", "i", " ", "t", "!"})
-    EXPECT_NE(host.callerOut.find(kGreen + ch), std::string::npos) << ch;
+    EXPECT_NE(host.Sent().find(kGreen + ch), std::string::npos) << ch;
 }
 
 TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
@@ -156,7 +156,7 @@ TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
   Session.CursorCol = 47;
   Session.InputText = "ab";
   host.After(2, [this] { host.Send("typed in chat\r"); });
-  const size_t mark = host.callerOut.size();
+  const size_t mark = host.Sent().size();
   ChatFor(5);
 
   ExpectRowsPutBack(before);
@@ -167,7 +167,7 @@ TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
   EXPECT_EQ(console::Model().CursorCol(), 47);
   // The caller's screen is redrawn too, after the chat, and the cursor put
   // back where the input goes on.
-  const std::string after = host.callerOut.substr(mark);
+  const std::string after = host.Sent().substr(mark);
   size_t ended = after.find("Sysop CHAT ended");
   ASSERT_NE(ended, std::string::npos);
   // (A change of colour sends its first character on its own.)
@@ -188,7 +188,7 @@ TEST_F(ChatTest, ChatTextNeverEntersTheInterruptedInput) {
   host.When(
       [this] {
         return Session.ChatActive == 0 &&
-               host.callerOut.find("Sysop CHAT ended") != std::string::npos;
+               host.Sent().find("Sysop CHAT ended") != std::string::npos;
       },
       [this] { host.Send("c\r"); });
   GetInput(20, 0, 15, 0, 0, "Name: ", 11, 0, 10, 1, 1);
@@ -223,13 +223,13 @@ TEST_F(ChatTest, ChatWithTheLocalDisplayOffPutsTheCallersScreenBack) {
   });
   size_t callerMark = 0;
   host.When([&] { return Session.ChatActive == 1; },
-            [&] { callerMark = host.callerOut.size(); });
+            [&] { callerMark = host.Sent().size(); });
   ChatFor(4);
 
   EXPECT_TRUE(shownDuringChat);
   EXPECT_EQ(Session.LocalDisplay, 0);
   ExpectRowsPutBack(before);
-  const std::string after = host.callerOut.substr(callerMark);
+  const std::string after = host.Sent().substr(callerMark);
   size_t restored = after.rfind("\x1b[2J");
   ASSERT_NE(restored, std::string::npos);
   // (Each colour change is sent as a piece of its own: "M", then "ain Menu".)
@@ -250,16 +250,16 @@ TEST_F(ChatTest, F10InChatAndTheCallersEscapeChangeNothing) {
   host.After(5, [&] { activeAfterCallerEscape = Session.ChatActive == 1; });
   ChatFor(7);
   EXPECT_TRUE(activeAfterCallerEscape);
-  EXPECT_EQ(Count(host.callerOut, "Sysop CHAT active"), 1u);
-  EXPECT_EQ(Count(host.callerOut, "Sysop CHAT ended"), 1u);
-  EXPECT_EQ(Count(host.callerOut, "to Continue"), 1u);
+  EXPECT_EQ(Count(host.Sent(), "Sysop CHAT active"), 1u);
+  EXPECT_EQ(Count(host.Sent(), "Sysop CHAT ended"), 1u);
+  EXPECT_EQ(Count(host.Sent(), "to Continue"), 1u);
 }
 
 TEST_F(ChatTest, CarrierLossEndsTheDoorFromInsideTheChat) {
   Start();
   host.After(3, [this] { host.carrier = false; });
   EXPECT_TRUE(Ends([this] { SysopKey(0x4400); }));
-  EXPECT_EQ(host.callerOut.find("Sysop CHAT ended"), std::string::npos);
+  EXPECT_EQ(host.Sent().find("Sysop CHAT ended"), std::string::npos);
 }
 
 // --- The shell ---------------------------------------------------------------
@@ -276,7 +276,7 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   bool screenClearedForShell = false, modelKeptForViewers = false;
   int cookedDuring = 0;
   host.onShell = [&] {
-    callerBeforeShell = host.callerOut;
+    callerBeforeShell = host.Sent();
     // The sysop's terminal is handed over cleared; the model keeps what the
     // caller sees for the viewers.
     screenClearedForShell = true;
@@ -302,7 +302,7 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   EXPECT_GE(Session.LastKeyTime, 10 * 3600 + 10 * 60);
   EXPECT_EQ(Session.TimeAdjust, 0);  // shell time is not given back
 
-  const std::string after = host.callerOut.substr(callerBeforeShell.size());
+  const std::string after = host.Sent().substr(callerBeforeShell.size());
   size_t back = after.find("I'm back. Thanks for waiting!");
   ASSERT_NE(back, std::string::npos);
   EXPECT_NE(after.find("\x1b[3;25f\x1b[1;36;40mI'm back"), std::string::npos);
@@ -322,13 +322,13 @@ TEST_F(ChatTest, ShellWithTheLocalDisplayOffPutsTheCallersScreenBack) {
   DrawMenu();
   const auto before = Cells();
   size_t callerMark = 0;
-  host.onShell = [&] { callerMark = host.callerOut.size(); };
+  host.onShell = [&] { callerMark = host.Sent().size(); };
   host.CallerReplies("to Continue", "\r");
   SysopKey(0x3F00);
   EXPECT_EQ(host.shells, 1);
   EXPECT_EQ(Session.LocalDisplay, 0);
   ExpectRowsPutBack(before);
-  const std::string after = host.callerOut.substr(callerMark);
+  const std::string after = host.Sent().substr(callerMark);
   size_t back = after.find("I'm back. Thanks for waiting!");
   ASSERT_NE(back, std::string::npos);
   for (const char* text : {"ain Menu", " - Words", " - Quit", "our Choice?"})

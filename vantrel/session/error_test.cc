@@ -112,7 +112,7 @@ TEST_F(ReportErrorTest, CallerReceivesNothingAndTheLinkIsGivenBack) {
   ConnectCaller();
   Session.LinkOpen = 1;
   EXPECT_TRUE(Ends([] { ReportError(57, 217); }));
-  EXPECT_EQ(host.callerOut, "");
+  EXPECT_EQ(host.Sent(), "");
   EXPECT_EQ(host.linkCloses, 1);
   EXPECT_EQ(Session.LinkOpen, 0);
 }

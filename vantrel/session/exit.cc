@@ -12,6 +12,7 @@
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
+#include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
 namespace {
@@ -61,6 +62,7 @@ void ExitDoor(const std::string& mode) {
     console::Write("\r\nReturning you to DOS\r\n");
   } else {
     if (Upper(mode) == "Y") SayGoodbye();
+    ComFlush();  // the goodbye reaches the caller before the drop file
     At(LocWriteDropFile);
     if (!WriteDropFile()) DropFileNotWritten();
     At(LocExitDoor);

@@ -43,9 +43,9 @@ class ExitTest : public DoorTest {
   }
   // The blanks sent just before text.
   size_t BlanksBefore(const std::string& text) {
-    size_t at = host.callerOut.find(text);
+    size_t at = host.Sent().find(text);
     if (at == std::string::npos) return std::string::npos;
-    size_t start = host.callerOut.find_last_not_of(' ', at - 1);
+    size_t start = host.Sent().find_last_not_of(' ', at - 1);
     return at - (start == std::string::npos ? 0 : start + 1);
   }
 };
@@ -58,14 +58,14 @@ TEST_F(ExitTest, Modes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     ResetSession();
-    host.callerOut.clear();
+    host.Sent().clear();
     host.linkCloses = 0;
     StartRemote();
     Session.TimeLeftNow = 42;
     EXPECT_EQ(Exit(c.mode), 0);
-    EXPECT_EQ(host.callerOut.find("Thank you for using Vokrina") != std::string::npos,
+    EXPECT_EQ(host.Sent().find("Thank you for using Vokrina") != std::string::npos,
               c.goodbye);
-    EXPECT_EQ(host.callerOut.find("Please wait while Night Owl BBS reloads.") !=
+    EXPECT_EQ(host.Sent().find("Please wait while Night Owl BBS reloads.") !=
                   std::string::npos,
               c.goodbye);
     // The board gets its file back either way, and the port as found.
@@ -78,12 +78,12 @@ TEST_F(ExitTest, Modes) {
 TEST_F(ExitTest, GoodbyeInOrder) {
   StartRemote("  Night Owl BBS  ");
   Exit("Y");
-  size_t thanks = host.callerOut.find("Thank you for using Vokrina");
-  size_t wait = host.callerOut.find("Please wait while Night Owl BBS reloads.");
+  size_t thanks = host.Sent().find("Thank you for using Vokrina");
+  size_t wait = host.Sent().find("Please wait while Night Owl BBS reloads.");
   ASSERT_NE(thanks, std::string::npos);
   ASSERT_NE(wait, std::string::npos);
   EXPECT_LT(thanks, wait);
-  EXPECT_EQ(host.callerOut.substr(wait + 40), " \r\n");
+  EXPECT_EQ(host.Sent().substr(wait + 40), " \r\n");
   EXPECT_TRUE(ScreenShows("Thank you for using Vokrina"));
 }
 
@@ -103,7 +103,7 @@ TEST_F(ExitTest, StartedLocally) {
     EXPECT_FALSE(ScreenShows("Thank you"));
     EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
     EXPECT_EQ(host.linkCloses, 0);
-    EXPECT_TRUE(host.callerOut.empty());
+    EXPECT_TRUE(host.Sent().empty());
   }
 }
 
@@ -119,7 +119,7 @@ TEST_F(ExitTest, CentredByBlanksForACallerWithoutAnsi) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     ResetSession();
-    host.callerOut.clear();
+    host.Sent().clear();
     StartRemote(c.board);
     Session.DoorTitle = c.title;
     Exit("Y");
@@ -134,7 +134,7 @@ TEST_F(ExitTest, CentredInPlaceForAnAnsiCaller) {
   Session.DoorTitle = "TenLetters";
   Exit("Y");
   EXPECT_EQ(BlanksBefore("Thank you"), 0u);
-  EXPECT_NE(host.callerOut.find(";25f"), std::string::npos);
+  EXPECT_NE(host.Sent().find(";25f"), std::string::npos);
 }
 
 TEST_F(ExitTest, GtUserIsNotWrittenBack) {
@@ -142,7 +142,7 @@ TEST_F(ExitTest, GtUserIsNotWrittenBack) {
   Session.DropFileKind = 9;
   Session.DropFilePath = "GTUSER.BBS";
   EXPECT_EQ(Exit("Y"), 0);
-  EXPECT_NE(host.callerOut.find("Thank you for using"), std::string::npos);
+  EXPECT_NE(host.Sent().find("Thank you for using"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "GTUSER.BBS"));
   EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
   EXPECT_FALSE(ScreenShows("Error writing"));
@@ -163,7 +163,7 @@ TEST_F(ExitTest, NoDropFileWasRead) {
     EXPECT_EQ(screen.Char(8, 20), '#');
     EXPECT_EQ(screen.Attr(8, 20), 207);
     EXPECT_EQ(Row(20).substr(19, 27), "Error writing System File!!");
-    EXPECT_EQ(host.callerOut.find("Error writing"), std::string::npos);
+    EXPECT_EQ(host.Sent().find("Error writing"), std::string::npos);
     EXPECT_GE(host.sleptMs, 3900);
     EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
     EXPECT_EQ(host.linkCloses, 1);
@@ -175,7 +175,7 @@ TEST_F(ExitTest, CarrierLostDuringTheGoodbye) {
   host.writeBudget = 5;
   EXPECT_EQ(Exit("Y"), 0);
   EXPECT_TRUE(ScreenShows("Carrier lost ..."));
-  EXPECT_EQ(host.callerOut.size(), 5u);
+  EXPECT_EQ(host.Sent().size(), 5u);
   // Written back once, by the carrier-loss path (32 lines, line 32 empty).
   EXPECT_NE(ReadFile("DOOR.SYS").find("\r\nNG\r\n"), std::string::npos);
   EXPECT_EQ(ReadFile("DOOR.SYS").substr(ReadFile("DOOR.SYS").size() - 4), "\r\n\r\n");

@@ -3,11 +3,10 @@
 // from the caller and one local key, and acts on them: single keys, lines
 // with echo, backspace and word wrap, arrow keys as words, the time-out and
 // the sysop's console keys. A turn that finds nothing to read sleeps until
-// input arrives or the wall clock's next second begins.
+// input arrives or the next moment a turn could find something changed.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,7 @@ constexpr int16_t kEnter = 13;
 constexpr int16_t kEscape = 27;
 constexpr int16_t kDelete = 127;  // what many terminals send for Backspace
 constexpr int32_t kDaySeconds = 86400;
+constexpr int32_t kStatusEvery = 30;  // seconds between status refreshes
 constexpr int kScreenRight = 80;
 
 // The arrow keys: the local (and decoded remote) key codes, and the words
@@ -53,44 +53,6 @@ const char* ArrowForCode(int16_t code) {
     if (a.code == code) return a.word;
   return nullptr;
 }
-
-// Learns where the wall clock's seconds begin on the monotonic clock, so an
-// idle turn can sleep exactly until the next one (the status refresh, the
-// time limits and the time-out only change there). Until a change of second
-// has been seen closely it wakes in short steps; if a wake that should have
-// found a new second does not, the beat is learnt again.
-class SecondBeat {
- public:
-  void Observe(int32_t second, int64_t nowMs) {
-    if (seen_ && second != second_) {
-      if (nowMs - seenAt_ <= kCloseMs) anchor_ = nowMs;
-      expect_ = kNever;
-    } else if (seen_ && nowMs >= expect_) {
-      anchor_ = -1;
-      expect_ = kNever;
-    }
-    seen_ = true;
-    second_ = second;
-    seenAt_ = nowMs;
-  }
-
-  int64_t WaitMs(int64_t nowMs) {
-    if (anchor_ < 0 || nowMs < anchor_) return kStepMs;
-    int64_t into = (nowMs - anchor_) % 1000;
-    expect_ = nowMs - into + 1000;
-    return 1000 - into;
-  }
-
- private:
-  static constexpr int64_t kStepMs = 50;
-  static constexpr int64_t kCloseMs = 2 * kStepMs;
-  static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
-  bool seen_ = false;
-  int32_t second_ = 0;
-  int64_t seenAt_ = 0;
-  int64_t anchor_ = -1;     // a moment a new second began; -1 unknown
-  int64_t expect_ = kNever; // when the next second must have begun
-};
 
 // A local key read in a turn whose caller byte already ended the input is
 // kept for the next input, so neither side's key is lost.
@@ -267,6 +229,24 @@ int32_t SecondsSince(int32_t start) {
   return elapsed < 0 ? elapsed + kDaySeconds : elapsed;
 }
 
+// How long an idle turn that began in wall-clock second turnSecond may
+// sleep: until the next thing a turn can find changed. That is the next
+// status refresh (every 30 s, which is also where the minutes shown and the
+// time limit change), the inactivity time-out and the idle refresh of a
+// serial line, or this input's own time-out; input and signals wake the
+// wait anyway.
+int64_t IdleWaitMs(int32_t turnSecond, int32_t start, int64_t timeout) {
+  ClockTime t = TheHost().Now();
+  int32_t second = t.hour * 3600 + t.minute * 60 + t.second;
+  if (second != turnSecond) return 0;  // the turn ran into the next second
+  int64_t seconds = kStatusEvery - second % kStatusEvery;
+  seconds = std::min<int64_t>(seconds, std::max(1, SecondsUntilCheck()));
+  if (timeout != 0)
+    seconds = std::min<int64_t>(
+        seconds, std::max<int64_t>(1, timeout + 1 - SecondsSince(start)));
+  return seconds * 1000 - t.millisecond;
+}
+
 }  // namespace
 
 void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
@@ -287,19 +267,20 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
   call.startCol = Session.CursorCol;
   const int64_t limit = std::llabs(static_cast<int64_t>(timeout));
 
-  SecondBeat beat;
-  bool refreshed = false;
   for (;;) {
     CheckTime(Session.LastKeyTime);
 
+    // The status refresh (and with it the time accounting that the time
+    // limit rests on) runs once for each 30-second mark of the clock, also
+    // for a mark passed while the door was busy elsewhere, in a pause
+    // between two inputs: otherwise a caller who keeps the door in pauses
+    // across every mark would keep the time limit from ever being seen.
     int32_t now = SecondsSinceMidnight();
-    beat.Observe(now, host.MonotonicMs());
-    if (now % 30 != 0) {
-      refreshed = false;
-    } else if (!refreshed) {
+    int32_t mark = now / kStatusEvery;
+    if (Session.StatusMark < 0 ? now % kStatusEvery == 0
+                               : mark != Session.StatusMark)
       ShowStatusLine();
-      refreshed = true;
-    }
+    Session.StatusMark = mark;
 
     const bool remote = Session.LocalMode == 0;
     // A hang-up signal ends a board-local session the same way: the board
@@ -344,7 +325,8 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
 
     if (!gotByte && localKey.empty() && !(remote && ComDataWaiting())) {
       console::Flush();
-      int64_t wait = beat.WaitMs(host.MonotonicMs());
+      ComFlush();
+      int64_t wait = IdleWaitMs(now, start, limit);
       // A lone ESC from the sysop is told from a key sequence after 50 ms.
       if (console::KeyPending()) wait = std::min<int64_t>(wait, 50);
       host.WaitForInput(wait);

@@ -50,13 +50,13 @@ class InputTest : public DoorTest {
   }
 
   // The bytes the caller received from `mark` on.
-  std::string SentSince(size_t mark) { return host.callerOut.substr(mark); }
+  std::string SentSince(size_t mark) { return host.Sent().substr(mark); }
 };
 
 TEST_F(InputTest, EnterAloneGivesAnEmptyLineAndOneLineEnd) {
   Remote();
   host.Send("\r");
-  size_t mark = host.callerOut.size();
+  size_t mark = host.Sent().size();
   EXPECT_EQ(Line(), "");
   std::string sent = SentSince(mark);
   ASSERT_GE(sent.size(), 2u);
@@ -71,7 +71,7 @@ TEST_F(InputTest, SingleKeyReturnsAtOnceOrWaitsForEnterWithABell) {
   EXPECT_EQ(ComReadByte(), 'b');  // the second key is left for the next input
 
   host.Send("cd\r");
-  size_t mark = host.callerOut.size();
+  size_t mark = host.Sent().size();
   EXPECT_EQ(Key(0), "c");
   std::string sent = SentSince(mark);
   EXPECT_NE(sent.find('c'), std::string::npos);
@@ -180,7 +180,7 @@ TEST_F(InputTest, CallerBackspaceErasesOnBothScreens) {
     SCOPED_TRACE(static_cast<int>(erase));
     int16_t row = Session.CursorRow;
     host.Send(std::string("ab") + erase + "c\r");
-    size_t mark = host.callerOut.size();
+    size_t mark = host.Sent().size();
     EXPECT_EQ(Line(), "ac");
     EXPECT_NE(SentSince(mark).find("\b \b"), std::string::npos);
     EXPECT_EQ(Row(row).substr(0, 3), "ac ");
@@ -244,7 +244,7 @@ TEST_F(InputTest, TimeOutGivesMinusOneWithoutLineEnd) {
     GetInput(10, c.timeout, 15, 0, 0, "", 15, 0, 0, 0, 1);
     EXPECT_EQ(Session.InputText, "-1");
     EXPECT_EQ(fresh.MonotonicMs(), c.firesAtMs);
-    EXPECT_EQ(fresh.callerOut.find("\r\n"), std::string::npos);
+    EXPECT_EQ(fresh.Sent().find("\r\n"), std::string::npos);
     EXPECT_EQ(Session.CursorRow, row);
     SetHost(&host);
   }
@@ -351,20 +351,66 @@ class WaitRecorder : public FakeHost {
   int spins_ = 0;
 };
 
-TEST_F(InputTest, AnIdleTurnSleepsUntilTheNextSecond) {
-  WaitRecorder idle;
-  SetHost(&idle);
-  GetInput(0, 20, 15, 0, 0, "Name? ", 15, 0, 0, 0, 1);
-  SetHost(&host);
-  EXPECT_EQ(Session.InputText, "-1");
-  // A few short steps while the beat of the clock is learnt, then one wake
-  // per second, each on the second.
-  EXPECT_LT(idle.wakes.size(), 45u);
-  int onTheSecond = 0;
-  for (int64_t at : idle.wakes) onTheSecond += at > 1000 && at % 1000 == 0;
-  EXPECT_EQ(onTheSecond, 20);
-  // The local screen was shown before the first wait.
-  EXPECT_NE(idle.terminalOut.find("Name?"), std::string::npos);
+// An idle wait sleeps until the next thing a turn can find changed: the
+// status refresh on each :00 and :30, the inactivity time-out, the input's
+// own time-out, or a key; never in between.
+TEST_F(InputTest, AnIdleTurnSleepsUntilSomethingCanChange) {
+  struct Case {
+    const char* name;
+    int64_t startMs;        // into the second when the input begins
+    int32_t timeout;        // the input's own
+    int16_t keyTimeout;     // inactivity
+    double keyAt;           // seconds; 0: none
+    std::vector<int64_t> wakes;
+    bool ends;              // the inactivity time-out ends the door
+  } cases[] = {
+      {"own time-out", 0, 20, 3000, 0, {21000}, false},
+      {"mid-second start", 250, 20, 3000, 0, {21000}, false},
+      {"a key after two minutes", 0, 0, 3000, 125,
+       {30000, 60000, 90000, 120000, 125000}, false},
+      {"a key mid-second", 250, 0, 3000, 40.5, {30000, 40750}, false},
+      {"inactivity", 0, 0, 60, 0, {30000, 60000, 61000}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WaitRecorder idle;
+    SetHost(&idle);
+    idle.SetTime(10, 0, 0);
+    idle.SleepMs(c.startMs);
+    Session.LastKeyTime = SecondsSinceMidnight();
+    Session.DoorStartMinutes = MinutesSinceMidnight();
+    Session.KeyTimeoutSeconds = c.keyTimeout;
+    if (c.keyAt > 0) idle.After(c.keyAt, [&idle] { idle.Type("x"); });
+    bool ended = Ends([&] { GetInput(1, c.timeout, 15, 0, 1, "Name? ", 15, 0, 0, 0, 1); });
+    SetHost(&host);
+    EXPECT_EQ(ended, c.ends);
+    EXPECT_EQ(idle.wakes, c.wakes);
+    // The local screen was shown before the first wait.
+    EXPECT_NE(idle.terminalOut.find("Name?"), std::string::npos);
+  }
+}
+
+// A key typed in the idle windows (50-55 s and 110-115 s without a key) is
+// taken at once, and a cursor key's sequence stays one key, on a serial
+// line (whose idle refresh a byte ends) as on a socket (which has none).
+TEST_F(InputTest, KeysAfterIdlenessAreTakenAtOnceAndWhole) {
+  Session.ArrowKeys = 1;
+  for (bool serial : {false, true}) {
+    for (double at : {52.0, 112.5, 5.0}) {
+      SCOPED_TRACE(std::string(serial ? "serial " : "socket ") +
+                   std::to_string(at));
+      KitReset();
+      CallerKeys().Reset();
+      host.linkInfo.serial = serial;
+      Remote();
+      Session.CommandLine = "DOOR.CFG";
+      Session.BaudText = "38400";
+      int64_t sent = host.MonotonicMs() + static_cast<int64_t>(at * 1000);
+      host.After(at, [this] { host.Send("\x1b[B"); });
+      EXPECT_EQ(Key(), "DOWN");
+      EXPECT_EQ(host.MonotonicMs(), sent);
+    }
+  }
 }
 
 }  // namespace

@@ -1,20 +1,24 @@
 // The session's watchdogs: the time accounting, the time limit and the
 // keyboard time-out, the idle port refresh, and carrier loss. Each of them
 // ends the door only through ExitDoor.
+#include <algorithm>
 #include <string>
 
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
+#include "vantrel/platform/host.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
 namespace {
 
 constexpr int32_t kDaySeconds = 86400;
+constexpr int kDayMinutes = 1440;
 
 // The time-out in minutes as the message shows it: " 5.0" for 300 seconds,
 // " 5.50" for 330 (the seconds as hundredths of a minute).
@@ -23,21 +27,42 @@ std::string TimeoutMinutesText(int16_t seconds) {
          std::to_string(seconds % 60 * 100 / 60);
 }
 
+constexpr int32_t kIdleWindows[][2] = {{50, 55}, {110, 115}};
+constexpr int64_t kRefreshPauseMs = 2 * 18 * 65536000LL / 1193182;
+
 bool InIdleWindow(int32_t idle) {
-  return (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
+  for (const auto& w : kIdleWindows)
+    if (idle >= w[0] && idle <= w[1]) return true;
+  return false;
+}
+
+int32_t KeyTimeout() {
+  return Session.KeyTimeoutSeconds < 60 ? 300 : Session.KeyTimeoutSeconds;
+}
+
+// Seconds since the last key, counted across midnight.
+int32_t IdleSeconds(int32_t now) {
+  int32_t idle = now - Session.LastKeyTime;
+  return idle < 0 ? idle + kDaySeconds : idle;
 }
 
 // The idle refresh re-initialised a silent UART. Our links are the board's
 // own line (a descriptor, a terminal, a socket, a port it set up): there is
 // nothing to re-initialise, and closing one would hand the line back to the
 // board's settings for the pause (kernel echo, signal keys that kill the
-// door) or drop DTR. So the link stays open; the pause and the carrier test
-// remain, with the watch off meanwhile.
+// door) or drop DTR. So the link stays open. Only a serial line keeps the
+// pause and the carrier test after it, with the watch off meanwhile, and a
+// byte or key that arrives ends the pause at once: a key typed then is
+// echoed at once and a cursor key's sequence is never torn apart.
 void RefreshIdleLink() {
-  DisarmCarrierWatch();
-  DelaySeconds(2);
-  if (ComCarrierLost() != 0) CarrierLost();
-  ArmCarrierWatch();
+  if (ComLinkIsSerial() != 0) {
+    DisarmCarrierWatch();
+    console::Flush();
+    if (ComDataWaiting() == 0 && ComCarrierLost() == 0)
+      TheHost().WaitForInput(kRefreshPauseMs);
+    if (ComCarrierLost() != 0) CarrierLost();
+    ArmCarrierWatch();
+  }
   Session.LocalMode = 0;
 }
 
@@ -66,8 +91,37 @@ void CheckTime(int32_t& lastKey) {
   }
   console::SetCursor(s.CursorRow, s.CursorCol);
 
-  if (InIdleWindow(idle) && (s.LocalMode == 0 || s.BaudText != "LOCAL"))
+  // A cursor key's sequence half read is a key being typed: no pause in it.
+  if (InIdleWindow(idle) && (s.LocalMode == 0 || s.BaudText != "LOCAL") &&
+      !CallerKeys().Pending())
     RefreshIdleLink();
+}
+
+int32_t SecondsUntilLimits() {
+  const SessionRecord& s = Session;
+  int32_t now = SecondsSinceMidnight();
+  int32_t untilIdle = KeyTimeout() + 1 - IdleSeconds(now);
+  // The time left drops below 2 minutes at the start of a clock minute,
+  // where the accounting of the status refresh (on the minute) sees it.
+  int minute = MinutesSinceMidnight();
+  if (minute < s.DoorStartMinutes) minute += kDayMinutes;
+  int32_t endMinute = s.DoorStartMinutes + s.MinutesLeft - s.TimeAdjust - 1;
+  int32_t untilTime =
+      s.TimeLeftNow < 2 ? 0 : (endMinute - minute) * 60 - now % 60;
+  return std::max<int32_t>(0, std::min(untilIdle, untilTime));
+}
+
+int32_t SecondsUntilCheck() {
+  int32_t until = SecondsUntilLimits();
+  const SessionRecord& s = Session;
+  if (ComLinkIsSerial() != 0 && (s.LocalMode == 0 || s.BaudText != "LOCAL")) {
+    int32_t idle = IdleSeconds(SecondsSinceMidnight());
+    for (const auto& w : kIdleWindows) {
+      if (idle < w[0]) until = std::min(until, w[0] - idle);
+      if (idle >= w[0] && idle <= w[1]) until = 0;
+    }
+  }
+  return until;
 }
 
 void CarrierLost() {

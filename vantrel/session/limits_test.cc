@@ -3,6 +3,7 @@
 
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
@@ -88,11 +89,11 @@ TEST_F(LimitsTest, TimeLimit) {
 
   Session.TimeLeftNow = 1;
   EXPECT_TRUE(CheckAfterIdle(0));
-  EXPECT_NE(host.callerOut.find("Sorry, but your time has expired!"), std::string::npos);
-  EXPECT_NE(host.callerOut.find("Sorry, but your time has expired!\x1b[0m\a"),
+  EXPECT_NE(host.Sent().find("Sorry, but your time has expired!"), std::string::npos);
+  EXPECT_NE(host.Sent().find("Sorry, but your time has expired!\x1b[0m\a"),
             std::string::npos);
   // The goodbye follows, and the board gets the time as last accounted.
-  EXPECT_NE(host.callerOut.find("Thank you for using"), std::string::npos);
+  EXPECT_NE(host.Sent().find("Thank you for using"), std::string::npos);
   EXPECT_NE(ReadFile("DOOR.SYS").find("\r\n1\r\nGR\r\n"), std::string::npos);
 }
 
@@ -175,40 +176,70 @@ TEST_F(LimitsTest, UnsetLastKeyStartsNow) {
   EXPECT_EQ(lastKey, 11 * 3600);
 }
 
+// The refresh pauses only on a serial line: a socket or a pseudo-terminal
+// has nothing to refresh.
 TEST_F(LimitsTest, IdlePortRefreshWindows) {
   struct Case {
     int32_t idle;
-    bool refresh;
+    bool window;
   } cases[] = {{49, false}, {50, true},   {55, true},  {56, false},
                {109, false}, {110, true}, {115, true}, {116, false}};
-  StartRemote();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.idle);
-    int opens = host.linkOpens, closes = host.linkCloses;
-    int64_t slept = host.sleptMs;
-    EXPECT_FALSE(CheckAfterIdle(c.idle));
-    // The board's line is never closed, so its settings never come back
-    // in the middle of the visit.
-    EXPECT_EQ(host.linkCloses - closes, 0);
-    EXPECT_EQ(host.linkOpens - opens, 0);
-    EXPECT_EQ(host.sleptMs - slept >= 1900, c.refresh);
-    EXPECT_EQ(Session.LocalMode, 0);
-    EXPECT_EQ(Session.LinkOpen, 1);
+  for (bool serial : {true, false}) {
+    SCOPED_TRACE(serial ? "serial line" : "socket");
+    host.linkInfo.serial = serial;
+    StartRemote();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.idle);
+      int opens = host.linkOpens, closes = host.linkCloses;
+      int64_t before = host.MonotonicMs();
+      EXPECT_FALSE(CheckAfterIdle(c.idle));
+      // The board's line is never closed, so its settings never come back
+      // in the middle of the visit.
+      EXPECT_EQ(host.linkCloses - closes, 0);
+      EXPECT_EQ(host.linkOpens - opens, 0);
+      EXPECT_EQ(host.MonotonicMs() - before >= 1900, c.window && serial);
+      EXPECT_EQ(Session.LocalMode, 0);
+      EXPECT_EQ(Session.LinkOpen, 1);
+    }
+    // The watch is armed again after a refresh.
+    host.carrier = false;
+    EXPECT_TRUE(Ends([] { ComDataWaiting(); }));
+    EXPECT_TRUE(ScreenShows("Carrier lost ..."));
+    host.carrier = true;
+    KitReset();
   }
-  // The watch is armed again after a refresh.
-  host.carrier = false;
-  EXPECT_TRUE(Ends([] { ComDataWaiting(); }));
-  EXPECT_TRUE(ScreenShows("Carrier lost ..."));
+}
+
+// On a serial line a byte from the caller ends the pause at once, and no
+// pause falls inside a cursor key's sequence.
+TEST_F(LimitsTest, ByteFromTheCallerEndsTheRefresh) {
+  host.linkInfo.serial = true;
+  StartRemote();
+  host.After(0.3, [this] { host.Send("k"); });
+  int64_t before = host.MonotonicMs();
+  EXPECT_FALSE(CheckAfterIdle(50));
+  EXPECT_EQ(host.MonotonicMs() - before, 300);
+  EXPECT_EQ(ComReadByte(), 'k');
+
+  host.Send("\x1b");
+  EXPECT_EQ(CallerKeys().Feed(static_cast<uint8_t>(ComReadByte()),
+                              host.MonotonicMs()),
+            0);
+  before = host.MonotonicMs();
+  EXPECT_FALSE(CheckAfterIdle(51));
+  EXPECT_EQ(host.MonotonicMs(), before) << "a sequence half read";
+  CallerKeys().Reset();
 }
 
 TEST_F(LimitsTest, IdleRefreshAcrossMidnight) {
+  host.linkInfo.serial = true;
   StartRemote();
   host.SetTime(23, 59, 30);
   int32_t lastKey = SecondsSinceMidnight();
   host.SetTime(0, 0, 20);
-  int64_t slept = host.sleptMs;
+  int64_t before = host.MonotonicMs();
   EXPECT_FALSE(Ends([&] { CheckTime(lastKey); }));
-  EXPECT_GE(host.sleptMs - slept, 1900) << "50 s idle across midnight";
+  EXPECT_GE(host.MonotonicMs() - before, 1900) << "50 s idle across midnight";
 }
 
 TEST_F(LimitsTest, LocalSessionNeverTouchesThePort) {
@@ -220,11 +251,12 @@ TEST_F(LimitsTest, LocalSessionNeverTouchesThePort) {
 }
 
 TEST_F(LimitsTest, CarrierGoneAfterTheRefresh) {
+  host.linkInfo.serial = true;
   StartRemote();
   host.After(1, [this] { host.carrier = false; });
   EXPECT_TRUE(CheckAfterIdle(50));
   EXPECT_TRUE(ScreenShows("Carrier lost ... Loading Night Owl BBS"));
-  EXPECT_EQ(host.callerOut.find("Thank you"), std::string::npos);
+  EXPECT_EQ(host.Sent().find("Thank you"), std::string::npos);
   EXPECT_NE(ReadFile("DOOR.SYS").find("JOHN SMITH"), std::string::npos);
 }
 
@@ -237,11 +269,11 @@ TEST_F(LimitsTest, CarrierLostScreen) {
   EXPECT_EQ(screen.Attr(10, 35), 0x0C);
   EXPECT_EQ(screen.Attr(10, 36), 0x0B);
   EXPECT_EQ(screen.Attr(10, 56), 0x0B);
-  EXPECT_EQ(host.callerOut.find("Carrier"), std::string::npos);
+  EXPECT_EQ(host.Sent().find("Carrier"), std::string::npos);
   EXPECT_EQ(host.linkCloses, 1);
   // Written back, no goodbye.
   EXPECT_NE(ReadFile("DOOR.SYS").find("JOHN SMITH"), std::string::npos);
-  EXPECT_EQ(host.callerOut.find("Thank you"), std::string::npos);
+  EXPECT_EQ(host.Sent().find("Thank you"), std::string::npos);
 }
 
 // The local display off: the sysop's terminal shows nothing of it, but the
@@ -262,11 +294,45 @@ TEST_F(LimitsTest, CarrierDropsInTheMiddleOfAScreen) {
   host.writeBudget = 10;
   EXPECT_TRUE(Ends([] {
     DisplayText(std::string(200, 'x'), 15, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+    ComFlush();  // as before the next wait
     ADD_FAILURE() << "the door went on after the carrier dropped";
   }));
   EXPECT_TRUE(ScreenShows("Carrier lost ..."));
-  EXPECT_EQ(host.callerOut.size(), 10u);
+  EXPECT_EQ(host.Sent().size(), 10u);
   EXPECT_EQ(host.linkCloses, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// When output must give up on a caller who takes none: the first of the
+// time limit (at the clock minute the accounting sees it) and the
+// inactivity time-out (one second past the allowance).
+TEST_F(LimitsTest, SecondsUntilTheLimits) {
+  struct Case {
+    const char* what;
+    int minutesLeft, adjust, second, idle, keyTimeout;
+    int32_t until;
+  } cases[] = {
+      {"two minutes left, 20 s into the minute", 2, 0, 20, 0, 300, 40},
+      {"an hour left, inactivity first", 60, 0, 0, 100, 300, 201},
+      {"a timeout below 60 counts as 300", 60, 0, 0, 0, 10, 301},
+      {"the sysop took the time", 10, 10, 5, 0, 300, 0},
+      {"one minute left: due now", 1, 0, 30, 0, 300, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSession();
+    host.SetTime(10, 0, c.second);
+    Session.DoorStartMinutes = MinutesSinceMidnight();
+    Session.MinutesLeft = static_cast<int16_t>(c.minutesLeft);
+    Session.TimeAdjust = static_cast<int16_t>(c.adjust);
+    Session.KeyTimeoutSeconds = static_cast<int16_t>(c.keyTimeout);
+    Session.LastKeyTime = SecondsSinceMidnight() - c.idle;
+    AccountTime();
+    EXPECT_EQ(SecondsUntilLimits(), c.until);
+  }
 }
 
 }  // namespace

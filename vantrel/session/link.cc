@@ -7,18 +7,28 @@
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
+#include "vantrel/platform/host.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
 namespace {
 constexpr int16_t kFossilAnswer = 6484;  // 0x1954: the driver is there
+
+// Output waits no longer than input does: until the time limit or the
+// inactivity time-out is due.
+int64_t LimitsDueMs() {
+  Host& host = TheHost();
+  int64_t now = host.MonotonicMs();
+  return now + SecondsUntilLimits() * 1000LL - host.Now().millisecond;
 }
+}  // namespace
 
 void OpenCallerLink() {
   At(LocOpenLink);
   SessionRecord& s = Session;
   ComUseLink(s.CallerLinkSpec);
   ComUseTelnet(s.LinkTelnet);
+  ComSetWriteDeadline(LimitsDueMs);
   if (s.UseFossil == 1) {
     ComOpen(s.ComPort, s.FossilStatus, 0, 0, 0, 3, 1);
     if (s.FossilStatus != kFossilAnswer) {

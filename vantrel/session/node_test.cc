@@ -257,7 +257,7 @@ TEST_F(NodeTest, ViewerKeysAreSysopKeys) {
   host.Type("\x1b[A");                        // and at the untrusted console
   Wait();
   EXPECT_EQ(Session.TimeAdjust, -15);
-  EXPECT_EQ(host.callerOut.find("Sysop CHAT"), std::string::npos);
+  EXPECT_EQ(host.Sent().find("Sysop CHAT"), std::string::npos);
   SetConsoleKeysTrusted(true);
 }
 
@@ -290,7 +290,7 @@ TEST_F(NodeTest, ViewerTogglesAndExit) {
   }
   Keys(viewer, "\x1b[19~");  // F8: the caller is sent back to the board
   EXPECT_TRUE(Ends([this] { Wait(); }));
-  EXPECT_NE(host.callerOut.find("Thank you for using"), std::string::npos);
+  EXPECT_NE(host.Sent().find("Thank you for using"), std::string::npos);
   SetConsoleKeysTrusted(true);
 }
 
@@ -307,9 +307,9 @@ TEST_F(NodeTest, ChatFromAViewerBothWaysEndedByItsEscape) {
   host.After(8, [&] { Keys(viewer, "\x1b"); });  // a lone Escape
   host.CallerReplies("to Continue", "\r");
   Wait();
-  EXPECT_NE(host.callerOut.find("Sysop CHAT active"), std::string::npos);
+  EXPECT_NE(host.Sent().find("Sysop CHAT active"), std::string::npos);
   EXPECT_TRUE(both);
-  EXPECT_NE(host.callerOut.find("Sysop CHAT ended"), std::string::npos);
+  EXPECT_NE(host.Sent().find("Sysop CHAT ended"), std::string::npos);
   console::Flush();
   EXPECT_NE(Read(viewer).screen.find("hello"), std::string::npos);
   EXPECT_EQ(Session.ChatActive, 0);
@@ -348,9 +348,9 @@ TEST_F(NodeTest, ShellRunsOnTheViewer) {
   sysop.join();
   EXPECT_EQ(dirAsked, std::filesystem::current_path().string());
   EXPECT_EQ(host.shells, 0);
-  size_t away = host.callerOut.find("Sysop has exited to DOS ...");
+  size_t away = host.Sent().find("Sysop has exited to DOS ...");
   ASSERT_NE(away, std::string::npos);
-  EXPECT_NE(host.callerOut.find("I'm back. Thanks for waiting!", away),
+  EXPECT_NE(host.Sent().find("I'm back. Thanks for waiting!", away),
             std::string::npos);
   // The other viewer watched what the caller saw meanwhile.
   EXPECT_NE(Read(other).screen.find("Sysop has exited to DOS"),

@@ -48,7 +48,7 @@ TEST_F(PromptTest, AnsiCallerSeesNoEchoAndTheScreenGoesOnWhereItWas) {
   EXPECT_EQ(shown.substr(25, 27), " Press (ENTER) to Continue ");
   // ... and is gone; nothing typed was shown; the cursor is back.
   EXPECT_EQ(Row(23), std::string(80, ' '));
-  EXPECT_EQ(host.callerOut.find("secret"), std::string::npos);
+  EXPECT_EQ(host.Sent().find("secret"), std::string::npos);
   EXPECT_EQ(Session.CursorRow, 5);
   EXPECT_EQ(Session.CursorCol, 10);
   EXPECT_EQ(Session.SkipInputNewLine, 0);
@@ -67,13 +67,13 @@ TEST_F(PromptTest, PlainCallerGetsThePromptOnANewLineAndNoBlankLineAfter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
     KitReset();
-    host.callerOut.clear();
+    host.Sent().clear();
     Caller(0);
     Session.CursorRow = c.row;
     Session.CursorCol = 1;
     host.Send("typed\r");
     PressEnter();
-    EXPECT_EQ(host.callerOut, c.sent);
+    EXPECT_EQ(host.Sent(), c.sent);
     EXPECT_EQ(Session.CursorRow, c.rowAfter);
     EXPECT_EQ(Session.SkipInputNewLine, 0);
   }

@@ -11,6 +11,7 @@
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
+#include "vantrel/platform/kit.h"
 
 namespace {
 
@@ -62,6 +63,13 @@ int RunDoor(void (*body)()) {
     code = end.code;
   } catch (...) {
     // An error while reporting an error: nothing more can be shown.
+  }
+  // A path that left the link open still sends what it wrote; a line
+  // found gone now has nobody left to report to.
+  try {
+    DisarmCarrierWatch();
+    ComFlush();
+  } catch (...) {
   }
   // Viewers see the last screen and are told; the socket goes.
   try {

@@ -167,7 +167,7 @@ TEST_F(StartTest, LocalSessionValues) {
   EXPECT_NE(Row(24).find("(LOCAL) SysOp"), std::string::npos);
   EXPECT_EQ(s.CursorRow, 1);
   EXPECT_EQ(s.CursorCol, 1);
-  EXPECT_TRUE(host.callerOut.empty());
+  EXPECT_TRUE(host.Sent().empty());
 }
 
 TEST_F(StartTest, ConfigurationLines) {
@@ -235,7 +235,7 @@ TEST_F(StartTest, UnknownDropFileName) {
   }
   EXPECT_GE(host.sleptMs, 2900);
   EXPECT_EQ(host.linkOpens, 0);
-  EXPECT_TRUE(host.callerOut.empty());
+  EXPECT_TRUE(host.Sent().empty());
   // Nothing is written anywhere.
   int files = 0;
   for (auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -259,7 +259,7 @@ TEST_F(StartTest, NoConfigurationFileNamed) {
     const std::string text = "No Configuration file has been specified!";
     EXPECT_EQ(TextAt(20, 20, text), text);
     EXPECT_GE(host.sleptMs, 2900);
-    EXPECT_TRUE(host.callerOut.empty());
+    EXPECT_TRUE(host.Sent().empty());
   }
 }
 
@@ -371,7 +371,7 @@ TEST_F(StartTest, RemoteCallerGetsTheLinkAndTheCarrierWatch) {
   EXPECT_EQ(Session.LinkOpen, 1);
   EXPECT_EQ(host.linkOpens, 1);
   EXPECT_EQ(host.linkSpec, "fd:5");
-  EXPECT_TRUE(host.callerOut.empty());  // start-up shows the caller nothing
+  EXPECT_TRUE(host.Sent().empty());  // start-up shows the caller nothing
 
   // The watch is armed: a dropped carrier ends the door and gives the
   // drop file back.

@@ -300,8 +300,8 @@ TEST_F(SysopKeysTest, F8EndsTheVisitWithTheFarewellAndWritesTheTimeBack) {
   SysopKey(kPgDn);
   SysopKey(kPgUp);
   EXPECT_TRUE(Ends([] { SysopKey(kF8); }));
-  EXPECT_NE(host.callerOut.find("Thank you for using"), std::string::npos);
-  EXPECT_NE(host.callerOut.find("The Board"), std::string::npos);
+  EXPECT_NE(host.Sent().find("Thank you for using"), std::string::npos);
+  EXPECT_NE(host.Sent().find("The Board"), std::string::npos);
   // Line 19 is the minutes left: 60 less the 5 the sysop took in the end.
   std::string written = ReadFile("DOOR.SYS");
   EXPECT_NE(written.find("\r\n3600\r\n55\r\n"), std::string::npos) << written;
@@ -329,7 +329,7 @@ TEST_F(SysopKeysTest, LocalDisplayOffAndOnAgain) {
 
   // Nothing of the session shows locally now; the caller still sees it, and
   // so does the model (viewers, the screen save).
-  host.callerOut.clear();
+  host.Sent().clear();
   DisplayText("Hidden", 15, 0, 0, 0, 6, 1, 1, 0, 0, 0);
   ShowStatusLine();
   SysopKey(kHome);
@@ -337,7 +337,7 @@ TEST_F(SysopKeysTest, LocalDisplayOffAndOnAgain) {
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(TerminalShows(host.terminalOut, row), std::string(80, ' '))
         << "row " << row;
-  EXPECT_NE(host.callerOut.find("Hidden"), std::string::npos);
+  EXPECT_NE(host.Sent().find("Hidden"), std::string::npos);
   EXPECT_EQ(Row(6).substr(0, 6), "Hidden");
   EXPECT_EQ(Row(5).substr(9, 9), "Menu text");
   SysopKey(kHome);
@@ -473,7 +473,7 @@ TEST_F(SysopKeysTest, ArrowsWithArrowKeysOnAreInputNotTime) {
 
 TEST_F(SysopKeysTest, F8FromTheTerminalEndsTheDoor) {
   EXPECT_TRUE(Ends([this] { TypeDuringInput("\x1b[19~"); }));
-  EXPECT_NE(host.callerOut.find("Thank you for using"), std::string::npos);
+  EXPECT_NE(host.Sent().find("Thank you for using"), std::string::npos);
 }
 
 TEST_F(SysopKeysTest, EscapeOutsideChatDoesNothing) {
@@ -547,7 +547,7 @@ TEST_F(SysopKeysTest, NothingTheCallerSendsReachesTheTable) {
     Session.ArrowKeys = c.arrowKeys;
     ShowStatusLine();
     const std::string row24 = Row(24), row25 = Row(25);
-    host.callerOut.clear();
+    host.Sent().clear();
     std::string stream = EverythingACallerCanSend() + "\r";
     host.Send(c.telnet ? AsTelnet(stream) : stream);
     // Line inputs one after another until the caller's bytes are used up;
@@ -569,9 +569,9 @@ TEST_F(SysopKeysTest, NothingTheCallerSendsReachesTheTable) {
     EXPECT_EQ(Session.SysopFlagText, "");
     EXPECT_EQ(Session.ChatActive, 0);
     EXPECT_EQ(host.shells, 0);
-    EXPECT_EQ(host.callerOut.find("Sysop CHAT"), std::string::npos);
-    EXPECT_EQ(host.callerOut.find("exited to DOS"), std::string::npos);
-    EXPECT_EQ(host.callerOut.find("Thank you for using"), std::string::npos);
+    EXPECT_EQ(host.Sent().find("Sysop CHAT"), std::string::npos);
+    EXPECT_EQ(host.Sent().find("exited to DOS"), std::string::npos);
+    EXPECT_EQ(host.Sent().find("Thank you for using"), std::string::npos);
     EXPECT_EQ(Row(24), row24);
     EXPECT_EQ(Row(25).substr(0, 74), row25.substr(0, 74));
   }

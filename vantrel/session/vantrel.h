@@ -21,6 +21,12 @@ void CloseCallerLink();
 
 // Session limits (the time accounting itself is the status rows', display.h).
 void CheckTime(int32_t& lastKey);
+// Whole seconds from now until the time limit or the inactivity time-out
+// ends the visit at a check (0 when one is due now).
+int32_t SecondsUntilLimits();
+// Whole seconds from now until CheckTime can next act: the limits, and the
+// idle refresh of a serial line.
+int32_t SecondsUntilCheck();
 [[noreturn]] void CarrierLost();
 
 // The input routine: the only place the door waits for keys.

@@ -59,6 +59,7 @@ ClockTime FakeHost::Now() {
   t.hour = static_cast<int>(ms / 3600000);
   t.minute = static_cast<int>(ms / 60000 % 60);
   t.second = static_cast<int>(ms / 1000 % 60);
+  t.millisecond = static_cast<int>(ms % 1000);
   return t;
 }
 
@@ -121,18 +122,40 @@ int FakeHost::LinkRead(char* buffer, int max) {
   return n;
 }
 
-bool FakeHost::LinkWrite(const std::string& bytes) {
-  if (lineGone) return false;
-  if (writeBudget >= 0 && static_cast<int64_t>(bytes.size()) > writeBudget) {
-    callerOut.append(bytes, 0, writeBudget);
+int64_t FakeHost::LinkWrite(std::string_view bytes, int64_t waitMs) {
+  if (lineGone) return -1;
+  int64_t size = static_cast<int64_t>(bytes.size());
+  if (writeBudget >= 0 && size > writeBudget) {
+    callerOut.append(bytes.substr(0, static_cast<size_t>(writeBudget)));
     writeBudget = 0;
     lineGone = true;
     carrier = false;
-    return false;
+    return -1;
   }
-  if (writeBudget >= 0) writeBudget -= bytes.size();
-  callerOut += bytes;
-  return true;
+  int64_t taken = readBudget < 0 ? size : std::min(size, readBudget);
+  if (taken == 0) {
+    // Nothing taken: the write waits its time, or until the next scripted
+    // event (which may let the caller read again, or hang up).
+    if (hangup) return 0;
+    int64_t end = elapsedMs_ + std::max<int64_t>(waitMs, 1);
+    if (!timed_.empty() && timed_.front().at < end) {
+      elapsedMs_ = std::max(elapsedMs_, timed_.front().at);
+      RunDue();
+    } else {
+      Advance(end - elapsedMs_);
+    }
+    return lineGone ? -1 : 0;
+  }
+  if (writeBudget >= 0) writeBudget -= taken;
+  if (readBudget >= 0) readBudget -= taken;
+  callerOut.append(bytes.substr(0, static_cast<size_t>(taken)));
+  linkWrites++;
+  return taken;
+}
+
+std::string& FakeHost::Sent() {
+  ComFlush();
+  return callerOut;
 }
 
 void FakeHost::SleepMs(int64_t ms) {
@@ -172,7 +195,9 @@ void FakeHost::WaitForInput(int64_t ms) {
     steps_.pop_front();
     action();
   }
-  if (InputWaiting()) return;
+  // Bytes from a viewer on a real node socket wake the wait as they wake
+  // the real one: the clock does not move past them.
+  if (InputWaiting() || nodes::AnyReadable()) return;
   int64_t end = elapsedMs_ + std::max<int64_t>(ms, 1);
   if (!timed_.empty() && timed_.front().at < end) {
     elapsedMs_ = std::max(elapsedMs_, timed_.front().at);

@@ -44,6 +44,9 @@ class FakeHost : public Host {
 
   // --- What the door did -------------------------------------------------
   std::string callerOut;      ///< every byte sent to the caller
+  /// callerOut once the kit has sent what it holds (the door would before
+  /// its next wait): for tests that look between two waits.
+  std::string& Sent();
   std::string terminalOut;    ///< every byte written to the sysop's terminal
   std::string linkSpec;       ///< what LinkOpen was asked to open
   std::vector<std::string> failures;  ///< ReportFailure: "door|text"
@@ -57,10 +60,16 @@ class FakeHost : public Host {
   int dosMajor = 6, dosMinor = 22;
   bool terminalPresent = true;
   bool utf8 = false;
+  int terminalRows = 25, terminalCols = 80;
+  unsigned terminalResizes = 0;
   LinkInfo linkInfo;          ///< what LinkOpen answers (open by default)
   bool carrier = true;        ///< carrier-detect line
   bool lineGone = false;      ///< reads give -1, writes fail
   int64_t writeBudget = -1;   ///< bytes the line takes before it drops; -1 all
+  /// Bytes the caller takes before it stops reading (-1: it always reads);
+  /// a write it does not take waits its full time on the clock.
+  int64_t readBudget = -1;
+  int linkWrites = 0;         ///< writes that handed the link bytes
   bool hangup = false;        ///< SIGHUP/SIGTERM arrived
   std::string callerIn;       ///< bytes from the caller not yet read
   std::string terminalIn;     ///< keyboard bytes not yet read
@@ -81,6 +90,11 @@ class FakeHost : public Host {
   }
   bool TerminalPresent() override { return terminalPresent; }
   bool TerminalUtf8() override { return utf8; }
+  void TerminalSize(int& rows, int& cols, unsigned& resizes) override {
+    rows = terminalRows;
+    cols = terminalCols;
+    resizes = terminalResizes;
+  }
   void TerminalWrite(const std::string& bytes) override { terminalOut += bytes; }
   void ReportFailure(const std::string& door, const std::string& text) override {
     failures.push_back(door + "|" + text);
@@ -90,7 +104,7 @@ class FakeHost : public Host {
   LinkInfo LinkOpen(const std::string& linkName) override;
   void LinkClose() override { linkCloses++; }
   int LinkRead(char* buffer, int max) override;
-  bool LinkWrite(const std::string& bytes) override;
+  int64_t LinkWrite(std::string_view bytes, int64_t waitMs) override;
   bool LinkCarrier() override { return carrier; }
   void LinkPurge() override { purges++; }
   void WaitForInput(int64_t ms) override;

@@ -1,0 +1,302 @@
+"""How the real door sends and waits, side by side in one run:
+
+- the 200 KB picture over TCP loopback and over a pseudo-terminal: MB/s
+  from the ENTER that starts it to the pause prompt after it (median of 5),
+  and the number of writes it took (under strace);
+- writes per screen: the menu, a question and the top ten (each: the
+  writes on the caller's link from the key that asks for it until the door
+  next waits);
+- wake-ups a minute while the door waits at the menu with nobody watching
+  (blocking polls and sleeps under strace, over 60 s), TCP and pty;
+- key-to-echo latency at a question after 5 s and after 52 s without a key;
+- failed modem-line queries (TIOCMGET) in a visit on a pseudo-terminal.
+
+Figures are printed with their targets beside them; nothing is asserted.
+
+usage: python3 output.py path/to/vokrina [seconds-at-the-menu]
+"""
+
+import os
+import re
+import select
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "tests", "e2e"))
+import caller as c  # noqa: E402
+
+PICTURE = b"".join(
+    b"\x1b[%d;1H\x1b[1;3%dm%05d The quick brown fox jumps over the lazy dog"
+    b" and on.\r\n" % (i % 23 + 1, i % 8, i)
+    for i in range(3200))[:200 * 1024]
+RUNS = 5
+STRACE = shutil.which("strace")
+
+
+class Traced(c.Door):
+    """The door under strace -f, its system calls logged to a file."""
+
+    def __init__(self, binary, node, link, pass_fds=(), trace=None,
+                 stdio=None):
+        self.trace = trace
+        if trace:
+            wrapper = os.path.join(node.dir, "traced.sh")
+            with open(wrapper, "w") as f:
+                f.write("#!/bin/sh\nexec %s -f -qq -tt -o %s -e trace=%s "
+                        "-e signal=none %s \"$@\"\n" % (
+                            STRACE, trace, "read,recvfrom,write,sendto,"
+                            "poll,ppoll,nanosleep,clock_nanosleep,ioctl",
+                            binary))
+            os.chmod(wrapper, 0o755)
+            binary = wrapper
+        super().__init__(binary, node, link, pass_fds=pass_fds, stdio=stdio)
+
+
+def start(binary, root, name, kind, trace=False, picture=PICTURE):
+    """kind tcp: a telnet caller on a socket handed over as fd:N; pty: the
+    caller on a pseudo-terminal that is the door's standard input and
+    output, as boards on Linux start doors."""
+    node = c.Node(root, name, picture=picture)
+    log = os.path.join(node.dir, "strace.log") if trace else None
+    if kind == "tcp":
+        link, fds, board_end, caller = c.telnet_link()
+        door = Traced(binary, node, link, pass_fds=fds, trace=log)
+        c.release_board_end(board_end)
+    else:
+        master, slave = os.openpty()
+        caller = c.Caller(master)
+        door = Traced(binary, node, "stdio", stdio=slave, trace=log)
+        os.close(slave)
+    return door, caller, log
+
+
+def finish(door, caller):
+    caller.close()
+    door.wait(10)
+    door.kill()
+
+
+def to_picture(caller):
+    caller.until(c.ESC + b"[6n", 15, "the cursor-position request")
+    caller.send(c.CURSOR_ANSWER)
+    caller.until(c.PAUSE_WAIT, 15, "the sign-on pause")
+
+
+def raw_until(caller, marker, at_least, timeout=30):
+    """Reads the link raw (no telnet decoding: the caller's own speed must
+    not be what is measured) until marker arrives after at_least bytes."""
+    got = bytearray()
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        select.select([caller.fd], [], [], 1)
+        try:
+            chunk = os.read(caller.fd, 1 << 20)
+        except BlockingIOError:
+            continue
+        if not chunk:
+            break
+        got += chunk
+        if len(got) >= at_least and got.find(marker, len(got) - len(chunk)
+                                              - len(marker)) >= 0:
+            return
+    raise c.Timeout("the picture never ended")
+
+
+def picture_speed(binary, root, kind):
+    rates = []
+    for i in range(RUNS):
+        door, caller, _ = start(binary, root, "pic-%s-%d" % (kind, i), kind)
+        try:
+            to_picture(caller)
+            caller.rest(0.2)
+            t0 = time.perf_counter()
+            caller.send(c.enter_key(caller))
+            raw_until(caller, c.PAUSE_WAIT, len(PICTURE))
+            rates.append(len(PICTURE) / (time.perf_counter() - t0) / 1e6)
+        finally:
+            finish(door, caller)
+    return statistics.median(rates)
+
+
+# --- Reading a trace ----------------------------------------------------------
+
+CALL = re.compile(r"^(\d+)\s+([\d:.]+)\s+(\w+)\((.*)\)\s+=\s+(-?\d+)")
+
+
+def calls(log):
+    out = []
+    with open(log, errors="replace") as f:
+        for line in f:
+            m = CALL.match(line)
+            if m:
+                out.append((m.group(3), m.group(4), int(m.group(5))))
+    return out
+
+
+def link_fd(trace):
+    """The caller's descriptor: the one the cursor-position request went to."""
+    for name, args, result in trace:
+        if name in ("write", "sendto") and "[6n" in args:
+            return int(args.split(",", 1)[0])
+    return None
+
+
+def blocking_wait(name, args):
+    """A call that waits for the caller, the clock or a signal."""
+    if name in ("nanosleep", "clock_nanosleep"):
+        return True
+    if name in ("poll", "ppoll"):
+        if "POLLOUT" in args:
+            return False
+        timeout = args.rsplit(",", 1)[1].strip()
+        return timeout not in ("0", "{tv_sec=0, tv_nsec=0}")
+    return False
+
+
+def screens(trace):
+    """For each read of caller bytes: (bytes, writes until the next wait)."""
+    fd = link_fd(trace)
+    read_fd = 0 if fd == 1 else fd  # standard input and output
+    out = []
+    current = None
+    probed = False
+    for name, args, result in trace:
+        on_link = args.startswith("%d," % fd)
+        probed = probed or (on_link and "[6n" in args)
+        if not probed:
+            continue
+        if (name in ("read", "recvfrom") and result > 0 and
+                args.startswith("%d," % read_fd)):
+            data = args.split(",", 2)[1].strip()
+            current = [data, 0]
+            out.append(current)
+        elif name in ("write", "sendto") and on_link and current is not None:
+            current[1] += 1
+        elif blocking_wait(name, args):
+            current = None
+    return out
+
+
+def writes_per_screen(binary, root, kind):
+    """Writes for the picture, the menu, a question and the top ten."""
+    door, caller, log = start(binary, root, "screens-" + kind, kind, trace=True)
+    try:
+        to_picture(caller)
+        caller.send(c.enter_key(caller))
+        caller.until(c.PAUSE_WAIT, 30, "the picture pause")
+        caller.send(c.enter_key(caller))
+        caller.until(c.MENU_WAIT, 15, "the menu")
+        time.sleep(0.5)
+        caller.send(b"w")
+        caller.until(b"Select ", 15, "a question")
+        time.sleep(0.5)
+        caller.send(b"q\r")
+        caller.until(c.MENU_WAIT, 15, "the menu again")
+        time.sleep(0.5)
+        caller.send(b"q")
+        caller.until(b"Top Ten", 15, "the top ten")
+        time.sleep(0.5)
+    finally:
+        finish(door, caller)
+    turns = screens(calls(log))
+    figures = {}
+    names = ["probe answer", "picture", "menu", "question", "quiz left",
+             "top ten"]
+    for name, turn in zip(names, turns):
+        figures[name] = turn[1]
+    failed = [a for n, a, r in calls(log)
+              if n == "ioctl" and "TIOCMGET" in a and r < 0]
+    return figures, len(failed)
+
+
+def wakeups(binary, root, kind, seconds, results):
+    door, caller, log = start(binary, root, "idle-" + kind, kind, trace=True,
+                              picture=b"x")
+    try:
+        to_picture(caller)
+        caller.send(c.enter_key(caller))
+        caller.until(c.PAUSE_WAIT, 15, "the picture pause")
+        caller.send(c.enter_key(caller))
+        caller.until(c.MENU_WAIT, 15, "the menu")
+        mark = len(calls(log))
+        time.sleep(seconds)
+        trace = calls(log)[mark:]
+    finally:
+        finish(door, caller)
+    waits = sum(1 for n, a, r in trace if blocking_wait(n, a))
+    results[kind] = waits * 60.0 / seconds
+
+
+def latency(binary, root, idle, results):
+    door, caller, _ = start(binary, root, "echo-%d" % idle, "tcp", picture=b"x")
+    try:
+        to_picture(caller)
+        caller.send(c.enter_key(caller))
+        caller.until(c.PAUSE_WAIT, 15, "the picture pause")
+        caller.send(c.enter_key(caller))
+        caller.until(c.MENU_WAIT, 15, "the menu")
+        caller.send(b"w")
+        caller.until(b"Select ", 15, "a question")
+        caller.rest(0.3)
+        time.sleep(idle - 0.3)
+        t0 = time.perf_counter()
+        caller.send(b"x")
+        caller.until(b"x", 10, "the echo")
+        results[idle] = (time.perf_counter() - t0) * 1000
+    finally:
+        finish(door, caller)
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
+    root = tempfile.mkdtemp(prefix="vantrel-output-")
+    try:
+        # The slow figures run side by side while the quick ones are taken.
+        idle, echo = {}, {}
+        threads = [threading.Thread(target=wakeups,
+                                    args=(binary, root, k, seconds, idle))
+                   for k in ("tcp", "pty")] if STRACE else []
+        threads += [threading.Thread(target=latency,
+                                     args=(binary, root, s, echo))
+                    for s in (5, 52)]
+        for t in threads:
+            t.start()
+        for kind in ("tcp", "pty"):
+            rate = picture_speed(binary, root, kind)
+            print("200 KB picture over %s: %.1f MB/s (median of %d; "
+                  "target >= 200 on loopback)" % (kind, rate, RUNS))
+        if STRACE:
+            for kind in ("tcp", "pty"):
+                figures, failed = writes_per_screen(binary, root, kind)
+                print("writes over %s: picture %s (target < 10), menu %s, "
+                      "question %s, top ten %s (target 1 each)" % (
+                          kind, figures.get("picture"), figures.get("menu"),
+                          figures.get("question"), figures.get("top ten")))
+                if kind == "pty":
+                    print("failed TIOCMGET calls in the visit on a pty: %d "
+                          "(target 0 after the first)" % failed)
+        else:
+            print("strace is not installed: no write or wake-up counts")
+        for t in threads:
+            t.join()
+        for kind in ("tcp", "pty"):
+            if kind in idle:
+                print("wake-ups a minute at the menu over %s: %.1f "
+                      "(target <= 2)" % (kind, idle[kind]))
+        for s in (5, 52):
+            if s in echo:
+                print("key-to-echo at a question after %d s idle: %.2f ms" % (
+                    s, echo[s]))
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
