@@ -196,9 +196,8 @@ def door_sys_lines(minutes=60, call_time=None):
 
 def written_back(lines, minutes):
     """DOOR.SYS as the door must write it back with `minutes` left."""
-    out = list(lines)
-    out[16] = "12-31-93"        # the date is kept with hyphens
-    out[18] = str(minutes)
+    out = list(lines)           # every line as the board wrote it
+    out[18] = str(minutes)      # but the minutes left
     return ("\r\n".join(out) + "\r\n").encode()
 
 

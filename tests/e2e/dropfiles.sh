@@ -7,7 +7,11 @@
 # any minute from the visit's start to its end is the door's start). The
 # formats are visited side by side, each in a pane of its own.
 # GTUSER.BBS and DOOR32.SYS must come back untouched; for USERINFO.DAT the
-# DOOR.SYS beside it too.
+# DOOR.SYS beside it too; every line or byte the door did not change comes
+# back as the board wrote it. A damaged USERS.SYS (version 0, then random
+# bytes) and one that is not the caller's of the user-file record are
+# refused at start-up with error 63 in VANTREL.ERR, and the board's three
+# files stay as they were.
 #
 # usage: dropfiles.sh path/to/vokrina
 set -u
@@ -23,7 +27,7 @@ bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 src=${VANTREL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 
 exec python3 - "$bin" "$src" <<'PYTHON'
-import concurrent.futures, os, shutil, struct, subprocess, sys, tempfile, time
+import concurrent.futures, os, random, re, shutil, struct, subprocess, sys, tempfile, time
 
 BIN, SRC = sys.argv[1], sys.argv[2]
 FIX = os.path.join(SRC, "tests", "fixtures")
@@ -219,7 +223,7 @@ def _():
         put(node, "DORINFO3.DEF", board)
         return "DORINFO3.DEF", []
     def expected(node, start):
-        return {"DORINFO3.DEF": with_lines(board, {11: " 255", 12: " 120"})}
+        return {"DORINFO3.DEF": with_lines(board, {12: " 120"})}
     return {"lay_out": lay_out, "expected": expected}
 
 
@@ -283,19 +287,81 @@ def _():
 
 @case("USERS.SYS")
 def _():
-    sys_file = fixture("pcboard/LOCAL.SYS")
+    sys_file = fixture("userssys/LOCAL.SYS")  # the caller of USERS.SYS, record 3
     users_sys = fixture("userssys/USERS.SYS")
     def lay_out(node, start):
-        pcboard_node(node, "pcboard/LOCAL.SYS")
+        pcboard_node(node, "userssys/LOCAL.SYS")
         put(node, "USERS.SYS", users_sys)
         return "USERS.SYS", []
     def expected(node, start):
-        return {"USERS.SYS": with_bytes(users_sys, {39: b"\x01", 134: (hh_mm(start) + " ").encode(),
-                                                     259: b"J.SMITH" + b" " * 19}),
+        # The alias the door did not change keeps its NUL padding.
+        return {"USERS.SYS": with_bytes(users_sys, {39: b"\x01", 134: (hh_mm(start) + " ").encode()}),
                 "PCBOARD.SYS": with_bytes(sys_file, {8: b"X", 54: word(used_since(start, 450)),
                                                      109: word(120)}),
                 "USERS": fixture("pcboard/USERS")}
     return {"lay_out": lay_out, "expected": expected}
+
+
+# --- Refused files -------------------------------------------------------------
+
+def damaged_users_sys(seed):
+    rng = random.Random(seed)
+    good = fixture("userssys/USERS.SYS")
+    return word(0) + bytes(rng.randrange(256) for _ in range(len(good) - 2))
+
+
+REFUSED = {
+    "USERS.SYS damaged (seed %d)" % seed: ("userssys/LOCAL.SYS", damaged_users_sys(seed))
+    for seed in (1, 2, 3)
+}
+# JOHN SMITH's USERS.SYS beside a PCBOARD.SYS naming record 1, ANN SYSOP's.
+REFUSED["USERS.SYS of another caller"] = ("pcboard/LOCAL.SYS", fixture("userssys/USERS.SYS"))
+
+
+def refused(sys_name, users_sys, pane):
+    """Starts the door on a USERS.SYS it must refuse; nothing may change."""
+    root = work_dir()
+    try:
+        node = os.path.join(root, "node")
+        door = os.path.join(root, "door")
+        os.makedirs(node)
+        os.makedirs(door)
+        pcboard_node(node, sys_name)
+        put(node, "USERS.SYS", users_sys)
+        before = {n: open(os.path.join(node, n), "rb").read()
+                  for n in ("USERS", "USERS.SYS", "PCBOARD.SYS")}
+        with open(os.path.join(door, "VOKRINA.CFG"), "w") as f:
+            f.write("\r\n".join([os.path.join(node, "USERS.SYS"), "The Board", "Ann",
+                                 "Sysop"]) + "\r\n")
+        rc = os.path.join(door, "rc")
+        command = ("cd %s && env -u VANTREL_CONSOLE TERM=xterm %s %s; echo $? > %s; sleep 1"
+                   % (door, BIN, os.path.join(door, "VOKRINA.CFG"), rc))
+        tmux("new-session", "-d", "-s", pane, "-x", "80", "-y", "25", command)
+        try:
+            deadline = time.time() + 60
+            while not os.path.exists(rc) and time.time() < deadline:
+                if "Your Choice?" in "\n".join(
+                        tmux("capture-pane", "-p", "-t", pane, check=False).splitlines()):
+                    raise Failed("the door took the file and reached its menu")
+                time.sleep(0.3)
+            if not os.path.exists(rc):
+                raise Failed("the door did not end")
+            time.sleep(0.2)
+        finally:
+            tmux("kill-session", "-t", pane, check=False)
+        for n, want in before.items():
+            with open(os.path.join(node, n), "rb") as f:
+                if f.read() != want:
+                    raise Failed("%s was changed" % n)
+        log = os.path.join(door, "VANTREL.ERR")
+        if not os.path.exists(log):
+            raise Failed("nothing in VANTREL.ERR")
+        with open(log, "rb") as f:
+            text = f.read().decode("latin-1")
+        if not re.search(r"ERROR #  63  in Line 5[25] ", text):
+            raise Failed("unexpected VANTREL.ERR: %r" % text)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
 
 
 def outcome(item):
@@ -307,12 +373,23 @@ def outcome(item):
         return "dropfiles: %s FAILED: %s" % (name, e)
 
 
+def refusal(item):
+    n, (name, (sys_name, users_sys)) = item
+    try:
+        refused(sys_name, users_sys, "refused%d" % n)
+        return "dropfiles: %s refused, nothing changed: ok" % name
+    except Failed as e:
+        return "dropfiles: %s FAILED: %s" % (name, e)
+
+
 failures = 0
 try:
     # One server for every pane, started before the visits race to start it.
     tmux("new-session", "-d", "-s", "keep", "-x", "80", "-y", "25", "sleep 600")
-    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES)) as pool:
-        for line in pool.map(outcome, enumerate(CASES.items())):
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES) + len(REFUSED)) as pool:
+        visits = pool.map(outcome, enumerate(CASES.items()))
+        refusals = pool.map(refusal, enumerate(REFUSED.items()))
+        for line in list(visits) + list(refusals):
             print(line)
             if " FAILED: " in line:
                 failures += 1

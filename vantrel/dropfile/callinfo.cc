@@ -4,8 +4,10 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
@@ -39,14 +41,55 @@ void MakeLocal() {
   Session.LocalMode = 1;
 }
 
+// The 36 lines the writer gives for the record as it is.
+Lines CallInfoLines() {
+  const SessionRecord& s = Session;
+  return {
+      s.UserName,                     // 1
+      CodeFromSpeed(s.BaudText),      // 2
+      s.UserCity,                     // 3
+      Number(s.SecurityLevel),        // 4
+      Number(s.TimeLeftNow),          // 5
+      s.GraphicsMode,                 // 6
+      s.UserPassword,                 // 7
+      Number(s.UserRecord),           // 8
+      Number(s.MinutesUsed),          // 9
+      s.CallInfo10,                   // 10
+      s.LogonText,                    // 11
+      s.ConferencesText,              // 12
+      Number(s.FilesToday),           // 13
+      Number(s.DailyDownloadLimitK),  // 14
+      Number(s.DailyDownloadK),       // 15
+      Number(s.CallInfo16),           // 16
+      s.HomePhone,                    // 17
+      s.LastCallDateText,             // 18
+      s.ExpertMode,                   // 19
+      s.Protocol,                     // 20
+      s.LastScanDate,                 // 21
+      Number(s.TimesOn),              // 22
+      Number(s.ScreenLength),         // 23
+      s.CallInfo24,                   // 24
+      Number(s.Uploads),              // 25
+      Number(s.Downloads),            // 26
+      s.CallInfo27,                   // 27
+      s.CallInfoLocalText,            // 28
+      s.PortText,                     // 29
+      s.BirthDate,                    // 30
+      s.LockedSpeedText,              // 31
+      s.CallInfo32,                   // 32
+      s.ConnectTypeText,              // 33
+      s.CallInfo34,                   // 34
+      Number(s.NodeNumber),           // 35
+      s.CallInfo36,                   // 36
+  };
+}
+
 }  // namespace
 
 void ReadCallInfo() {
   SessionRecord& s = Session;
-  s.DropFileKind = 4;
-  At(LocCallInfo);
-  CheckDropFile(s.DropFilePath, LocCallInfo);
-  Lines f = ReadTextLines(s.DropFilePath);
+  BeginReading(DropKind::CallInfo);
+  Lines f = ReadBoardText(DropKind::CallInfo, s.DropFilePath);
 
   // Lines 1 to 30 in order: 28 and 29 can each make the call local after
   // line 2 was translated.
@@ -98,7 +141,7 @@ void ReadCallInfo() {
   if (!Text(f, 32).empty()) s.CallInfo32 = Text(f, 32);
   if (!Text(f, 33).empty()) {
     s.ConnectTypeText = Text(f, 33);
-    if (Contains(s.ConnectTypeText, "MNP")) s.ErrorCorrecting = -1;
+    if (Contains(s.ConnectTypeText, "MNP")) s.ErrorCorrecting = 1;
   }
   if (!Text(f, 34).empty()) s.CallInfo34 = Text(f, 34);
   if (!Text(f, 35).empty()) {
@@ -107,48 +150,11 @@ void ReadCallInfo() {
   }
   if (!Text(f, 36).empty()) s.CallInfo36 = Text(f, 36);
   s.LocalDisplay = -1;
+  KeepAsRead(DropKind::CallInfo, CallInfoLines());
 }
 
 void WriteCallInfo() {
-  const SessionRecord& s = Session;
-  At(LocWriteCallInfo);
-  Lines f = {
-      s.UserName,                     // 1
-      CodeFromSpeed(s.BaudText),      // 2
-      s.UserCity,                     // 3
-      Number(s.SecurityLevel),        // 4
-      Number(s.TimeLeftNow),          // 5
-      s.GraphicsMode,                 // 6
-      s.UserPassword,                 // 7
-      Number(s.UserRecord),           // 8
-      Number(s.MinutesUsed),          // 9
-      s.CallInfo10,                   // 10
-      s.LogonText,                    // 11
-      s.ConferencesText,              // 12
-      Number(s.FilesToday),           // 13
-      Number(s.DailyDownloadLimitK),  // 14
-      Number(s.DailyDownloadK),       // 15
-      Number(s.CallInfo16),           // 16
-      s.HomePhone,                    // 17
-      s.LastCallDateText,             // 18
-      s.ExpertMode,                   // 19
-      s.Protocol,                     // 20
-      s.LastScanDate,                 // 21
-      Number(s.TimesOn),              // 22
-      Number(s.ScreenLength),         // 23
-      s.CallInfo24,                   // 24
-      Number(s.Uploads),              // 25
-      Number(s.Downloads),            // 26
-      s.CallInfo27,                   // 27
-      s.CallInfoLocalText,            // 28
-      s.PortText,                     // 29
-      s.BirthDate,                    // 30
-      s.LockedSpeedText,              // 31
-      s.CallInfo32,                   // 32
-      s.ConnectTypeText,              // 33
-      s.CallInfo34,                   // 34
-      Number(s.NodeNumber),           // 35
-      s.CallInfo36,                   // 36
-  };
-  ReplaceTextFile(s.DropFilePath, f);
+  BeginWriting(DropKind::CallInfo);
+  WriteBoardText(DropKind::CallInfo, CallInfoLines(), {5, 9});
 }
+

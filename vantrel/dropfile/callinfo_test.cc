@@ -75,24 +75,23 @@ TEST_F(CallInfoTest, SpeedCodesAndLocalMarkers) {
     std::string code, localLine, port;
     std::string baud;
     int16_t localMode, comPort;
-    std::string writtenCode;
   };
   const Case cases[] = {
-      {"0", "REMOTE", "COM1", "2400", 0, 1, "0"},
-      {"1", "REMOTE", "COM1", "300", 0, 1, "1"},
-      {"2", "REMOTE", "COM1", "1200", 0, 1, "2"},
-      {"3", "REMOTE", "COM1", "9600", 0, 1, "3"},
-      {"4", "REMOTE", "COM1", "19200", 0, 1, "4"},
-      {"5", "REMOTE", "COM1", "LOCAL", 1, 1, "5"},
+      {"0", "REMOTE", "COM1", "2400", 0, 1},
+      {"1", "REMOTE", "COM1", "300", 0, 1},
+      {"2", "REMOTE", "COM1", "1200", 0, 1},
+      {"3", "REMOTE", "COM1", "9600", 0, 1},
+      {"4", "REMOTE", "COM1", "19200", 0, 1},
+      {"5", "REMOTE", "COM1", "LOCAL", 1, 1},
       // Line 28 or 29 make the call local after the code was translated.
-      {"3", "local", "COM1", "LOCAL", 1, 1, "5"},
-      {"3", "REMOTE", "COM0", "LOCAL", 1, 0, "5"},
-      {"3", "REMOTE", "COM16", "LOCAL", 1, 0, "5"},
-      {"3", "REMOTE", "COM15", "9600", 0, 15, "3"},
-      {"3", "REMOTE", "COM", "LOCAL", 1, 0, "5"},
-      // Anything else is a speed as it is, written back unchanged.
-      {"6", "REMOTE", "COM1", "6", 0, 1, "6"},
-      {"14400", "REMOTE", "COM1", "14400", 0, 1, "14400"},
+      {"3", "local", "COM1", "LOCAL", 1, 1},
+      {"3", "REMOTE", "COM0", "LOCAL", 1, 0},
+      {"3", "REMOTE", "COM16", "LOCAL", 1, 0},
+      {"3", "REMOTE", "COM15", "9600", 0, 15},
+      {"3", "REMOTE", "COM", "LOCAL", 1, 0},
+      // Anything else is a speed as it is.
+      {"6", "REMOTE", "COM1", "6", 0, 1},
+      {"14400", "REMOTE", "COM1", "14400", 0, 1},
   };
   std::string board = Fixture("callinfo/CALLINFO.BBS");
   for (const Case& c : cases) {
@@ -107,9 +106,16 @@ TEST_F(CallInfoTest, SpeedCodesAndLocalMarkers) {
     WriteCallInfo();
     std::vector<std::string> lines = Split(Written());
     ASSERT_EQ(lines.size(), 36u);
-    EXPECT_EQ(lines[1], c.writtenCode);
+    // The door changed neither: both go back as the board wrote them.
+    EXPECT_EQ(lines[1], c.code);
     EXPECT_EQ(lines[28], c.port);
   }
+  // A speed the door did change goes back as its code.
+  ResetSession();
+  Read(board);
+  Session.BaudText = "LOCAL";
+  WriteCallInfo();
+  EXPECT_EQ(Split(Written())[1], "5");
 }
 
 TEST_F(CallInfoTest, ThirtyLineFileIsWrittenBackWithThirtySixLines) {
@@ -155,7 +161,7 @@ TEST_F(CallInfoTest, NewerLinesCountOnlyWhenPresent) {
   }
 }
 
-TEST_F(CallInfoTest, LinesAreTrimmedAndTheDateLineKeptAsRead) {
+TEST_F(CallInfoTest, LinesAreReadTrimmedAndGoBackAsTheBoardWroteThem) {
   std::string board = Fixture("callinfo/CALLINFO.BBS");
   StartAt(10, 0);
   Read(WithLines(board, {{1, "  JOHN SMITH  "},
@@ -168,8 +174,8 @@ TEST_F(CallInfoTest, LinesAreTrimmedAndTheDateLineKeptAsRead) {
   Spend(12);
   WriteCallInfo();
   std::vector<std::string> lines = Split(Written());
-  EXPECT_EQ(lines[0], "JOHN SMITH");
-  EXPECT_EQ(lines[10], "09:48 on node 2");
+  EXPECT_EQ(lines[0], "  JOHN SMITH  ");
+  EXPECT_EQ(lines[10], " 09:48 on node 2");
   EXPECT_EQ(lines[17], "02/14/94 extra");
 }
 

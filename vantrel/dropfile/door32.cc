@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/descriptor.h"
@@ -24,9 +25,7 @@ enum CommType { kLocal = 0, kSerial = 1, kTelnet = 2 };
 
 void ReadDoor32() {
   SessionRecord& s = Session;
-  s.DropFileKind = 11;
-  At(LocDoor32);
-  CheckDropFile(s.DropFilePath, LocDoor32);
+  BeginReading(DropKind::Door32);
   Lines f = ReadTextLines(s.DropFilePath);
 
   int16_t type = ParseInt(Text(f, 1));     // 0 local, 1 serial, 2 telnet

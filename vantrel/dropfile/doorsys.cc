@@ -6,8 +6,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
@@ -37,11 +39,12 @@ constexpr LineRule kNumber = {
     },
     [] { return std::to_string(Session.*Field); }};
 
-// "Y" is true (as the field counts true), anything else false.
+// "Y" is true (as the field counts true), anything else false; any value
+// but 0 is written as true.
 template <auto Field, int16_t True>
 constexpr LineRule kYesNo = {
     [](const std::string& line) { Session.*Field = line == "Y" ? True : 0; },
-    [] { return std::string(Session.*Field == True ? "Y" : "N"); }};
+    [] { return std::string(Session.*Field != 0 ? "Y" : "N"); }};
 
 std::string Mid(const std::string& text, size_t from, size_t count) {
   return from < text.size() ? text.substr(from, count) : std::string();
@@ -137,24 +140,28 @@ const LineRule kDoorSysLines[52] = {
     /* 52 */ kNumber<&SR::MessagesLeft>,
 };
 
-}  // namespace
-
-void ReadDoorSys() {
-  At(LocDoorSys);
-  Session.DropFileKind = 3;
-  CheckDropFile(Session.DropFilePath, LocDoorSys);
-  std::vector<std::string> lines = ReadTextLines(Session.DropFilePath);
-  lines.resize(52);  // lines the board left out count as empty
-  for (size_t i = 0; i < 52; ++i) kDoorSysLines[i].read(Trim(lines[i]));
-  if (Session.CallTimeText.empty()) SetCallTime(HourMinuteText());
-}
-
-void WriteDoorSys() {
-  At(LocWriteDoorSys);
+// Lines 33 and 34 to 52 only when the board gave the paths they follow.
+std::vector<std::string> DoorSysLines() {
   const SessionRecord& s = Session;
-  // Lines 33 and 34 to 52 only when the board gave the paths they follow.
   size_t count = s.MainPath.empty() ? 32 : s.GenPath.empty() ? 33 : 52;
   std::vector<std::string> lines;
   for (size_t i = 0; i < count; ++i) lines.push_back(kDoorSysLines[i].write());
-  ReplaceTextFile(s.DropFilePath, lines);
+  return lines;
+}
+
+}  // namespace
+
+void ReadDoorSys() {
+  dropfile::BeginReading(DropKind::DoorSys);
+  std::vector<std::string> lines =
+      dropfile::ReadBoardText(DropKind::DoorSys, Session.DropFilePath);
+  lines.resize(52);  // lines the board left out count as empty
+  for (size_t i = 0; i < 52; ++i) kDoorSysLines[i].read(Trim(lines[i]));
+  if (Session.CallTimeText.empty()) SetCallTime(HourMinuteText());
+  dropfile::KeepAsRead(DropKind::DoorSys, DoorSysLines());
+}
+
+void WriteDoorSys() {
+  dropfile::BeginWriting(DropKind::DoorSys);
+  dropfile::WriteBoardText(DropKind::DoorSys, DoorSysLines(), {19});
 }

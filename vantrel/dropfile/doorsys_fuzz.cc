@@ -1,13 +1,16 @@
 // Any bytes as a DOOR.SYS: reading either fills the record or stops with a
 // clear run-time error (no port in line 1, a number too large); what was
-// read is written back, and that file reads again without error and writes
-// back to as many lines.
+// read is written back with every line the board wrote as it was but the
+// minutes left, and that file reads again without error and comes back the
+// same.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
@@ -34,12 +37,13 @@ struct ScratchFile {
   }
 };
 
-size_t LineCount(const std::string& path) {
-  std::string bytes = ReadFileBytes(path);
-  size_t count = 0;
-  for (size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2)
-    ++count;
-  return count;
+[[noreturn]] void Fault(const std::string& what) {
+  std::string shown;
+  for (unsigned char c : what)
+    shown += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c))
+                                : "\\x" + std::to_string(c);
+  std::fprintf(stderr, "DOOR.SYS write-back: %s\n", shown.c_str());
+  std::abort();
 }
 
 }  // namespace
@@ -63,12 +67,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Session.TimeLeftNow = Session.MinutesLeft;
   WriteDoorSys();
-  size_t lines = LineCount(path);
-  if (lines < 32 || lines > 52) std::abort();
+  // Every line the board wrote comes back as it was but the minutes left
+  // (line 19), and there are at least the 32 lines of the shortest form.
+  std::string first = ReadFileBytes(path);
+  std::vector<std::string> written = ReadTextLines(path);
+  if (written.size() < 32) Fault("fewer than 32 lines written back");
   ResetSession();
   Session.DropFilePath = path;
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  std::vector<std::string> board = ReadTextLines(path);
+  if (written.size() < board.size()) Fault("lines of the board's were dropped");
+  for (size_t i = 0; i < board.size(); ++i)
+    if (i != 18 && written[i] != board[i])
+      Fault("line " + std::to_string(i + 1) + " '" + board[i] + "' came back as '" +
+            written[i] + "'");
+  // What the door wrote reads again without error and comes back the same.
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << first;
+  }
   ReadDoorSys();  // a run-time error here escapes and fails the run
+  Session.TimeLeftNow = Session.MinutesLeft;
   WriteDoorSys();
-  if (LineCount(path) != lines) std::abort();
+  if (ReadFileBytes(path) != first) Fault("a second write-back differs");
   return 0;
 }

@@ -72,7 +72,9 @@ TEST_F(DoorSysTest, ReadsEveryKindOfLine) {
   EXPECT_EQ(s.MessagesLeft, 12);
 }
 
-TEST_F(DoorSysTest, WrittenBackAsReadButTimeAndDate) {
+// Every line the door did not change goes back as the board wrote it (the
+// date line too, 12/31/93 as it came).
+TEST_F(DoorSysTest, WrittenBackAsReadButTheTimeLeft) {
   Give(kFull);
   ReadDoorSys();
   // Ten minutes in the door.
@@ -80,7 +82,7 @@ TEST_F(DoorSysTest, WrittenBackAsReadButTimeAndDate) {
   host.SetTime(10, 10);
   AccountTime();
   WriteDoorSys();
-  std::vector<std::string> expected = With(17, "12-31-93", With(19, "50"));
+  std::vector<std::string> expected = With(19, "50");
   EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(expected));
 }
 
@@ -93,7 +95,7 @@ TEST_F(DoorSysTest, SysopChangesReachTheBoard) {
   Session.TimeLeftNow = 0;
   WriteDoorSys();
   std::vector<std::string> expected =
-      With(6, "N", With(7, "Y", With(15, "111", With(17, "12-31-93", With(19, "0")))));
+      With(6, "N", With(7, "Y", With(15, "111", With(19, "0"))));
   EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(expected));
 }
 
@@ -143,8 +145,9 @@ TEST_F(DoorSysTest, ShortFilesAreWrittenBackShort) {
   } cases[] = {
       {std::vector<std::string>(kFull.begin(), kFull.begin() + 31), 32},
       {std::vector<std::string>(kFull.begin(), kFull.begin() + 33), 33},
-      {With(34, ""), 33},
-      {With(33, ""), 32},
+      // Lines 34 to 52 are not the door's to drop: the board's stay.
+      {With(34, ""), 52},
+      {With(33, ""), 52},
       {std::vector<std::string>(kFull.begin(), kFull.begin() + 3), 32},
   };
   for (const Case& c : cases) {

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
@@ -20,14 +22,33 @@ int16_t NodeFromName(const std::string& path) {
   return node <= 0 ? 1 : node;
 }
 
+// The 13 lines the writer gives for the record as it is.
+Lines DorInfoLines() {
+  const SessionRecord& s = Session;
+  Lines f = {
+      Trim(s.DropBbsName),                     // 1
+      s.DorInfoSysopFirst,                     // 2
+      s.DorInfoSysopLast,                      // 3
+      s.LocalMode == 1 ? "COM0" : s.PortText,  // 4
+      s.DorInfoBaudLine,                       // 5
+      s.RecordLockingText,                     // 6
+      s.FirstName,                             // 7
+      s.LastName,                              // 8
+      s.UserCity,                              // 9
+      s.GraphicsMode,                          // 10
+      BlankNumber(s.SecurityLevel),            // 11
+      BlankNumber(s.TimeLeftNow),              // 12
+  };
+  if (!s.DropExtraLine.empty()) f.push_back(s.DropExtraLine);  // 13
+  return f;
+}
+
 }  // namespace
 
 void ReadDorInfo() {
   SessionRecord& s = Session;
-  s.DropFileKind = 6;
-  At(LocDorInfo);
-  CheckDropFile(s.DropFilePath, LocDorInfo);
-  Lines f = ReadTextLines(s.DropFilePath);
+  BeginReading(DropKind::DorInfo);
+  Lines f = ReadBoardText(DropKind::DorInfo, s.DropFilePath);
 
   s.DropBbsName = Text(f, 1);
   s.DorInfoSysopFirst = Text(f, 2);
@@ -63,25 +84,10 @@ void ReadDorInfo() {
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   s.LastCallDate = "01-01-80";
+  KeepAsRead(DropKind::DorInfo, DorInfoLines());
 }
 
 void WriteDorInfo() {
-  const SessionRecord& s = Session;
-  At(LocWriteDorInfo);
-  Lines f = {
-      Trim(s.DropBbsName),                     // 1
-      s.DorInfoSysopFirst,                     // 2
-      s.DorInfoSysopLast,                      // 3
-      s.LocalMode == 1 ? "COM0" : s.PortText,  // 4
-      s.DorInfoBaudLine,                       // 5
-      s.RecordLockingText,                     // 6
-      s.FirstName,                             // 7
-      s.LastName,                              // 8
-      s.UserCity,                              // 9
-      s.GraphicsMode,                          // 10
-      BlankNumber(s.SecurityLevel),            // 11
-      BlankNumber(s.TimeLeftNow),              // 12
-  };
-  if (!s.DropExtraLine.empty()) f.push_back(s.DropExtraLine);  // 13
-  ReplaceTextFile(s.DropFilePath, f);
+  BeginWriting(DropKind::DorInfo);
+  WriteBoardText(DropKind::DorInfo, DorInfoLines(), {12});
 }

@@ -45,9 +45,14 @@ TEST_F(DorInfoTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
 
   Spend(12);
   WriteDorInfo();
-  // Both numbers come back with a leading blank.
+  // The minutes left come back with a leading blank; the security level
+  // the door did not change as the board wrote it, a changed one as the
+  // minutes are.
+  EXPECT_EQ(ReadFile("DORINFO1.DEF"), WithLines(remote, {{12, " 33"}}));
+  Session.SecurityLevel = 101;
+  WriteDorInfo();
   EXPECT_EQ(ReadFile("DORINFO1.DEF"),
-            WithLines(remote, {{11, " 100"}, {12, " 33"}}));
+            WithLines(remote, {{11, " 101"}, {12, " 33"}}));
 }
 
 TEST_F(DorInfoTest, LocalLogonOnNodeThree) {
@@ -62,8 +67,7 @@ TEST_F(DorInfoTest, LocalLogonOnNodeThree) {
   Spend(20);
   WriteDorInfo();
   // Port and speed lines as they were; no 13th line.
-  EXPECT_EQ(ReadFile("DORINFO3.DEF"),
-            WithLines(board, {{11, " 255"}, {12, " 100"}}));
+  EXPECT_EQ(ReadFile("DORINFO3.DEF"), WithLines(board, {{12, " 100"}}));
 }
 
 TEST_F(DorInfoTest, NodeIsTheDigitInTheName) {
@@ -88,15 +92,14 @@ TEST_F(DorInfoTest, PortAndSpeedLines) {
     std::string port, speed;
     std::string baud;
     int16_t comPort, localMode;
-    std::string writtenPort;
   };
   const Case cases[] = {
-      {"COM1", "2400 BAUD,N,8,1", "2400", 1, 0, "COM1"},
-      {"COM15", "19200 BAUD,N,8,1", "19200", 15, 0, "COM15"},
-      {"COM1", "2400", "", 1, 0, "COM1"},  // no blank: no speed
-      {"COM0", "2400", "LOCAL", 0, 1, "COM0"},
-      {"COM16", "2400 BAUD,N,8,1", "LOCAL", 0, 1, "COM0"},
-      {"LOC", "0 BAUD,N,8,1", "LOCAL", 0, 1, "COM0"},
+      {"COM1", "2400 BAUD,N,8,1", "2400", 1, 0},
+      {"COM15", "19200 BAUD,N,8,1", "19200", 15, 0},
+      {"COM1", "2400", "", 1, 0},  // no blank: no speed
+      {"COM0", "2400", "LOCAL", 0, 1},
+      {"COM16", "2400 BAUD,N,8,1", "LOCAL", 0, 1},
+      {"LOC", "0 BAUD,N,8,1", "LOCAL", 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.port + " " + c.speed);
@@ -107,7 +110,7 @@ TEST_F(DorInfoTest, PortAndSpeedLines) {
     EXPECT_EQ(Session.LocalMode, c.localMode);
     WriteDorInfo();
     std::vector<std::string> lines = Split(ReadFile("DORINFO1.DEF"));
-    EXPECT_EQ(lines[3], c.writtenPort);
+    EXPECT_EQ(lines[3], c.port);  // unchanged: as the board wrote it
     EXPECT_EQ(lines[4], c.speed);
   }
 }
@@ -116,24 +119,24 @@ TEST_F(DorInfoTest, GraphicsNumbersAndTheOptionalLastLine) {
   struct Case {
     std::map<int, std::string> lines;
     int16_t colorMode;
-    std::string security;  // line 11 as written back
-    size_t lineCount;
+    std::string extraLine;  // DropExtraLine
   };
   const Case cases[] = {
-      {{{10, "0"}}, 0, " 100", 13},    {{{10, "  0"}}, 0, " 100", 13},
-      {{{10, "2"}}, -1, " 100", 13},   {{{10, ""}}, -1, " 100", 13},
-      {{{11, "-5"}}, -1, "-5", 13},    {{{13, ""}}, -1, " 100", 12},
-      {{{13, "   "}}, -1, " 100", 12},
+      {{{10, "0"}}, 0, "-1"},  {{{10, "  0"}}, 0, "-1"}, {{{10, "2"}}, -1, "-1"},
+      {{{10, ""}}, -1, "-1"},  {{{11, "-5"}}, -1, "-1"}, {{{13, ""}}, -1, ""},
+      {{{13, "   "}}, -1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.begin()->second);
     ResetSession();
     Read("DORINFO1.DEF", WithLines(remote, c.lines));
     EXPECT_EQ(Session.ColorMode, c.colorMode);
+    EXPECT_EQ(Session.DropExtraLine, c.extraLine);
+    // The board's thirteenth line stays, blank or not.
     WriteDorInfo();
-    std::vector<std::string> lines = Split(ReadFile("DORINFO1.DEF"));
-    ASSERT_EQ(lines.size(), c.lineCount);
-    EXPECT_EQ(lines[10], c.security);
+    std::map<int, std::string> expected = c.lines;
+    expected[12] = " 0";  // the minutes left, never accounted here
+    EXPECT_EQ(ReadFile("DORINFO1.DEF"), WithLines(remote, expected));
   }
 }
 

@@ -152,4 +152,89 @@ inline void CheckRoundTrips(const std::string& dropFile, void (*read)(),
   std::abort();
 }
 
+// A text file's lines, each with the bytes that ended it ("\r\n", "\n", a
+// final "\r" or none), up to a Ctrl-Z.
+struct TextLines {
+  std::vector<std::string> lines, ends;
+  std::string tail;  // from the Ctrl-Z on
+};
+
+inline TextLines CutLines(const std::string& bytes) {
+  TextLines t;
+  size_t eof = bytes.find('\x1a');
+  std::string text = bytes.substr(0, eof);
+  if (eof != std::string::npos) t.tail = bytes.substr(eof);
+  for (size_t start = 0; start < text.size();) {
+    size_t lf = text.find('\n', start);
+    size_t end = lf == std::string::npos ? text.size() : lf;
+    std::string line = text.substr(start, end - start), ending = lf == end ? "\n" : "";
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+      ending = "\r" + ending;
+    }
+    t.lines.push_back(line);
+    t.ends.push_back(ending);
+    if (lf == std::string::npos) break;
+    start = lf + 1;
+  }
+  return t;
+}
+
+// The first write-back of a text drop file the reader took keeps every line
+// the board wrote (its bytes and its line end; a last line left open may be
+// ended) but the door's own lines, and what followed a Ctrl-Z.
+inline void CheckFirstWriteBack(const std::string& dropFile, void (*read)(),
+                                void (*write)(), const std::set<int>& own) {
+  std::string board = Get(dropFile);
+  if (!Run([&] { read(); write(); }, dropFile)) return;
+  TextLines b = CutLines(board), w = CutLines(Get(dropFile));
+  auto fault = [](const std::string& what, size_t line) {
+    std::fprintf(stderr, "first write-back: %s of line %zu changed\n",
+                 what.c_str(), line);
+    std::abort();
+  };
+  if (w.lines.size() < b.lines.size()) fault("the count", b.lines.size());
+  for (size_t i = 0; i < b.lines.size(); ++i) {
+    if (own.count(static_cast<int>(i + 1))) continue;
+    if (w.lines[i] != b.lines[i]) fault("the text", i + 1);
+    bool open = b.ends[i].empty() || b.ends[i] == "\r";
+    if (!open && w.ends[i] != b.ends[i]) fault("the end", i + 1);
+  }
+  if (w.tail != b.tail) fault("what follows the Ctrl-Z", b.lines.size());
+  Put(dropFile, board);  // as the board wrote it, for the round trips
+}
+
+// A binary file the door writes back and the byte ranges [from, to) of it
+// that are the door's own.
+struct KeptFile {
+  std::string name;
+  std::vector<std::pair<size_t, size_t>> own;
+};
+
+// The first write-back of binary files the reader took keeps every byte but
+// the door's own.
+template <typename Body>
+void CheckFirstWriteBackBytes(const std::string& dropFile, Body body,
+                              const std::vector<KeptFile>& files) {
+  std::vector<std::string> board;
+  for (const KeptFile& f : files) board.push_back(Get(f.name));
+  if (!Run(body, dropFile)) return;
+  for (size_t k = 0; k < files.size(); ++k) {
+    std::string now = Get(files[k].name);
+    for (size_t i = 0; i < board[k].size() || i < now.size(); ++i) {
+      bool mine = false;
+      for (const auto& [from, to] : files[k].own) mine = mine || (i >= from && i < to);
+      if (mine) continue;
+      if (i >= board[k].size() || i >= now.size() || now[i] != board[k][i]) {
+        std::fprintf(stderr, "first write-back: byte %zu of %s changed (%d to %d)\n", i,
+                     files[k].name.c_str(),
+                     i < board[k].size() ? static_cast<unsigned char>(board[k][i]) : -1,
+                     i < now.size() ? static_cast<unsigned char>(now[i]) : -1);
+        std::abort();
+      }
+    }
+    Put(files[k].name, board[k]);  // as the board wrote it, for the round trips
+  }
+}
+
 }  // namespace dropfuzz

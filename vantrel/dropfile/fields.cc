@@ -102,6 +102,15 @@ void PutText(std::string& record, size_t at, size_t width,
              const std::string& text) {
   Check(record, at, width);
   std::string field = text.substr(0, width);
+  // A field that already holds the text (blank or NUL padding around it
+  // aside) keeps the board's bytes: a write-back changes only what the door
+  // changed.
+  auto unpadded = [](const std::string& t) {
+    size_t b = t.find_first_not_of(std::string(" \0", 2));
+    if (b == std::string::npos) return std::string();
+    return t.substr(b, t.find_last_not_of(std::string(" \0", 2)) - b + 1);
+  };
+  if (unpadded(record.substr(at, width)) == unpadded(field)) return;
   field.resize(width, ' ');
   record.replace(at, width, field);
 }

@@ -48,7 +48,8 @@ std::string GetText(const std::string& record, size_t at, size_t width);
 void PutByte(std::string& record, size_t at, int32_t value);  // clamped 0..255
 void PutInt(std::string& record, size_t at, int32_t value);   // low 16 bits
 void PutLong(std::string& record, size_t at, int32_t value);
-// Text cut to width or padded on the right with blanks.
+// Text cut to width or padded on the right with blanks; a field that holds
+// the text already, blank or NUL padding around it aside, is left as it is.
 void PutText(std::string& record, size_t at, size_t width,
              const std::string& text);
 

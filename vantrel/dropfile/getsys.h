@@ -1,10 +1,12 @@
 // The drop-file readers and writers, one file per format with its reader and
 // writer side by side. Each reader sets DropFileKind first and fills the
-// session record from DropFilePath; each writer rewrites what it read.
+// session record from DropFilePath; each writer rewrites what it read. The
+// table in formats.h says which name selects which.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Runs before every reader: a missing drop file shows "Error reading System
 // File!!" and is error 53 at the reader's location.
@@ -18,7 +20,9 @@ void ReadCallInfo();     void WriteCallInfo();     // kind 4
 void ReadDorInfo();      void WriteDorInfo();      // kind 6
 void ReadSfDoors();      void WriteSfDoors();      // kind 7
 void ReadUserInfo();     void WriteUserInfo();     // kind 8 (after DOOR.SYS)
+void ReadDoorSysAndUserInfo();  // the DOOR.SYS beside it, then USERINFO.DAT
 void ReadGtUser();                                 // kind 9, never written
+void ReadGtUserWith(const std::vector<std::string>& config);  // port, node
 void ReadTriBbs();       void WriteTriBbs();       // kind 10
 void ReadDoor32();                                 // kind 11, never written
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/dos.h"
@@ -35,11 +36,19 @@ std::string Word(const std::string& line, size_t from, size_t to) {
 
 }  // namespace
 
+// GTUSER.BBS names neither port nor node: the configuration file's fifth
+// and sixth lines may.
+void ReadGtUserWith(const std::vector<std::string>& config) {
+  if (config.size() >= 5) Session.ComPort = ParseInt(config[4]);
+  if (config.size() >= 6) Session.NodeNumber = ParseInt(config[5]);
+  if (Session.ComPort < 1) Session.ComPort = 1;
+  if (Session.NodeNumber < 1) Session.NodeNumber = 1;
+  ReadGtUser();
+}
+
 void ReadGtUser() {
   SessionRecord& s = Session;
-  s.DropFileKind = 9;
-  At(LocGtUser);
-  CheckDropFile(s.DropFilePath, LocGtUser);
+  BeginReading(DropKind::GtUser);
   std::string line = Text(ReadTextLines(s.DropFilePath), 1);
 
   // b[1] to b[9]: each blank the next after the one before; b[7] alone is

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/dos.h"
@@ -23,8 +24,11 @@ int16_t GetFlag(const std::string& r, size_t at) {
   return GetText(r, at, 2) == "-1" ? -1 : 0;
 }
 
+// Any value but 0 is true, written "-1"; a flag the door did not change
+// keeps the board's two bytes.
 void PutFlag(std::string& r, size_t at, int16_t flag) {
-  PutText(r, at, 2, BlankNumber(flag));
+  int16_t value = flag != 0 ? -1 : 0;
+  if (GetFlag(r, at) != value) PutText(r, at, 2, BlankNumber(value));
 }
 
 // The user file keeps dates as YYMMDD; the session shows mm-dd-yy.
@@ -37,7 +41,7 @@ std::string YymmddFromDate(const std::string& date) {
   return Right(date, 2) + Mid(date, 0, 2) + Mid(date, 3, 2);
 }
 
-bool IsUsersSys() { return Session.DropFileKind == 2; }
+bool IsUsersSys() { return KindRead() == DropKind::UsersSys; }
 
 // USERS.SYS phones keep their NUL padding in the session; the user file
 // pads with blanks, and a NUL must not reach it.
@@ -70,9 +74,28 @@ void PutUserFields(std::string& r) {
   PutText(r, 185, 6, s.ExpirationDate);
 }
 
+// A name as the two records may pad it: NUL bytes count as blanks, case
+// does not count, and the user file holds 25 characters of it.
+std::string NameKey(const std::string& name) {
+  std::string key = name.substr(0, 25);
+  for (char& c : key)
+    if (c == '\0') c = ' ';
+  return Upper(Trim(key));
+}
+
 }  // namespace
 
 namespace pcboard {
+
+void CheckCallersRecord(const std::string& r) {
+  const SessionRecord& s = Session;
+  std::string owner = NameKey(GetText(r, 0, 25));
+  std::string caller = NameKey(s.UserName);
+  if (caller.empty() || owner != caller)
+    Fail(63, s.UsersFilePath + ": record " + std::to_string(s.UserRecord) +
+                 " is " + (owner.empty() ? "nobody's" : "\"" + owner + "\"'s") +
+                 ", not the caller's (\"" + caller + "\"); the user file is left as it was");
+}
 
 void TakeSpeeds(const std::string& r) {
   Session.LockedSpeedText = Trim(GetText(r, 13, 5));
@@ -117,7 +140,9 @@ void PutSys(std::string& r) {
   PutFlag(r, 4, s.PageBell);
   PutFlag(r, 6, s.CallerAlarm);
   PutText(r, 8, 1, s.SysopFlagText);
-  PutText(r, 11, 1, s.GraphicsMode);
+  // Colour is "Y" or not: a board's other byte stays while the door's
+  // choice is the same.
+  if ((GetText(r, 11, 1) == "Y") != (s.GraphicsMode == "Y")) PutText(r, 11, 1, s.GraphicsMode);
   PutText(r, 12, 1, s.NodeChatStatus);
   PutInt(r, 54, s.MinutesUsed);
   PutInt(r, 63, s.DownloadBytesAllowed / 1024);
@@ -153,14 +178,13 @@ void ReadUserRecord() {
 
 void ReadPcboardSys() {
   SessionRecord& s = Session;
-  s.DropFileKind = 1;
-  At(LocPcboardSys);
-  CheckDropFile(s.DropFilePath, LocPcboardSys);
+  BeginReading(DropKind::PcboardSys);
   std::string r = ReadRecord(s.DropFilePath, 1, pcboard::kSysLength);
   pcboard::TakeSpeeds(r);
   pcboard::TakeSys(r);
   ReadPcboardDat();
   pcboard::ReadUserRecord();
+  pcboard::CheckCallersRecord(s.UserFileBytes);
 }
 
 void ReadPcboardDat() {
@@ -170,11 +194,11 @@ void ReadPcboardDat() {
   if (path.empty()) {
     // Beside the drop file: USERS.SYS gives way to PCBOARD.DAT, the SYS of
     // PCBOARD.SYS to DAT.
-    std::string drop =
-        s.DropFileKind == 2 ? s.DropFilePath : Trim(s.DropFilePath);
-    size_t cut = s.DropFileKind == 2 ? 9 : 3;
+    bool users = IsUsersSys();
+    std::string drop = users ? s.DropFilePath : Trim(s.DropFilePath);
+    size_t cut = users ? 9 : 3;
     path = drop.substr(0, drop.size() > cut ? drop.size() - cut : 0) +
-           (s.DropFileKind == 2 ? "PCBOARD.DAT" : "DAT");
+           (users ? "PCBOARD.DAT" : "DAT");
   }
   Lines f = ReadTextLines(path);
   if (f.size() < 119) Fail(62, path + ": fewer than 119 lines");
@@ -188,6 +212,7 @@ void UpdateUserFile() {
   At(LocUserFile);
   UpdateRecord(s.UsersFilePath, s.UserRecord, pcboard::kUserLength,
                [](std::string& r) {
+                 pcboard::CheckCallersRecord(r);
                  PutUserFields(r);
                  Session.UserFileBytes = r;
                });
@@ -195,9 +220,9 @@ void UpdateUserFile() {
 
 void WritePcboardSys() {
   SessionRecord& s = Session;
-  At(LocWritePcboard);
+  BeginWriting(DropKind::PcboardSys);
   UpdateUserFile();
-  At(LocWritePcboard);
+  BeginWriting(DropKind::PcboardSys);
   std::string r = s.PcboardSysBytes;
   pcboard::PutSys(r);
   ReplaceRecord(s.DropFilePath, 1, r);

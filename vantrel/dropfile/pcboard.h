@@ -24,4 +24,9 @@ void PutSys(std::string& record);
 // and keeps it.
 void ReadUserRecord();
 
+// A user-file record is the caller's when its name (offset 0) is the
+// caller's UserName, blanks, NUL padding and case aside. Any other record is
+// never taken nor written: error 63 (bad record number), saying whose it is.
+void CheckCallersRecord(const std::string& record);
+
 }  // namespace pcboard

@@ -40,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dropfuzz::Put("PCBOARD.SYS", which == 0 ? input : sys);
   dropfuzz::Put("PCBOARD.DAT", which == 1 ? WithUserFileLine(input) : dat);
   dropfuzz::Put("USERS", which == 2 ? input : users);
+  // The door's own: the sysop flag, minutes used and minutes left.
+  dropfuzz::CheckFirstWriteBackBytes(
+      "PCBOARD.SYS", [] { ReadPcboardSys(); WritePcboardSys(); },
+      {{"PCBOARD.SYS", {{8, 9}, {54, 56}, {109, 111}}}, {"USERS", {}}});
   dropfuzz::CheckRoundTrips("PCBOARD.SYS", ReadPcboardSys, WritePcboardSys,
                             {"PCBOARD.SYS", "USERS"});
   return 0;

@@ -268,6 +268,13 @@ TEST_F(PcboardTest, RefusedFiles) {
        LocUserFile},
       {"record 0", [this] { WriteFile("PCBOARD.SYS", WithInt(remote, 23, 0)); },
        63, LocUserFile},
+      // Record 2 is MARY JONES's: the caller's changes must not reach it.
+      {"another caller's record",
+       [this] { WriteFile("PCBOARD.SYS", WithInt(remote, 23, 2)); }, 63,
+       LocUserFile},
+      {"a caller without a name",
+       [this] { WriteFile("PCBOARD.SYS", WithText(remote, 84, std::string(25, ' '))); },
+       63, LocUserFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,34 +1,16 @@
 // Writing the drop file back at exit with the writer of the kind that was
-// read. GTUSER.BBS and DOOR32.SYS are read only: nothing to write, and no
-// error either.
+// read, as the table of formats gives it. GTUSER.BBS and DOOR32.SYS are read
+// only: nothing to write, and no error either.
 #include "vantrel/dropfile/putsys.h"
 
-#include <cstdint>
-
-#include "vantrel/dropfile/getsys.h"
-#include "vantrel/dropfile/session.h"
-
-namespace {
-
-struct WriterRow {
-  int16_t kind;
-  void (*write)();  // nullptr: the board does not take this file back
-};
-
-const WriterRow kWriters[] = {
-    {1, WritePcboardSys}, {2, WriteUsersSys}, {3, WriteDoorSys},
-    {4, WriteCallInfo},   {6, WriteDorInfo},  {7, WriteSfDoors},
-    {8, WriteUserInfo},   {9, nullptr},       {10, WriteTriBbs},
-    {11, nullptr},
-};
-
-}  // namespace
+#include "vantrel/dropfile/formats.h"
 
 bool WriteDropFile() {
-  for (const WriterRow& row : kWriters) {
-    if (row.kind != Session.DropFileKind) continue;
-    if (row.write) row.write();
-    return true;
+  const dropfile::DropFormat* row = dropfile::FormatOf(dropfile::KindRead());
+  if (!row || row->kind == DropKind::None) return false;
+  if (row->write) {
+    dropfile::BeginWriting(row->kind);
+    row->write();
   }
-  return false;
+  return true;
 }

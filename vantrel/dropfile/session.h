@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vantrel/platform/cmdline.h"
 
@@ -44,7 +45,7 @@ struct SessionRecord {
   int16_t DefaultColor = 0;      // pass-through
   int16_t TimeCredits = 0;       // pass-through
   int16_t DoorsOpened = 0;       // pass-through
-  int16_t MessagesLeft = 0;      // messages left; pass-through
+  int32_t MessagesLeft = 0;      // messages left; pass-through
   std::string ConferencesText;   // conferences registered in; pass-through
   std::string ConferenceText;    // conference the caller came from
 
@@ -54,7 +55,8 @@ struct SessionRecord {
   std::string LockedSpeedText;   // computer-to-modem speed
   int16_t DataBits = 0;          // pass-through
   int16_t NodeNumber = 0;        // the board's node number
-  int16_t ErrorCorrecting = 0;   // nonzero: error-correcting connection
+  int16_t ErrorCorrecting = 0;   // 1: error-correcting connection (every
+                                 // reader sets 1, writers test nonzero)
   int16_t LocalMode = 0;         // 1: no caller link at all; 0: remote
   int16_t LocalDisplay = 0;      // -1: mirror output on the local screen
   std::string PortText;          // the port line exactly as read
@@ -135,8 +137,13 @@ struct SessionRecord {
   std::string TriBbs15;
   std::string UsersSysDailyBytes;  // USERS.SYS bytes 154-157, kept as read
   int32_t UsersSysLong228 = 0, UsersSysLong232 = 0;
-  int16_t UsersSysWord250 = 0;
+  int32_t UsersSysLong250 = 0;
   int16_t UsersSysByte236 = 0;
+  // The text drop file as the board wrote it, the kind it was read as, and
+  // the lines its writer gave for the record as read (writeback.h).
+  std::string BoardText;
+  int16_t BoardTextKind = 0;
+  std::vector<std::string> BoardTextAsRead;
   // Raw binary records kept for the writers ("kept" bytes go back as read).
   std::string PcboardSysBytes;   // the 128-byte PCBOARD.SYS record
   std::string UserFileBytes;     // the caller's 400-byte user-file record

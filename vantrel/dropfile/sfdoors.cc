@@ -4,8 +4,10 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
@@ -20,18 +22,57 @@ std::string TodayShort() {
   return date.substr(0, 6) + date.substr(8, 2);
 }
 
+// The up to 33 lines the writer gives for the record as it is.
+Lines SfDoorsLines() {
+  const SessionRecord& s = Session;
+  Lines f = {
+      Number(s.UserRecord),                       // 1
+      s.UserName,                                 // 2
+      s.UserPassword,                             // 3
+      s.FirstName,                                // 4
+      s.BaudText == "LOCAL" ? "0" : s.BaudText,   // 5
+      Number(s.ComPort),                          // 6
+      Number(s.TimeLeftNow),                      // 7
+      Number(s.SfDoors8),                         // 8
+      s.SfDoors9,                                 // 9
+      s.SfDoors10,                                // 10
+      Number(s.SecurityLevel),                    // 11
+      Number(s.Uploads),                          // 12
+      Number(s.Downloads),                        // 13
+      Number(s.TimeAllowed),                      // 14
+      Number(s.LogonSeconds),                     // 15
+      Number(s.SfDoors16),                        // 16
+      s.SfDoors17,                                // 17
+      s.SfDoors18,                                // 18
+      s.SfDoors19,                                // 19
+      s.SfDoors20,                                // 20
+      s.ErrorCorrecting != 0 ? "TRUE" : "FALSE",  // 21
+      s.SfDoors22,                                // 22
+      s.SfDoors23,                                // 23
+      Number(s.NodeNumber),                       // 24
+      Number(s.SfDoors25),                        // 25
+      Number(s.FilesToday),                       // 26
+      Number(s.DailyDownloadLimitK),              // 27
+      Number(s.DailyDownloadK),                   // 28
+      Number(s.UploadK),                          // 29
+      Number(s.DownloadK),                        // 30
+      s.HomePhone,                                // 31
+      s.UserCity,                                 // 32
+  };
+  if (!s.DropExtraLine.empty()) f.push_back(s.DropExtraLine);  // 33
+  return f;
+}
+
 }  // namespace
 
 void ReadSfDoors() {
   SessionRecord& s = Session;
-  s.DropFileKind = 7;
-  At(LocSfDoors);
   s.LocalDisplay = -1;
   s.LastCallDate = TodayShort();
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;
-  CheckDropFile(s.DropFilePath, LocSfDoors);
-  Lines f = ReadTextLines(s.DropFilePath);
+  BeginReading(DropKind::SfDoors);
+  Lines f = ReadBoardText(DropKind::SfDoors, s.DropFilePath);
 
   s.UserRecord = ParseInt(Text(f, 1));
   s.UserName = Text(f, 2);
@@ -72,45 +113,10 @@ void ReadSfDoors() {
   s.HomePhone = Text(f, 31);
   s.UserCity = Text(f, 32);
   if (!Text(f, 33).empty()) s.DropExtraLine = Text(f, 33);
+  KeepAsRead(DropKind::SfDoors, SfDoorsLines());
 }
 
 void WriteSfDoors() {
-  const SessionRecord& s = Session;
-  At(LocWriteSfDoors);
-  Lines f = {
-      Number(s.UserRecord),                       // 1
-      s.UserName,                                 // 2
-      s.UserPassword,                             // 3
-      s.FirstName,                                // 4
-      s.BaudText == "LOCAL" ? "0" : s.BaudText,   // 5
-      Number(s.ComPort),                          // 6
-      Number(s.TimeLeftNow),                      // 7
-      Number(s.SfDoors8),                         // 8
-      s.SfDoors9,                                 // 9
-      s.SfDoors10,                                // 10
-      Number(s.SecurityLevel),                    // 11
-      Number(s.Uploads),                          // 12
-      Number(s.Downloads),                        // 13
-      Number(s.TimeAllowed),                      // 14
-      Number(s.LogonSeconds),                     // 15
-      Number(s.SfDoors16),                        // 16
-      s.SfDoors17,                                // 17
-      s.SfDoors18,                                // 18
-      s.SfDoors19,                                // 19
-      s.SfDoors20,                                // 20
-      s.ErrorCorrecting == 1 ? "TRUE" : "FALSE",  // 21
-      s.SfDoors22,                                // 22
-      s.SfDoors23,                                // 23
-      Number(s.NodeNumber),                       // 24
-      Number(s.SfDoors25),                        // 25
-      Number(s.FilesToday),                       // 26
-      Number(s.DailyDownloadLimitK),              // 27
-      Number(s.DailyDownloadK),                   // 28
-      Number(s.UploadK),                          // 29
-      Number(s.DownloadK),                        // 30
-      s.HomePhone,                                // 31
-      s.UserCity,                                 // 32
-  };
-  if (!s.DropExtraLine.empty()) f.push_back(s.DropExtraLine);  // 33
-  ReplaceTextFile(s.DropFilePath, f);
+  BeginWriting(DropKind::SfDoors);
+  WriteBoardText(DropKind::SfDoors, SfDoorsLines(), {7});
 }

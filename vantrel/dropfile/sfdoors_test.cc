@@ -101,17 +101,12 @@ TEST_F(SfDoorsTest, SpeedAndTrueFalseLines) {
     std::map<int, std::string> lines;
     std::string baud;
     int16_t ansi, errorCorrecting;
-    std::map<int, std::string> written;  // 1-based lines of the written file
   };
   const Case cases[] = {
-      {{{5, "0"}}, "LOCAL", -1, 1, {{5, "0"}}},
-      {{{5, ""}}, "LOCAL", -1, 1, {{5, "0"}}},
-      {{{5, "2400"}}, "2400", -1, 1, {{5, "2400"}}},
-      {{{10, "true"}}, "14400", -1, 1, {{10, "true"}}},
-      {{{10, "FALSE"}}, "14400", 0, 1, {{10, "FALSE"}}},
-      {{{21, "true"}}, "14400", -1, 1, {{21, "TRUE"}}},
-      {{{21, "false"}}, "14400", -1, 0, {{21, "FALSE"}}},
-      {{{21, "YES"}}, "14400", -1, 0, {{21, "FALSE"}}},
+      {{{5, "0"}}, "LOCAL", -1, 1},        {{{5, ""}}, "LOCAL", -1, 1},
+      {{{5, "2400"}}, "2400", -1, 1},      {{{10, "true"}}, "14400", -1, 1},
+      {{{10, "FALSE"}}, "14400", 0, 1},    {{{21, "true"}}, "14400", -1, 1},
+      {{{21, "false"}}, "14400", -1, 0},   {{{21, "YES"}}, "14400", -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.begin()->first);
@@ -122,8 +117,9 @@ TEST_F(SfDoorsTest, SpeedAndTrueFalseLines) {
     EXPECT_EQ(Session.AnsiMode, c.ansi);
     EXPECT_EQ(Session.ColorMode, c.ansi);
     EXPECT_EQ(Session.ErrorCorrecting, c.errorCorrecting);
+    // The door changed none of them: back as the board wrote them.
     std::vector<std::string> lines = Written();
-    for (const auto& [n, text] : c.written) EXPECT_EQ(lines[n - 1], text);
+    for (const auto& [n, text] : c.lines) EXPECT_EQ(lines[n - 1], text);
   }
 }
 

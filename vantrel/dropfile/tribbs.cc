@@ -4,20 +4,50 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
 using namespace dropfile;
 
+namespace {
+
+// The 18 lines the writer gives for the record as it is.
+Lines TriBbsLines() {
+  const SessionRecord& s = Session;
+  Lines f = {
+      Number(s.UserRecord),                                    // 1
+      s.UserName,                                              // 2
+      s.UserPassword,                                          // 3
+      Number(s.SecurityLevel),                                 // 4
+      s.ExpertMode,                                            // 5
+      s.AnsiMode != 0 ? "Y" : "N",                             // 6
+      Number(s.TimeLeftNow),                                   // 7
+      s.HomePhone,                                             // 8
+      s.UserCity,                                              // 9
+      s.BirthDate,                                             // 10
+      Number(s.NodeNumber),                                    // 11
+      Number(s.ComPort),                                       // 12
+      s.BaudText == "LOCAL" ? "0" : s.BaudText,                // 13
+      s.LockedSpeedText == "LOCAL" ? "0" : s.LockedSpeedText,  // 14
+      s.TriBbs15,                                              // 15
+      s.ErrorCorrecting != 0 ? "Y" : "N",                      // 16
+      s.DropBbsName,                                           // 17
+      s.SysopFullName,                                         // 18
+  };
+  return f;
+}
+
+}  // namespace
+
 void ReadTriBbs() {
   SessionRecord& s = Session;
-  s.DropFileKind = 10;
-  At(LocTriBbs);
-  CheckDropFile(s.DropFilePath, LocTriBbs);
-  Lines f = ReadTextLines(s.DropFilePath);
+  BeginReading(DropKind::TriBbs);
+  Lines f = ReadBoardText(DropKind::TriBbs, s.DropFilePath);
 
   s.UserRecord = ParseInt(Raw(f, 1));
   s.UserName = Raw(f, 2);
@@ -41,7 +71,7 @@ void ReadTriBbs() {
   s.LockedSpeedText = Raw(f, 14);
   if (s.LockedSpeedText == "0") s.LockedSpeedText = s.BaudText;
   s.TriBbs15 = Raw(f, 15);
-  s.ErrorCorrecting = Text(f, 16) == "Y" ? -1 : 0;
+  s.ErrorCorrecting = Text(f, 16) == "Y" ? 1 : 0;
   s.DropBbsName = Raw(f, 17);
   // A file that stops short keeps the sysop named by the configuration file.
   if (Has(f, 18)) {
@@ -57,30 +87,10 @@ void ReadTriBbs() {
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   s.LastCallDate = "01-01-80";
+  KeepAsRead(DropKind::TriBbs, TriBbsLines());
 }
 
 void WriteTriBbs() {
-  const SessionRecord& s = Session;
-  At(LocWriteTriBbs);
-  Lines f = {
-      Number(s.UserRecord),                                    // 1
-      s.UserName,                                              // 2
-      s.UserPassword,                                          // 3
-      Number(s.SecurityLevel),                                 // 4
-      s.ExpertMode,                                            // 5
-      s.AnsiMode == -1 ? "Y" : "N",                            // 6
-      Number(s.TimeLeftNow),                                   // 7
-      s.HomePhone,                                             // 8
-      s.UserCity,                                              // 9
-      s.BirthDate,                                             // 10
-      Number(s.NodeNumber),                                    // 11
-      Number(s.ComPort),                                       // 12
-      s.BaudText == "LOCAL" ? "0" : s.BaudText,                // 13
-      s.LockedSpeedText == "LOCAL" ? "0" : s.LockedSpeedText,  // 14
-      s.TriBbs15,                                              // 15
-      s.ErrorCorrecting == -1 ? "Y" : "N",                     // 16
-      s.DropBbsName,                                           // 17
-      s.SysopFullName,                                         // 18
-  };
-  ReplaceTextFile(s.DropFilePath, f);
+  BeginWriting(DropKind::TriBbs);
+  WriteBoardText(DropKind::TriBbs, TriBbsLines(), {7});
 }

@@ -1,5 +1,7 @@
 // Any bytes as TRIBBS.SYS: taken or refused with a DOS error, never a
-// crash; once the door has written the file back, it comes back unchanged.
+// crash; the first write-back keeps every line but the door's own (the
+// minutes), and once the door has written the file back, it comes back
+// unchanged.
 #include <cstdint>
 
 #include "vantrel/dropfile/dropfuzz.h"
@@ -7,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dropfuzz::Put("TRIBBS.SYS", dropfuzz::Text(data, size));
+  dropfuzz::CheckFirstWriteBack("TRIBBS.SYS", ReadTriBbs, WriteTriBbs, {7});
   dropfuzz::CheckRoundTrips("TRIBBS.SYS", ReadTriBbs, WriteTriBbs,
                             {"TRIBBS.SYS"});
   return 0;

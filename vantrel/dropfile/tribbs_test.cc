@@ -47,7 +47,7 @@ TEST_F(TriBbsTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   EXPECT_EQ(s.BaudText, "14400");
   EXPECT_EQ(s.LockedSpeedText, "38400");
   EXPECT_EQ(s.TriBbs15, "Y");
-  EXPECT_EQ(s.ErrorCorrecting, -1);
+  EXPECT_EQ(s.ErrorCorrecting, 1);
   EXPECT_EQ(s.DropBbsName, "THE BOARD BBS");
   EXPECT_EQ(s.SysopFullName, "ANN SYSOP");
   EXPECT_EQ(s.SysopFirstName, "ANN");
@@ -82,13 +82,12 @@ TEST_F(TriBbsTest, SpeedLines) {
   struct Case {
     std::string connect, locked;
     std::string baud, lockedSpeed;
-    std::string written13, written14;
   };
   const Case cases[] = {
-      {"0", "0", "LOCAL", "LOCAL", "0", "0"},
-      {"0", "38400", "LOCAL", "38400", "0", "38400"},
-      {"14400", "0", "14400", "14400", "14400", "14400"},
-      {"14400", "38400", "14400", "38400", "14400", "38400"},
+      {"0", "0", "LOCAL", "LOCAL"},
+      {"0", "38400", "LOCAL", "38400"},
+      {"14400", "0", "14400", "14400"},
+      {"14400", "38400", "14400", "38400"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.connect + "/" + c.locked);
@@ -97,31 +96,31 @@ TEST_F(TriBbsTest, SpeedLines) {
     EXPECT_EQ(Session.BaudText, c.baud);
     EXPECT_EQ(Session.LockedSpeedText, c.lockedSpeed);
     std::vector<std::string> lines = Written();
-    EXPECT_EQ(lines[12], c.written13);
-    EXPECT_EQ(lines[13], c.written14);
+    // Unchanged by the door: back as the board wrote them.
+    EXPECT_EQ(lines[12], c.connect);
+    EXPECT_EQ(lines[13], c.locked);
   }
 }
 
 TEST_F(TriBbsTest, YesNoLinesAreTrimmedAndExact) {
   struct Case {
     std::string text;
-    int16_t flag;
-    std::string written;
+    bool flag;
   };
-  const Case cases[] = {{"Y", -1, "Y"},
-                        {" Y ", -1, "Y"},
-                        {"y", 0, "N"},
-                        {"N", 0, "N"},
-                        {"", 0, "N"}};
+  const Case cases[] = {
+      {"Y", true}, {" Y ", true}, {"y", false}, {"N", false}, {"", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.text + "'");
     ResetSession();
     Read(WithLines(remote, {{6, c.text}, {16, c.text}}));
-    EXPECT_EQ(Session.AnsiMode, c.flag);
-    EXPECT_EQ(Session.ErrorCorrecting, c.flag);
+    EXPECT_EQ(Session.AnsiMode, c.flag ? -1 : 0);
+    EXPECT_EQ(Session.ErrorCorrecting, c.flag ? 1 : 0);
     std::vector<std::string> lines = Written();
-    EXPECT_EQ(lines[5], c.written);
-    EXPECT_EQ(lines[15], c.written);
+    EXPECT_EQ(lines[5], c.text);  // unchanged: as the board wrote it
+    EXPECT_EQ(lines[15], c.text);
+    // What terminal detection finds is written as Y or N.
+    Session.AnsiMode = c.flag ? 0 : -1;
+    EXPECT_EQ(Written()[5], c.flag ? "N" : "Y");
   }
 }
 

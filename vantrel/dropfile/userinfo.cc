@@ -4,20 +4,59 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
 using namespace dropfile;
 
+void ReadDoorSysAndUserInfo() {
+  std::string saved = Session.DropFilePath;
+  Session.DropFilePath = saved.substr(0, saved.size() - 12) + "DOOR.SYS";
+  ReadDoorSys();
+  Session.DropFilePath = saved;
+  ReadUserInfo();
+}
+
+namespace {
+
+// The 19 lines the writer gives for the record as it is.
+Lines UserInfoLines() {
+  const SessionRecord& s = Session;
+  Lines f = {
+      s.UserName,                          // 1
+      s.BaudText,                          // 2
+      s.CallInfo27,                        // 3
+      s.AnsiNgText,                        // 4
+      s.ErrorCorrecting != 0 ? "Y" : "N",  // 5
+      s.LogonText,                         // 6
+      s.CallInfo10,                        // 7
+      Number(s.TimeLeftNow),               // 8
+      s.UserInfo9,                         // 9
+      Number(s.UserInfo10),                // 10
+      Number(s.UserInfo11),                // 11
+      s.UserInfo12,                        // 12
+      Number(s.UserInfo13),                // 13
+      s.CallInfo36,                        // 14
+      s.UserAlias,                         // 15
+      s.UserInfo16,                        // 16
+      Number(s.UserInfo17),                // 17
+      Number(s.UserInfo18),                // 18
+      Trim(s.LastScanDate),                // 19
+  };
+  return f;
+}
+
+}  // namespace
+
 void ReadUserInfo() {
   SessionRecord& s = Session;
-  s.DropFileKind = 8;
-  At(LocUserInfo);
-  CheckDropFile(s.DropFilePath, LocUserInfo);
-  Lines f = ReadTextLines(s.DropFilePath);
+  BeginReading(DropKind::UserInfo);
+  Lines f = ReadBoardText(DropKind::UserInfo, s.DropFilePath);
   // A line the file does not reach leaves what DOOR.SYS gave.
   if (Has(f, 1)) s.UserName = Text(f, 1);
   if (Has(f, 2)) s.BaudText = Text(f, 2);
@@ -41,31 +80,10 @@ void ReadUserInfo() {
   if (Has(f, 17)) s.UserInfo17 = ParseLong(Text(f, 17));
   if (Has(f, 18)) s.UserInfo18 = ParseLong(Text(f, 18));
   if (Has(f, 19)) s.LastScanDate = Text(f, 19);
+  KeepAsRead(DropKind::UserInfo, UserInfoLines());
 }
 
 void WriteUserInfo() {
-  const SessionRecord& s = Session;
-  At(LocWriteUserInfo);
-  Lines f = {
-      s.UserName,                          // 1
-      s.BaudText,                          // 2
-      s.CallInfo27,                        // 3
-      s.AnsiNgText,                        // 4
-      s.ErrorCorrecting == 1 ? "Y" : "N",  // 5
-      s.LogonText,                         // 6
-      s.CallInfo10,                        // 7
-      Number(s.TimeLeftNow),               // 8
-      s.UserInfo9,                         // 9
-      Number(s.UserInfo10),                // 10
-      Number(s.UserInfo11),                // 11
-      s.UserInfo12,                        // 12
-      Number(s.UserInfo13),                // 13
-      s.CallInfo36,                        // 14
-      s.UserAlias,                         // 15
-      s.UserInfo16,                        // 16
-      Number(s.UserInfo17),                // 17
-      Number(s.UserInfo18),                // 18
-      Trim(s.LastScanDate),                // 19
-  };
-  ReplaceTextFile(s.DropFilePath, f);
+  BeginWriting(DropKind::UserInfo);
+  WriteBoardText(DropKind::UserInfo, UserInfoLines(), {8});
 }

@@ -92,10 +92,8 @@ TEST_F(UserInfoTest, FlagAndTrimmedLines) {
   struct Case {
     std::string errorLine;
     int16_t errorCorrecting;
-    std::string written;
   };
-  const Case cases[] = {
-      {"Y", 1, "Y"}, {"N", 0, "N"}, {"y", 0, "N"}, {"", 0, "N"}};
+  const Case cases[] = {{"Y", 1}, {"N", 0}, {"y", 0}, {"", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.errorLine);
     ResetSession();
@@ -105,9 +103,10 @@ TEST_F(UserInfoTest, FlagAndTrimmedLines) {
     EXPECT_EQ(Session.ErrorCorrecting, c.errorCorrecting);
     EXPECT_EQ(Session.LastScanDate, "12/17/94");
     WriteUserInfo();
+    // Read trimmed, but unchanged: back as the board wrote them.
     std::vector<std::string> lines = Split(ReadFile("USERINFO.DAT"));
-    EXPECT_EQ(lines[4], c.written);
-    EXPECT_EQ(lines[18], "12/17/94");
+    EXPECT_EQ(lines[4], c.errorLine);
+    EXPECT_EQ(lines[18], "  12/17/94  ");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/pcboard.h"
 #include "vantrel/dropfile/session.h"
@@ -61,6 +62,43 @@ int32_t DayNumber(const std::string& yymmdd) {
   return n;
 }
 
+// What USERS.SYS claims about the caller must be something a board could
+// have written before any of it goes into the user file: counts not below
+// zero, a security level the user file's byte can hold, no more minutes
+// used today than a day has, and no control bytes in the text fields (NUL
+// is padding). Error 63 says which field, and nothing is written.
+void CheckUsersSys(const SessionRecord& s) {
+  struct Range {
+    const char* what;
+    int32_t value, low, high;
+  };
+  const Range ranges[] = {
+      {"security level", s.SecurityLevel, 0, 255},
+      {"number of calls", s.TimesOn, 0, INT16_MAX},
+      {"uploads", s.Uploads, 0, INT16_MAX},
+      {"downloads", s.Downloads, 0, INT16_MAX},
+      {"minutes used today", s.ElapsedTimeOn, 0, 1440},
+  };
+  const std::string& path = s.DropFilePath;
+  for (const Range& r : ranges)
+    if (r.value < r.low || r.value > r.high)
+      Fail(63, path + ": " + r.what + " " + std::to_string(r.value) +
+                   " is outside " + std::to_string(r.low) + " to " +
+                   std::to_string(r.high) + "; damaged, nothing is written");
+  struct Text {
+    const char* what;
+    const std::string& text;
+  };
+  const Text texts[] = {{"name", s.UserName},     {"city", s.UserCity},
+                        {"data phone", s.DataPhone}, {"home phone", s.HomePhone},
+                        {"protocol", s.Protocol}, {"comment", s.UserComment}};
+  for (const Text& t : texts)
+    for (unsigned char c : t.text)
+      if (c != 0 && (c < 32 || c == 127))
+        Fail(63, path + ": control byte " + std::to_string(c) + " in the " +
+                     t.what + "; damaged, nothing is written");
+}
+
 [[noreturn]] void ShortPcboardSys() {
   console::Write("\a\r\nError reading PCBOARD.SYS");
   PauseOrKey(4000);
@@ -89,13 +127,15 @@ void TakeUsersSys(const std::string& r) {
   s.UsersSysLong228 = GetLong(r, 228);
   s.UsersSysLong232 = GetLong(r, 232);
   s.UsersSysByte236 = GetByte(r, 236);
-  s.UsersSysWord250 = static_cast<int16_t>(GetLong(r, 250));
-  s.MessagesLeft = static_cast<int16_t>(GetLong(r, 254));
+  s.UsersSysLong250 = GetLong(r, 250);  // the board's 32 bits, kept whole
+  s.MessagesLeft = GetLong(r, 254);
   if (r.size() == kLongLength) s.UserAlias = GetAlias(r);
   s.UsersSysBytes = r;
 }
 
-void PutUsersSys(std::string& r) {
+// expirationChanged: the user file's expiration date is no longer the one
+// read, so USERS.SYS's day number follows it; otherwise the board's stays.
+void PutUsersSys(std::string& r, bool expirationChanged) {
   const SessionRecord& s = Session;
   PutByte(r, 39, 1);
   PutText(r, 134, 6, HourMinuteText());  // "hh:mm" and a blank
@@ -108,23 +148,24 @@ void PutUsersSys(std::string& r) {
   PutInt(r, 220,
          std::clamp<int32_t>(s.TimeAdjust + s.ElapsedTimeOn, INT16_MIN,
                              INT16_MAX));
-  PutInt(r, 222, DayNumber(s.ExpirationDate));
+  if (expirationChanged) PutInt(r, 222, DayNumber(s.ExpirationDate));
   PutInt(r, 226, s.UserInfo10);
   PutLong(r, 228, s.UsersSysLong228);
   PutLong(r, 232, s.UsersSysLong232);
   PutByte(r, 236, s.UsersSysByte236);
-  PutLong(r, 250, s.UsersSysWord250);
+  PutLong(r, 250, s.UsersSysLong250);
   PutLong(r, 254, s.MessagesLeft);
-  if (r.size() == kLongLength) PutText(r, 259, 26, s.UserAlias);
+  // The door never changes the alias: the board's bytes (NUL padding and
+  // all) stay unless it was changed.
+  if (r.size() == kLongLength && s.UserAlias != GetAlias(r))
+    PutText(r, 259, 26, s.UserAlias);
 }
 
 }  // namespace
 
 void ReadUsersSys() {
   SessionRecord& s = Session;
-  s.DropFileKind = 2;
-  At(LocUsersSys);
-  CheckDropFile(s.DropFilePath, LocUsersSys);
+  BeginReading(DropKind::UsersSys);
   std::string sysPath = PcboardSysBeside();
   CheckDropFile(sysPath, LocPcboardSys);
 
@@ -140,17 +181,21 @@ void ReadUsersSys() {
   std::string r = ReadRecord(s.DropFilePath, 1, kShortLength);
   if (GetInt(r, 0) >= 1500) r = ReadRecord(s.DropFilePath, 1, kLongLength);
   TakeUsersSys(r);
+  CheckUsersSys(s);
+  At(LocUserFile);
+  pcboard::CheckCallersRecord(s.UserFileBytes);
 }
 
 void WriteUsersSys() {
   SessionRecord& s = Session;
-  At(LocWriteUsersSys);
+  BeginWriting(DropKind::UsersSys);
+  bool expirationChanged = s.ExpirationDate != GetText(s.UserFileBytes, 185, 6);
   UpdateUserFile();
-  At(LocWriteUsersSys);
+  BeginWriting(DropKind::UsersSys);
   std::string sys = s.PcboardSysBytes;
   pcboard::PutSys(sys);
   ReplaceRecord(PcboardSysBeside(), 1, sys);
   std::string r = s.UsersSysBytes;
-  PutUsersSys(r);
+  PutUsersSys(r, expirationChanged);
   ReplaceRecord(s.DropFilePath, 1, r);
 }

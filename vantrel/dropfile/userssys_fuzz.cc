@@ -32,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dropfuzz::Put("PCBOARD.SYS", which == 1 ? input : sys);
   dropfuzz::Put("USERS", which == 2 ? input : users);
   dropfuzz::Put("PCBOARD.DAT", dat);
+  // The door's own: the door-used mark, the time of day and minutes used in
+  // USERS.SYS; the sysop flag, minutes used and left in PCBOARD.SYS. (The
+  // caller's record of the user file takes what USERS.SYS says of the
+  // caller: the round trips below cover it.)
+  dropfuzz::CheckFirstWriteBackBytes(
+      "USERS.SYS", [] { ReadUsersSys(); WriteUsersSys(); },
+      {{"USERS.SYS", {{39, 40}, {134, 140}, {220, 222}}},
+       {"PCBOARD.SYS", {{8, 9}, {54, 56}, {109, 111}}}});
   dropfuzz::CheckRoundTrips("USERS.SYS", ReadUsersSys, WriteUsersSys,
                             {"USERS.SYS", "PCBOARD.SYS", "USERS"});
   return 0;

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "vantrel/dropfile/droptest.h"
@@ -68,7 +69,7 @@ TEST_F(UsersSysTest, Version1500IsReadAndWrittenBackAfterTheVisit) {
   EXPECT_EQ(s.UsersSysLong228, 100000);
   EXPECT_EQ(s.UsersSysLong232, -7);
   EXPECT_EQ(s.UsersSysByte236, 200);
-  EXPECT_EQ(s.UsersSysWord250, 12);
+  EXPECT_EQ(s.UsersSysLong250, 12);
   EXPECT_EQ(s.MessagesLeft, 3);
   EXPECT_EQ(s.UserAlias, "J.SMITH");
   // The PCBOARD.SYS beside it
@@ -91,8 +92,11 @@ TEST_F(UsersSysTest, Version1500IsReadAndWrittenBackAfterTheVisit) {
   std::string expected = v1500;
   expected[39] = 1;
   expected = WithText(expected, 134, "10:12 ");
-  expected = WithText(expected, 259, "J.SMITH" + std::string(19, ' '));
+  // The alias the door did not change keeps the board's NUL padding.
   EXPECT_EQ(ReadFile("USERS.SYS"), expected);
+  Session.UserAlias = "JS";
+  WriteUsersSys();
+  EXPECT_EQ(ReadFile("USERS.SYS").substr(259), "JS" + std::string(24, ' '));
   // Language extension (.SPA at 80) untouched.
   EXPECT_EQ(ReadFile("PCBOARD.SYS"),
             WithText(WithInt(WithInt(pcboardSys, 54, 24), 109, 33), 8, "X"));
@@ -113,6 +117,18 @@ TEST_F(UsersSysTest, Version1400IsARecordOf258BytesWithoutAlias) {
   std::string expected = v1400;
   expected[39] = 1;
   EXPECT_EQ(ReadFile("USERS.SYS"), WithText(expected, 134, "10:12 "));
+}
+
+// The longs at 250 and 254 are the board's: 32 bits go back as they came
+// (0x12345678 once came back as 0x5678, 123456 messages as -7616).
+TEST_F(UsersSysTest, TheBoardsLongsGoBackWhole) {
+  const std::string longs = Fixture("userssys/USERSLONG.SYS");
+  Board(longs);
+  ReadUsersSys();
+  EXPECT_EQ(Session.UsersSysLong250, 0x12345678);
+  EXPECT_EQ(Session.MessagesLeft, 123456);
+  WriteUsersSys();
+  EXPECT_EQ(ReadFile("USERS.SYS").substr(250, 8), longs.substr(250, 8));
 }
 
 TEST_F(UsersSysTest, ExpirationDayNumbers) {
@@ -155,8 +171,8 @@ TEST_F(UsersSysTest, ChangesTheDoorMadeGoIntoTheirFields) {
        [](SessionRecord& s) { s.UsersSysByte236 = 256; }, 236, "\xff"},
       {"byte 236 below zero", [](SessionRecord& s) { s.UsersSysByte236 = -1; },
        236, std::string(1, '\0')},
-      {"word 250 sign-extended",
-       [](SessionRecord& s) { s.UsersSysWord250 = -2; }, 250,
+      {"long 250",
+       [](SessionRecord& s) { s.UsersSysLong250 = -2; }, 250,
        "\xfe\xff\xff\xff"},
       {"messages sign-extended", [](SessionRecord& s) { s.MessagesLeft = -1; },
        254, "\xff\xff\xff\xff"},
@@ -241,6 +257,67 @@ TEST_F(UsersSysTest, RefusedFiles) {
     EXPECT_EQ(ErrorOf(ReadUsersSys).number, c.error);
     EXPECT_EQ(ErrorLocation, c.location);
   }
+}
+
+// A damaged USERS.SYS, or one that is not the caller's whose record the
+// user file holds, is refused before anything is written: the user file, the
+// PCBOARD.SYS and USERS.SYS stay as the board left them.
+TEST_F(UsersSysTest, DamagedOrForeignRecordsAreRefusedAndNothingIsWritten) {
+  auto random = [this](unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string r = v1500;
+    for (size_t i = 2; i < r.size(); ++i) r[i] = static_cast<char>(gen() & 0xff);
+    return WithInt(r, 0, 0);  // version 0, then random bytes
+  };
+  struct Case {
+    const char* what;
+    std::string usersSys;
+  };
+  const Case cases[] = {
+      {"version 0, random bytes (seed 1)", random(1)},
+      {"version 0, random bytes (seed 2)", random(2)},
+      {"version 0, random bytes (seed 3)", random(3)},
+      {"another caller's name", WithText(v1500, 40, std::string("MARY JONES") +
+                                                        std::string(16, '\0'))},
+      {"no name at all", WithText(v1500, 40, std::string(26, '\0'))},
+      {"security level above 255", WithInt(v1500, 145, 256)},
+      {"security level below 0", WithInt(v1500, 145, -1)},
+      {"times on below 0", WithInt(v1500, 147, -5)},
+      {"uploads below 0", WithInt(v1500, 150, -1)},
+      {"downloads below 0", WithInt(v1500, 152, -1)},
+      {"minutes used today beyond a day", WithInt(v1500, 220, 1441)},
+      {"control bytes in the city", WithText(v1500, 66, "DALLAS\x1b[2J")},
+      {"control bytes in the comment", WithText(v1500, 158, "Nice\x07guy")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSession();
+    Board(c.usersSys);
+    RunTimeError e = ErrorOf(ReadUsersSys);
+    EXPECT_EQ(e.number, 63);
+    EXPECT_NE(e.what.find("USERS"), std::string::npos) << e.what;
+    EXPECT_EQ(ReadFile("USERS"), users);
+    EXPECT_EQ(ReadFile("USERS.SYS"), c.usersSys);
+    EXPECT_EQ(ReadFile("PCBOARD.SYS"), pcboardSys);
+  }
+}
+
+// The user file changed under the door (records renumbered by a pack while
+// the caller played): the record is no longer the caller's, so the writer
+// refuses it and writes none of the three files.
+TEST_F(UsersSysTest, WriterRefusesARecordThatIsNoLongerTheCallers) {
+  Board(v1500);
+  ReadUsersSys();
+  std::string packed = users.substr(400, 800) + users.substr(0, 400);
+  WriteFile("USERS", packed);
+  Session.SecurityLevel = 31;
+  RunTimeError e = ErrorOf(WriteUsersSys);
+  EXPECT_EQ(e.number, 63);
+  EXPECT_EQ(ErrorLocation, LocUserFile);
+  EXPECT_NE(e.what.find("JOHN SMITH"), std::string::npos) << e.what;
+  EXPECT_EQ(ReadFile("USERS"), packed);
+  EXPECT_EQ(ReadFile("USERS.SYS"), v1500);
+  EXPECT_EQ(ReadFile("PCBOARD.SYS"), pcboardSys);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
@@ -72,7 +73,7 @@ void DrawRow24() {
   Put(24, col, title);
 
   PutMinutes(24, s.MinutesUsed);
-  if (s.DropFileKind == 1 || s.DropFileKind == 2)
+  if (dropfile::PcboardKind())
     Put(24, 74, s.SysopFlagText, kBlinkingBar);
   Put(24, 75, s.CallTimeText);
 }

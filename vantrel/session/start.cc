@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/node.h"
@@ -22,15 +23,6 @@
 namespace {
 
 using Config = std::vector<std::string>;  // the configuration file's lines
-
-bool Contains(const std::string& text, const std::string& piece) {
-  return text.find(piece) != std::string::npos;
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // Everything before the link opens is for the sysop's eyes only.
 void LocalBeep() { console::Write("\a"); }
@@ -133,54 +125,6 @@ void ConnectOption() {
   s.LinkTelnet = -1;  // raw unless VANTREL_TELNET=1
 }
 
-// GTUSER.BBS names neither port nor node: the configuration file may.
-void GtUserPortAndNode(const Config& config) {
-  if (config.size() >= 5) Session.ComPort = ParseInt(config[4]);
-  if (config.size() >= 6) Session.NodeNumber = ParseInt(config[5]);
-  if (Session.ComPort < 1) Session.ComPort = 1;
-  if (Session.NodeNumber < 1) Session.NodeNumber = 1;
-  ReadGtUser();
-}
-
-// USERINFO.DAT is read after the DOOR.SYS beside it.
-void DoorSysThenUserInfo() {
-  std::string saved = Session.DropFilePath;
-  Session.DropFilePath = saved.substr(0, saved.size() - 12) + "DOOR.SYS";
-  ReadDoorSys();
-  Session.DropFilePath = saved;
-  ReadUserInfo();
-}
-
-void ReadDoor32Row() {
-  At(LocStartDoor32);
-  ReadDoor32();
-}
-
-// The drop file's name picks its reader; the first matching row wins.
-struct ReaderRow {
-  const char* name;
-  bool inLast12;  // the name may sit anywhere in the last 12 characters
-  void (*read)(const Config& config);
-};
-
-const ReaderRow kReaders[] = {
-    {"PCBOARD.SYS", false, [](const Config&) { ReadPcboardSys(); }},
-    {"USERS.SYS", false, [](const Config&) { ReadUsersSys(); }},
-    {"DOOR.SYS", false, [](const Config&) { ReadDoorSys(); }},
-    {"CALLINFO.BBS", false, [](const Config&) { ReadCallInfo(); }},
-    {"DORINFO", true, [](const Config&) { ReadDorInfo(); }},
-    {"SFDOORS.DAT", false, [](const Config&) { ReadSfDoors(); }},
-    {"USERINFO.DAT", false, [](const Config&) { DoorSysThenUserInfo(); }},
-    {"GTUSER.BBS", false, GtUserPortAndNode},
-    {"TRIBBS.SYS", false, [](const Config&) { ReadTriBbs(); }},
-    {"DOOR32.SYS", false, [](const Config&) { ReadDoor32Row(); }},
-};
-
-bool Matches(const ReaderRow& row, const std::string& path) {
-  if (!row.inLast12) return EndsWith(path, row.name);
-  return Contains(path.substr(path.size() > 12 ? path.size() - 12 : 0), row.name);
-}
-
 // Lines 1 to 4 of the configuration file; the drop file's reader after it.
 void ReadConfiguration(const std::string& configPath) {
   At(LocStartConfigFile);
@@ -205,14 +149,11 @@ void ReadConfiguration(const std::string& configPath) {
   s.SysopLastName = Trim(config[3]);
   s.SysopFullName = s.SysopFirstName + " " + s.SysopLastName;
 
+  // The drop file's name picks its reader from the table of formats.
   At(LocStartSelectReader);
-  for (const ReaderRow& row : kReaders) {
-    if (Matches(row, s.DropFilePath)) {
-      row.read(config);
-      return;
-    }
-  }
-  UnknownDropFile();
+  const dropfile::DropFormat* format = dropfile::FormatNamed(s.DropFilePath);
+  if (!format) UnknownDropFile();
+  format->read(config);
 }
 
 }  // namespace

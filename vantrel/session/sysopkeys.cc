@@ -3,6 +3,7 @@
 #include <string>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
@@ -15,9 +16,7 @@ namespace {
 constexpr uint8_t kBar = 0x70;       // black on light grey
 constexpr uint8_t kNodeAttr = 0x4E;  // yellow on red
 
-bool PcboardSession() {
-  return Session.DropFileKind == 1 || Session.DropFileKind == 2;
-}
+bool PcboardSession() { return dropfile::PcboardKind(); }
 
 void Put(int row, int col, const std::string& text, uint8_t attr) {
   for (size_t i = 0; i < text.size() && col + static_cast<int>(i) <= 80; ++i) {

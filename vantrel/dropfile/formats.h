@@ -1,0 +1,64 @@
+// The table of drop-file formats: one row per format the door understands,
+// with the name that selects it, its reader and writer and their location
+// numbers. Start-up picks the reader here, the exit path the writer, the
+// status rows ask whether the session is a PCBoard one. A new format is its
+// own file (reader, writer) and one row in formats.cc.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Which format was read. The numbers are the ones the session record stores
+// in DropFileKind (0: no drop file, a local session).
+enum class DropKind : int16_t {
+  None = 0,
+  PcboardSys = 1,
+  UsersSys = 2,
+  DoorSys = 3,
+  CallInfo = 4,
+  DorInfo = 6,
+  SfDoors = 7,
+  UserInfo = 8,
+  GtUser = 9,
+  TriBbs = 10,
+  Door32 = 11,
+};
+
+namespace dropfile {
+
+using ConfigLines = std::vector<std::string>;  // the configuration file
+
+struct DropFormat {
+  DropKind kind;
+  const char* name;   // the drop file's path ends in it
+  bool nameInLast12;  // or sits anywhere in its last 12 characters
+  // Reads the drop file into the session record (the configuration file's
+  // lines for a format that takes values from it).
+  void (*read)(const ConfigLines& config);
+  void (*write)();    // nullptr: the board does not take this file back
+  int16_t readAt;     // location of the reader (its existence check)
+  int16_t writeAt;    // location of the writer
+  bool pcboard;       // a PCBoard kind: the sysop flag shows on the status row
+};
+
+// The first row whose name the path matches; nullptr when none does.
+const DropFormat* FormatNamed(const std::string& path);
+// The row of a kind; nullptr for a kind no row has.
+const DropFormat* FormatOf(DropKind kind);
+// The kind the session read, as the enum.
+DropKind KindRead();
+// The session read a PCBoard kind.
+bool PcboardKind();
+
+// A row of a door's own (after the built-in ones), and its removal.
+void AddFormat(const DropFormat& row);
+void RemoveFormat(DropKind kind);
+
+// What every reader does first: records its kind and location and checks
+// that the drop file exists (error 53 at the reader's location when not).
+void BeginReading(DropKind kind);
+// What every writer does first: records its location.
+void BeginWriting(DropKind kind);
+
+}  // namespace dropfile
