@@ -62,7 +62,7 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
     const std::string_view block =
         std::string_view(bytes).substr(at, kBlock);  // no copy
     at += block.size();
-    if (Session.LocalDisplay == -1) console::Write(block);
+    console::Write(block);
     if (remote) ComWriteString(block);
   }
   console::SetScrollRegion(1, 23);
