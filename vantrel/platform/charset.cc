@@ -111,10 +111,18 @@ std::string Cp437ToUtf8(uint8_t ch) {
 // --- Output -------------------------------------------------------------------
 
 std::string Cp437ToUtf8Text(std::string_view text, Utf8OutState& state) {
+  std::string out;
+  AppendCp437AsUtf8(out, text, state);
+  return out;
+}
+
+void AppendCp437AsUtf8(std::string& out, std::string_view text,
+                       Utf8OutState& state) {
   using Parser = Utf8OutState::Parser;
-  // Written in place: no byte becomes more than three.
-  std::string out(text.size() * 3, '\0');
-  char* to = out.data();
+  // Written in place after what out holds: no byte becomes more than three.
+  const size_t held = out.size();
+  out.resize(held + text.size() * 3);
+  char* to = out.data() + held;
   auto glyph = [&to](uint8_t code) {
     const Encoded& e = kUtf8[code];
     std::memcpy(to, e.bytes, 3);
@@ -177,7 +185,6 @@ std::string Cp437ToUtf8Text(std::string_view text, Utf8OutState& state) {
   }
   state.parser = parser;
   out.resize(static_cast<size_t>(to - out.data()));
-  return out;
 }
 
 // --- Input --------------------------------------------------------------------

@@ -35,6 +35,9 @@ struct Utf8OutState {
 // console's own ANSI interpreter classes them, so both screens agree on
 // every column.
 std::string Cp437ToUtf8Text(std::string_view text, Utf8OutState& state);
+// The same appended to out, with no string of its own.
+void AppendCp437AsUtf8(std::string& out, std::string_view text,
+                       Utf8OutState& state);
 
 // --- Input from a UTF-8 terminal ----------------------------------------------
 

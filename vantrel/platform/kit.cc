@@ -119,13 +119,15 @@ void Report() {
 // caller's line carries. A UTF-8 caller gets the text transcoded; telnet's
 // doubling of 255 comes after.
 void Queue(std::string_view text) {
-  std::string utf8;
-  if (kit.utf8) utf8 = Cp437ToUtf8Text(text, kit.utf8Out);
-  std::string_view data = kit.utf8 ? std::string_view(utf8) : text;
-  if (kit.info.telnet)
-    AppendTelnetEscaped(kit.out, data);
-  else
-    kit.out += data;
+  if (kit.utf8) {
+    // Straight into the buffer: UTF-8 never holds the byte 255, so there
+    // is nothing for telnet to double.
+    AppendCp437AsUtf8(kit.out, text, kit.utf8Out);
+  } else if (kit.info.telnet) {
+    AppendTelnetEscaped(kit.out, text);
+  } else {
+    kit.out += text;
+  }
 }
 
 // Hands the output buffer to the link. The link may take it slowly, but a

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "vantrel/platform/charset.h"
 #include "vantrel/platform/telnet.h"
 #include "tests/test_support.h"
 
@@ -250,6 +251,29 @@ TEST_F(KitTest, CallerWhoStopsReadingIsGone) {
     ComClose();
     SetHost(&host);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A UTF-8 caller on telnet: the text is transcoded straight into the
+// buffer, pieces carrying the parser's state, and the line carries what
+// transcoding the whole text and then doubling 255s would give.
+TEST_F(KitTest, Utf8CallerGetsTheWholeTextTranscodedOnTelnet) {
+  Open(true);
+  ComUseUtf8(true);
+  const std::string pieces[] = {"plain \xDB\xB0", "\x1b[1;3", "1m\xFF\xC4",
+                                "\x1b", "[0m\xFF\xFE end"};
+  std::string all;
+  for (const std::string& p : pieces) {
+    ComWriteString(p);
+    all += p;
+  }
+  ComFlush();
+  Utf8OutState state;
+  EXPECT_EQ(host.callerOut, TelnetEscape(Cp437ToUtf8Text(all, state)));
+  EXPECT_EQ(host.callerOut.find('\xFF'), std::string::npos);
 }
 
 }  // namespace
