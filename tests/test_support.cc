@@ -1,5 +1,6 @@
 #include "tests/test_support.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -7,6 +8,8 @@
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/kit.h"
+#include "vantrel/platform/nodes.h"
+#include "vantrel/platform/viewers.h"
 #include "vantrel/platform/screen.h"
 
 DoorTest::DoorTest() {
@@ -16,6 +19,8 @@ DoorTest::DoorTest() {
         ("vantrel-test-" + std::to_string(rd()) + std::to_string(rd()));
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
+  // Each test publishes its node in its own directory.
+  setenv("VANTREL_NODES", (dir / "nodes").c_str(), 1);
   SetHost(&host);
   ResetSession();
   KitReset();
@@ -23,6 +28,8 @@ DoorTest::DoorTest() {
 }
 
 DoorTest::~DoorTest() {
+  viewers::EndAll("the test has ended");
+  nodes::Unlisten();
   std::filesystem::current_path(oldDir_);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -13,6 +13,7 @@
 #include "vantrel/platform/host-posix.h"
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/program.h"
+#include "vantrel/platform/viewer.h"
 #include "vantrel/screen/boxit.h"
 #include "vantrel/screen/clreol.h"
 #include "vantrel/screen/display.h"
@@ -180,6 +181,8 @@ int RunInstalled(const DoorFunction& door) {
 }
 
 int Run(const DoorFunction& door, int argc, char** argv) {
+  int code = 0;
+  if (RunViewerCommand(argc, argv, code)) return code;  // --attach N, --nodes
   SetHost(CreatePosixHost(argc, argv));
   return RunInstalled(door);
 }

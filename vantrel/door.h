@@ -217,7 +217,9 @@ void At(int location);
 using DoorFunction = std::function<void()>;
 
 /// Installs the real host for this process, runs door inside the error
-/// trap and returns the process's exit code. Every end comes back here:
+/// trap and returns the process's exit code. A command line of
+/// `--attach N` (watch and drive node N as its sysop) or `--nodes` (list
+/// the live nodes) runs that instead and returns. Every end comes back here:
 /// Goodbye, carrier loss, the time limit, a run-time error, and any
 /// exception the door lets out (reported like a run-time error with its
 /// text). The sysop's terminal is always put back as it was found.

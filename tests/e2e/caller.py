@@ -247,6 +247,9 @@ class Door:
         env = {k: v for k, v in os.environ.items()
                if not k.startswith("VANTREL_")}
         env["VANTREL_CONSOLE"] = "none"
+        # The node's console is published beside the node directory, so
+        # that visits running at once never meet on one node number.
+        env["VANTREL_NODES"] = node.dir + "-nodes"
         env.update(settings or {})
         if link is not None:
             env["VANTREL_COM1"] = link

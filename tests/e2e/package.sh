@@ -70,9 +70,9 @@ screen | grep -qF "usage: vokrina CONFIG-FILE" || fail "--help has no usage"
 # An option the door does not know: which one, one line of usage, status 2,
 # and the terminal as it was (stty -g before and after, kept outside $work).
 key clear Enter
-key "s1=\$(stty -g); '$door' DOOR.CFG --nodes 2; echo USAGE EXIT \$?; [ \"\$s1\" = \"\$(stty -g)\" ] && echo TTY\" \"KEPT" Enter
+key "s1=\$(stty -g); '$door' DOOR.CFG --nod 2; echo USAGE EXIT \$?; [ \"\$s1\" = \"\$(stty -g)\" ] && echo TTY\" \"KEPT" Enter
 wait_for "USAGE EXIT 2"
-screen | grep -qF "vokrina: --nodes: unknown option or missing value" || fail "no usage error"
+screen | grep -qF "vokrina: --nod: unknown option or missing value" || fail "no usage error"
 screen | grep -qF "usage: vokrina CONFIG-FILE" || fail "the usage error has no usage line"
 screen | grep -qF "TTY KEPT" || fail "the terminal was changed"
 # Nothing was read or written by any of them.

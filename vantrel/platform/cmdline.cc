@@ -12,6 +12,8 @@ const std::vector<LongOption> kLongOptions = {
     {"dropfile", true, "the drop file PATH, in place of line 1 of the configuration"},
     {"node", true, "the node number N; %NODE% in the configuration becomes N"},
     {"connect", true, "connect to a board listening on HOST:PORT (this machine only)"},
+    {"attach", true, "watch and drive node N as its sysop (Ctrl-] detaches)"},
+    {"nodes", false, "list the live nodes: node, caller, door, minutes left"},
 };
 
 std::string Upper(std::string text) {

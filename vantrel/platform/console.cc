@@ -9,6 +9,7 @@
 #include "vantrel/platform/keys.h"
 #include "vantrel/platform/render.h"
 #include "vantrel/platform/screen.h"
+#include "vantrel/platform/viewers.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ struct Console {
   unsigned resizes = 0;  // the terminal's resize count the renderer knows
   bool bell = false;     // a BEL was written since the last frame
   KeyDecoder keys;
+  // The local display is off: the terminal shows this cleared screen.
+  bool shown = true;
+  Screen blank;
 };
 
 Console& TheConsole() {
@@ -52,7 +56,7 @@ std::string Frame() {
     c.renderer->Invalidate();
   }
   c.renderer->SetSize(rows, cols);
-  std::string out = c.renderer->Frame(c.screen);
+  std::string out = c.renderer->Frame(c.shown ? c.screen : c.blank);
   if (bell) out += '\a';
   return out;
 }
@@ -70,6 +74,8 @@ void Reset() {
   c.renderer.reset();
   c.bell = false;
   c.keys = KeyDecoder();
+  c.shown = true;
+  c.blank.SetCursorVisible(false);
 }
 
 void Write(const std::string& bytes) {
@@ -139,6 +145,15 @@ void LoadCells(const uint16_t cells[2000]) {
 void Flush() {
   std::string bytes = Frame();
   if (!bytes.empty()) TheHost().TerminalWrite(bytes);
+  viewers::Flush(TheConsole().screen);
+}
+
+void SetLocalShown(bool shown) {
+  Console& c = TheConsole();
+  if (c.shown == shown) return;
+  c.shown = shown;
+  c.blank.SetCursorVisible(false);
+  if (c.renderer) c.renderer->Retarget();
 }
 
 void Restore() {
@@ -168,6 +183,8 @@ std::string ReadKey() {
   return c.keys.Next();
 }
 
-bool KeyPending() { return TheConsole().keys.EscapeWaiting(); }
+bool KeyPending() {
+  return TheConsole().keys.EscapeWaiting() || viewers::KeyPending();
+}
 
 }  // namespace console

@@ -36,9 +36,14 @@ void Clear();                                // whole screen, current colour
 void SaveCells(uint16_t cells[2000]);        // 2000 cells, row by row
 void LoadCells(const uint16_t cells[2000]);
 
-// Shows what changed on the sysop's terminal. Called before every wait and
-// pause, not after every write.
+// Shows what changed on the sysop's terminal and to every attached viewer.
+// Called before every wait and pause, not after every write.
 void Flush();
+
+// Whether the sysop's terminal shows the model (the local display toggle).
+// Hidden, it shows a cleared screen while the model stays current: viewers
+// and the screen save still see what the caller sees.
+void SetLocalShown(bool shown);
 
 // Puts the sysop's terminal back as it was found (every exit path).
 void Restore();

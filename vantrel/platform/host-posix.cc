@@ -13,6 +13,7 @@
 
 #include "vantrel/platform/cmdline.h"
 #include "vantrel/platform/host-posix-internal.h"
+#include "vantrel/platform/nodes.h"
 #include "vantrel/platform/trust.h"
 
 namespace {
@@ -40,7 +41,13 @@ bool LocaleIsUtf8() {
   return false;
 }
 
-void RestoreAtExit() { posix::RestoreAllTerminals(); }
+void RestoreAtExit() {
+  posix::RestoreAllTerminals();
+  nodes::RemoveSocketNow();
+}
+
+// Descriptors of the node socket and its viewers a wait looks at.
+constexpr int kMaxNodeFds = 32;
 
 class PosixHost : public Host {
  public:
@@ -120,7 +127,7 @@ class PosixHost : public Host {
   void LinkPurge() override { link_.Purge(); }
 
   void WaitForInput(int64_t ms) override {
-    pollfd fds[3];
+    pollfd fds[3 + kMaxNodeFds];
     int count = 0;
     int consoleAt = -1;
     if (link_.IsOpen()) fds[count++] = {link_.InFd(), POLLIN, 0};
@@ -130,8 +137,15 @@ class PosixHost : public Host {
     }
     if (posix::HangupWakeFd() >= 0)
       fds[count++] = {posix::HangupWakeFd(), POLLIN, 0};
+    // The node socket and its viewers (nodes.h): only they come after here.
+    const int nodesAt = count;
+    for (int fd : nodes::Watched())
+      if (count < static_cast<int>(sizeof fds / sizeof fds[0]))
+        fds[count++] = {fd, POLLIN, 0};
     int timeout = static_cast<int>(ms < 0 ? 0 : ms > INT_MAX ? INT_MAX : ms);
     if (poll(fds, static_cast<nfds_t>(count), timeout) <= 0) return;
+    for (int i = nodesAt; i < count; ++i)
+      nodes::NoteReadable(fds[i].revents != 0);
     // A console that has hung up would wake every wait: no keys from it.
     if (consoleAt >= 0 &&
         (fds[consoleAt].revents & (POLLHUP | POLLERR | POLLNVAL)) &&

@@ -77,4 +77,5 @@ enum Location : int16_t {
   LocExitDoor = 221,
   LocDetectTerminal = 222,
   LocNameCase = 223,
+  LocPublishNode = 224,
 };

@@ -31,6 +31,9 @@ class Renderer {
   // The terminal's content is no longer what was sent (someone else wrote
   // on it): the next frame starts afresh.
   void Invalidate() { started_ = false; }
+  // The next frame shows another screen than the last: every cell is
+  // compared with what the terminal has (not only the rows changed since).
+  void Retarget() { shownGeneration_ = 0; }
   bool Started() const { return started_; }
 
   // The terminal's size in rows and columns (0 or less: unknown, taken as

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "vantrel/platform/host-posix-internal.h"
+#include "vantrel/platform/nodes.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void OnFatal(int sig) {
     (void)ignored;
   }
   posix::RestoreAllTerminals();
+  nodes::RemoveSocketNow();
   signal(sig, SIG_DFL);
   raise(sig);
 }

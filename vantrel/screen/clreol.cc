@@ -16,10 +16,8 @@ void ClearToEol(int16_t row, int16_t col, int16_t bg) {
   At(LocClearToEol);
   SessionRecord& s = Session;
   const std::string clear = ColorSequence(15, bg) + "\x1b[0K";
-  if (s.LocalDisplay == -1) {
-    console::SetCursor(row, col);
-    console::Write(clear);
-  }
+  console::SetCursor(row, col);
+  console::Write(clear);
   if (s.LocalMode == 0) {
     // The caller's cursor first goes to (row, col); the door only uses this
     // for ANSI callers, so the sequence goes whatever the terminal.

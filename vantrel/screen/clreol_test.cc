@@ -44,7 +44,8 @@ TEST_F(ClearToEolTest, CallerIsMovedThenCleared) {
   EXPECT_EQ(host.Sent(), at + "\x1b[1;37;44m\x1b[0K" + at);
   EXPECT_EQ(Session.CursorRow, 10);
   EXPECT_EQ(Session.CursorCol, 5);
-  EXPECT_EQ(Row(10), std::string(80, 'x'));  // local display is off
+  // The model follows the caller's screen even with the local display off.
+  EXPECT_EQ(Row(10), "xxxx" + std::string(76, ' '));
 }
 
 TEST_F(ClearToEolTest, SequenceGoesEvenToACallerWithoutAnsi) {

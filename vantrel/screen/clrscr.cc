@@ -23,15 +23,14 @@ void ClearScreen(int16_t& bg) {
   const std::string clear = ColorSequence(15, bg) + "\x1b[2J\x1b[H";
 
   if (s.LocalMode == 0) ComWriteString(s.AnsiMode != 0 ? clear : "\f");
-  if (s.LocalDisplay == -1) {
-    console::SetCursor(1, 1);
-    // Through the console for an ANSI caller, so both clear in one colour.
-    if (s.AnsiMode != 0) {
-      console::Write(clear);
-    } else {
-      console::Clear();
-    }
-    ShowStatusLine();
+  // The model is kept whether or not the local display shows it.
+  console::SetCursor(1, 1);
+  // Through the console for an ANSI caller, so both clear in one colour.
+  if (s.AnsiMode != 0) {
+    console::Write(clear);
+  } else {
+    console::Clear();
   }
+  ShowStatusLine();
   ErrorLocation = outer;
 }

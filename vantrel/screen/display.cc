@@ -233,10 +233,10 @@ void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
     output = plain;
   }
 
-  if (s.LocalDisplay == -1) {
-    console::SetCursor(s.CursorRow, s.CursorCol);
-    console::Write(output);
-  }
+  // The screen model follows the caller's screen whether or not the local
+  // display shows it (viewers, the screen save).
+  console::SetCursor(s.CursorRow, s.CursorCol);
+  console::Write(output);
   if (s.LocalMode == 0) ComWriteString(beep != 0 ? output + '\a' : output);
 
   s.CursorCol = static_cast<int16_t>(
@@ -255,7 +255,7 @@ void NewLines(int16_t count) {
   for (int i = 0; i < count; ++i) {
     if (s.LocalMode == 0) ComWriteString("\r\n");
     // Through the console, so the 1-23 region scrolls at its bottom.
-    if (s.LocalDisplay == -1) console::Write("\r\n");
+    console::Write("\r\n");
     if (s.CursorRow >= 23) {
       s.CursorRow = 23;
       if (s.LocalMode == 0) ComWriteString("\r\n");

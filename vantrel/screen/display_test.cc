@@ -448,10 +448,16 @@ TEST_F(DisplayTest, LocalScreenWithoutAnsiCallerIsPlainAtThePosition) {
   EXPECT_EQ(console::Model().Attr(6, 20), 0x0E);  // in the console's colour
 }
 
-TEST_F(DisplayTest, LocalDisplayOffLeavesTheLocalScreen) {
+// The local display off hides the model on the sysop's terminal; the model
+// itself goes on following the caller's screen (viewers, the screen save).
+TEST_F(DisplayTest, LocalDisplayOffStillKeepsTheModel) {
   Session.LocalDisplay = 0;
+  console::SetLocalShown(false);
   EXPECT_EQ(Sent("hello", 15, 0, 2, 2), Pos(2, 2) + White + "hello" + R);
-  EXPECT_EQ(Row(2), std::string(80, ' '));
+  EXPECT_EQ(Row(2).substr(0, 7), " hello ");
+  host.terminalOut.clear();
+  console::Flush();
+  EXPECT_EQ(host.terminalOut.find("hello"), std::string::npos);
 }
 
 TEST_F(DisplayTest, LocalLineEndsScrollTheTextArea) {

@@ -108,7 +108,8 @@ void AccountTime() {
 void ShowStatusLine() {
   At(LocStatusLine);
   AccountTime();
-  if (Session.LocalDisplay != -1) return;
+  // Drawn into the model even while the local display is off: viewers
+  // show the status rows, the local terminal shows nothing then.
   Session.KeyHelpShown = 0;
   console::SetScrollRegion(1, 25);
   console::SetCursorVisible(false);

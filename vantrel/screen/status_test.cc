@@ -133,16 +133,15 @@ TEST_F(StatusLineTest, SysopFlagOnlyForPcboardSessions) {
   }
 }
 
-TEST_F(StatusLineTest, LocalDisplayOffStillAccounts) {
+// The local display off: the accounting runs and the rows go into the model
+// for the viewers, though the sysop's terminal shows nothing.
+TEST_F(StatusLineTest, LocalDisplayOffStillAccountsAndDraws) {
   Session.LocalDisplay = 0;
-  Session.KeyHelpShown = 1;
   host.SetTime(10, 20);
   ShowStatusLine();
   EXPECT_EQ(Session.TimeLeftNow, 40);
   EXPECT_EQ(Session.MinutesUsed, 35);
-  EXPECT_EQ(Row(24), std::string(80, ' '));
-  EXPECT_EQ(Row(25), std::string(80, ' '));
-  EXPECT_EQ(Session.KeyHelpShown, 1);
+  EXPECT_NE(Row(25).find("HOME=Help"), std::string::npos);
 }
 
 TEST_F(StatusLineTest, TextPastTheEdgeIsCut) {

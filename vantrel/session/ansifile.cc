@@ -60,7 +60,7 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
     if (!console::ReadKey().empty() && abortable == 1) break;
     std::string block = bytes.substr(at, kBlock);
     at += block.size();
-    if (Session.LocalDisplay == -1) console::Write(block);
+    console::Write(block);
     if (remote) ComWriteString(block);
   }
   console::SetScrollRegion(1, 23);

@@ -14,6 +14,9 @@
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/nodes.h"
+#include "vantrel/platform/viewers.h"
+#include "vantrel/session/node.h"
 
 namespace {
 
@@ -46,6 +49,7 @@ void SysopChat() {
   At(LocChat);
   int16_t savedDisplay = Session.LocalDisplay;
   Session.LocalDisplay = -1;  // chat is always shown locally
+  console::SetLocalShown(true);
   auto saved = std::make_unique<Interrupted>();
   Save(*saved);
 
@@ -75,17 +79,16 @@ void SysopChat() {
 
   Session.ChatActive = 0;
   Session.LocalDisplay = savedDisplay;
-  if (savedDisplay == 0) {
-    console::SetScrollRegion(1, 25);
-    console::SetColor(7, 0);
-    console::Clear();
-  }
+  // Off again, the sysop's terminal is cleared; the model keeps the
+  // caller's screen, which the restore below puts back on both sides.
+  if (savedDisplay == 0) console::SetLocalShown(false);
   PressEnter();
   PutBack(*saved);
 }
 
 void SysopShell() {
   At(LocShell);
+  const int viewer = KeyViewer();  // -1: the key came from the local console
   auto saved = std::make_unique<Interrupted>();
   Save(*saved);
 
@@ -93,20 +96,27 @@ void SysopShell() {
   DisplayText("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
   NewLines(1);
 
-  console::SetScrollRegion(1, 25);
-  console::SetColor(7, 0);
-  console::Clear();
-  // The shell gets the terminal the way a shell expects it: the cleared
-  // screen shown, colours and cursor back to normal, the line in its normal
-  // mode. Handing it back also makes the next flush redraw every cell, since
-  // the shell writes on the terminal behind the model's back.
-  console::Restore();
   ComFlush();  // the caller is told to wait before the wait
-  Host& host = TheHost();
-  host.TerminalCooked(true);
-  host.RunShell();
-  host.TerminalCooked(false);
-  console::Clear();
+  if (viewer >= 0) {
+    // The shell runs on that viewer's terminal, in the door's working
+    // directory, while the door waits; every viewer sees what the caller
+    // sees meanwhile.
+    console::Flush();
+    viewers::RunShellOn(viewer, nodes::WorkingDirectory());
+  } else {
+    // The shell gets the terminal the way a shell expects it: a cleared
+    // screen, colours and cursor back to normal, the line in its normal
+    // mode. Handing it back also makes the next flush redraw every cell,
+    // since the shell writes on the terminal behind the model's back. The
+    // model keeps the caller's screen for the viewers.
+    console::SetLocalShown(false);
+    console::Restore();
+    Host& host = TheHost();
+    host.TerminalCooked(true);
+    host.RunShell();
+    host.TerminalCooked(false);
+    console::SetLocalShown(Session.LocalDisplay != 0);
+  }
 
   Session.LastKeyTime = SecondsSinceMidnight();
   ClearScreen(0);

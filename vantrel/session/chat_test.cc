@@ -10,6 +10,7 @@
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/vantrel.h"
+#include "vantrel/platform/ansi.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/kit.h"
@@ -195,19 +196,49 @@ TEST_F(ChatTest, ChatTextNeverEntersTheInterruptedInput) {
   EXPECT_EQ(Row(10).substr(0, 9), "Name: abc");
 }
 
-TEST_F(ChatTest, ChatWithTheLocalDisplayOffLeavesItOff) {
+// What the sysop's terminal shows: everything it was sent, played on a
+// screen of its own.
+std::string TerminalShows(const std::string& sent, int row) {
+  Screen terminal;
+  AnsiInterpreter ansi(terminal);
+  ansi.Feed(sent);
+  return terminal.RowText(row);
+}
+
+// A chat started with the local display off shows the chat locally, then
+// clears the sysop's terminal and leaves the display off; the caller gets
+// the interrupted screen back whole (it used to get a blank one, since the
+// screen saved was the hidden local one).
+TEST_F(ChatTest, ChatWithTheLocalDisplayOffPutsTheCallersScreenBack) {
   Start();
   SysopKey(0x4300);  // F9: local display off
   ASSERT_EQ(Session.LocalDisplay, 0);
+  DrawMenu();
+  const auto before = Cells();
   bool shownDuringChat = false;
-  host.After(2, [&] { shownDuringChat = ScreenShows("Sysop CHAT active"); });
+  host.After(2, [&] {
+    console::Flush();
+    shownDuringChat = TerminalShows(host.terminalOut, 1).find(
+                          "Sysop CHAT active") != std::string::npos;
+  });
+  size_t callerMark = 0;
+  host.When([&] { return Session.ChatActive == 1; },
+            [&] { callerMark = host.Sent().size(); });
   ChatFor(4);
 
   EXPECT_TRUE(shownDuringChat);
   EXPECT_EQ(Session.LocalDisplay, 0);
+  ExpectRowsPutBack(before);
+  const std::string after = host.Sent().substr(callerMark);
+  size_t restored = after.rfind("\x1b[2J");
+  ASSERT_NE(restored, std::string::npos);
+  // (Each colour change is sent as a piece of its own: "M", then "ain Menu".)
+  for (const char* text : {"ain Menu", " - Words", " - Quit", "our Choice?"})
+    EXPECT_NE(after.find(text, restored), std::string::npos) << text;
+  console::Flush();
   for (int row = 1; row <= 25; ++row)
-    EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
-  EXPECT_EQ(console::Model().RegionBottom(), 25);
+    EXPECT_EQ(TerminalShows(host.terminalOut, row), std::string(80, ' '))
+        << "row " << row;
 }
 
 TEST_F(ChatTest, F10InChatAndTheCallersEscapeChangeNothing) {
@@ -242,14 +273,17 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   Session.InputText = "ab";
 
   std::string callerBeforeShell;
-  bool screenClearedForShell = false;
-  int regionBottom = 0, cookedDuring = 0;
+  bool screenClearedForShell = false, modelKeptForViewers = false;
+  int cookedDuring = 0;
   host.onShell = [&] {
     callerBeforeShell = host.Sent();
+    // The sysop's terminal is handed over cleared; the model keeps what the
+    // caller sees for the viewers.
     screenClearedForShell = true;
     for (int row = 1; row <= 25; ++row)
-      if (Row(row) != std::string(80, ' ')) screenClearedForShell = false;
-    regionBottom = console::Model().RegionBottom();
+      if (TerminalShows(host.terminalOut, row) != std::string(80, ' '))
+        screenClearedForShell = false;
+    modelKeptForViewers = ScreenShows("Sysop has exited to DOS ...");
     cookedDuring = host.cookedCalls;
     host.SleepMs(10 * 60 * 1000);  // ten minutes at the shell prompt
   };
@@ -262,7 +296,7 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   EXPECT_NE(callerBeforeShell.find("\x1b[1;31;40mSysop has exited"),
             std::string::npos);
   EXPECT_TRUE(screenClearedForShell);
-  EXPECT_EQ(regionBottom, 25);
+  EXPECT_TRUE(modelKeptForViewers);
   EXPECT_EQ(cookedDuring, 1);      // the terminal in its normal mode
   EXPECT_EQ(host.cookedCalls, 2);  // and raw again afterwards
   EXPECT_GE(Session.LastKeyTime, 10 * 3600 + 10 * 60);
@@ -278,6 +312,27 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   EXPECT_EQ(Session.InputText, "ab");
   EXPECT_EQ(Session.CursorRow, 19);
   EXPECT_EQ(Session.CursorCol, 47);
+}
+
+// The same for the shell: with the local display off the screen saved is
+// still the caller's.
+TEST_F(ChatTest, ShellWithTheLocalDisplayOffPutsTheCallersScreenBack) {
+  Start();
+  SysopKey(0x4300);  // F9: local display off
+  DrawMenu();
+  const auto before = Cells();
+  size_t callerMark = 0;
+  host.onShell = [&] { callerMark = host.Sent().size(); };
+  host.CallerReplies("to Continue", "\r");
+  SysopKey(0x3F00);
+  EXPECT_EQ(host.shells, 1);
+  EXPECT_EQ(Session.LocalDisplay, 0);
+  ExpectRowsPutBack(before);
+  const std::string after = host.Sent().substr(callerMark);
+  size_t back = after.find("I'm back. Thanks for waiting!");
+  ASSERT_NE(back, std::string::npos);
+  for (const char* text : {"ain Menu", " - Words", " - Quit", "our Choice?"})
+    EXPECT_NE(after.find(text, back), std::string::npos) << text;
 }
 
 TEST_F(ChatTest, ShellDuringChatComesBackToTheChat) {

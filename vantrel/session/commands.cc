@@ -16,7 +16,8 @@ const struct {
 } kValues[] = {{"init", " DIR"},
                {"dropfile", " PATH"},
                {"node", " N"},
-               {"connect", " HOST:PORT"}};
+               {"connect", " HOST:PORT"},
+               {"attach", " N"}};
 
 std::string UsageLine(const ProgramCommands& p) {
   return "usage: " + p.usage + "\n";

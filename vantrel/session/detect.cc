@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/session/node.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/charset.h"
 #include "vantrel/platform/console.h"
@@ -63,6 +64,8 @@ Heard Listen(const std::string& request, const Heard* stale) {
     int64_t now = host.MonotonicMs();
     if (now >= end) return heard;
     host.WaitForInput(end - now);
+    // A viewer attaching or typing would wake this wait again and again.
+    ServiceNode();
   }
 }
 

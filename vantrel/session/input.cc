@@ -12,6 +12,7 @@
 
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/session/node.h"
 #include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/bios.h"
@@ -56,14 +57,25 @@ const char* ArrowForCode(int16_t code) {
 // A local key read in a turn whose caller byte already ended the input is
 // kept for the next input, so neither side's key is lost.
 std::string heldLocalKey;
+int heldViewer = -1;
 
 // The last GetInput ended by its own time-out (its "-1" is not typed text).
 bool timedOut = false;
 
+// A key of the sysop's: from the local console, or from an attached viewer
+// (then KeyViewer names it; the console's is -1).
 std::string ReadLocalKey() {
   std::string key;
   key.swap(heldLocalKey);
-  return key.empty() ? console::ReadKey() : key;
+  if (!key.empty()) {
+    SetKeyViewer(heldViewer);
+    return key;
+  }
+  SetKeyViewer(-1);
+  key = console::ReadKey();
+  if (!key.empty()) return key;
+  ServiceNode();
+  return ReadViewerKey();
 }
 
 // First character + 256 x second character.
@@ -89,25 +101,10 @@ size_t Length(const Call& call) {
   return Session.InputText.size() + call.wrappedLength;
 }
 
-// One column back, as the local backspace moves, for when the local screen
-// is off and cannot say where the cursor went.
-void StepBack() {
-  if (Session.CursorCol > 1) {
-    --Session.CursorCol;
-  } else if (Session.CursorRow > 1) {
-    --Session.CursorRow;
-    Session.CursorCol = kScreenRight;
-  }
-}
-
 void Backspace(Call& call) {
   if (!Session.InputText.empty()) {
-    if (Session.LocalDisplay == -1) {
-      console::SetCursor(Session.CursorRow, Session.CursorCol);
-      LocalBackspace(Session.CursorRow, Session.CursorCol);
-    } else {
-      StepBack();
-    }
+    console::SetCursor(Session.CursorRow, Session.CursorCol);
+    LocalBackspace(Session.CursorRow, Session.CursorCol);
     if (Session.LocalMode == 0) ComWriteString("\b \b");
     Session.InputText.pop_back();
     console::SetCursor(Session.CursorRow, Session.CursorCol);
@@ -205,8 +202,13 @@ Outcome LocalKey(Call& call, int16_t code) {
     Session.InputText = std::string(1, static_cast<char>(kEscape));
     return Outcome::kQuick;
   }
-  // Keys typed where the caller may sit are input, never sysop commands.
-  if (ConsoleKeysTrusted()) SysopKey(code);
+  // Keys typed where the caller may sit are input, never sysop commands;
+  // a viewer's peer was proven the door's uid or root when it attached.
+  if (KeyViewer() >= 0) {
+    ViewerSysopKey(code);
+  } else if (ConsoleKeysTrusted()) {
+    SysopKey(code);
+  }
   return Outcome::kGoOn;
 }
 
@@ -306,6 +308,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
         outcome = LocalKey(call, CodeOf(localKey));
       } else {
         heldLocalKey = localKey;
+        heldViewer = KeyViewer();
       }
     }
     if (outcome == Outcome::kFinish) {

@@ -130,13 +130,11 @@ void CarrierLost() {
   // loss again.
   DisarmCarrierWatch();
   SessionRecord& s = Session;
-  if (s.LocalDisplay == -1) {
-    ClearScreen(0);
-    console::SetCursor(10, 20);
-    console::SetColor(12, 0);
-    console::Write("Carrier lost ...");
-    console::SetColor(11, 0);
-    console::Write(" Loading " + s.BbsName);
-  }
+  ClearScreen(0);
+  console::SetCursor(10, 20);
+  console::SetColor(12, 0);
+  console::Write("Carrier lost ...");
+  console::SetColor(11, 0);
+  console::Write(" Loading " + s.BbsName);
   ExitDoor("N");
 }

@@ -276,12 +276,16 @@ TEST_F(LimitsTest, CarrierLostScreen) {
   EXPECT_EQ(host.Sent().find("Thank you"), std::string::npos);
 }
 
+// The local display off: the sysop's terminal shows nothing of it, but the
+// model (what attached viewers see) says why the node ends.
 TEST_F(LimitsTest, CarrierLostWithTheLocalDisplayOff) {
   StartRemote();
-  Session.LocalDisplay = 0;
-  std::string row10 = Row(10);
+  SysopKey(0x4300);  // F9
+  host.terminalOut.clear();
   EXPECT_TRUE(Ends(CarrierLost));
-  EXPECT_EQ(Row(10), row10);
+  EXPECT_NE(Row(10).find("Carrier lost ..."), std::string::npos);
+  console::Flush();
+  EXPECT_EQ(host.terminalOut.find("Carrier lost"), std::string::npos);
   EXPECT_EQ(host.linkCloses, 1);
 }
 

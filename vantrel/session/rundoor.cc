@@ -7,6 +7,7 @@
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/putsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/session/node.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
@@ -70,6 +71,12 @@ int RunDoor(void (*body)()) {
     ComFlush();
   } catch (...) {
   }
+  // Viewers see the last screen and are told; the socket goes.
+  try {
+    console::Flush();
+  } catch (...) {
+  }
+  UnpublishNode();
   try {
     console::Restore();
   } catch (...) {

@@ -9,6 +9,7 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/session/node.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/bios.h"
 #include "vantrel/platform/cmdline.h"
@@ -249,4 +250,7 @@ void DoorStart() {
     OpenCallerLink();
     ArmCarrierWatch();
   }
+
+  // The console for viewers, headless or not.
+  PublishNode();
 }

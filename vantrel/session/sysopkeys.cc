@@ -109,25 +109,21 @@ void ToggleCallerAlarm() {
 void SysopFlag(const char* letter) {
   if (PcboardSession())
     Session.SysopFlagText = Session.SysopFlagText == letter ? " " : letter;
-  if (Session.LocalDisplay == -1) ShowStatusLine();
+  ShowStatusLine();
 }
 
+// Off, the sysop's terminal shows a cleared screen; the model goes on
+// following the caller's screen, so that viewers, chat and the shell still
+// have it. On again, the terminal shows the caller's screen as it is now
+// with a fresh status display.
 void ToggleLocalDisplay() {
-  console::SetScrollRegion(1, 25);
   if (Session.LocalDisplay != 0) {
     Session.LocalDisplay = 0;
-    console::SetColor(7, 0);
-    console::SetCursorVisible(false);
-    console::SetCursor(1, 1);
-    console::Clear();
+    console::SetLocalShown(false);
     return;
   }
   Session.LocalDisplay = -1;
-  BlankBars();
-  console::SetColor(7, 0);
-  console::SetScrollRegion(1, 23);
-  console::SetCursor(1, 1);
-  console::SetCursorVisible(true);
+  console::SetLocalShown(true);
   ShowStatusLine();
 }
 
@@ -170,16 +166,25 @@ constexpr KeyRow kKeyTable[] = {
     {0x3100, FlagN, FlagN},                            // Alt-N
 };  // Esc ends a chat in the input routine; here it does nothing.
 
+void RunKeyTable(int16_t keyCode) {
+  for (const KeyRow& row : kKeyTable) {
+    if (row.code != static_cast<uint16_t>(keyCode)) continue;
+    void (*act)() = Session.ArrowKeys == 1 ? row.arrowsOn : row.arrowsOff;
+    if (act) act();
+    return;
+  }
+}
+
 }  // namespace
 
 void ToggleKeyHelp() {
   At(LocKeyHelp);
   if (Session.KeyHelpShown == 0) {
     Session.KeyHelpShown = 1;
-    if (Session.LocalDisplay == -1) DrawKeyHelp();
+    DrawKeyHelp();
   } else {
     Session.KeyHelpShown = 0;
-    if (Session.LocalDisplay == -1) ShowStatusLine();
+    ShowStatusLine();
   }
 }
 
@@ -188,10 +193,10 @@ void SysopKey(int16_t keyCode) {
   // A console that may be the caller's own connection never drives the
   // table, whoever hands it a key.
   if (!ConsoleKeysTrusted()) return;
-  for (const KeyRow& row : kKeyTable) {
-    if (row.code != static_cast<uint16_t>(keyCode)) continue;
-    void (*act)() = Session.ArrowKeys == 1 ? row.arrowsOn : row.arrowsOff;
-    if (act) act();
-    return;
-  }
+  RunKeyTable(keyCode);
+}
+
+void ViewerSysopKey(int16_t keyCode) {
+  At(LocSysopKey);
+  RunKeyTable(keyCode);
 }

@@ -9,6 +9,7 @@
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/vantrel.h"
+#include "vantrel/platform/ansi.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/kit.h"
@@ -150,13 +151,18 @@ TEST_F(SysopKeysTest, KeyHelpTogglesBackToTheStatusDisplay) {
   ExpectDrawingEnded();
 }
 
-TEST_F(SysopKeysTest, KeyHelpWithTheLocalDisplayOffDrawsNothing) {
+// With the local display off the key help still goes into the model, for
+// the viewers; the sysop's terminal shows none of it.
+TEST_F(SysopKeysTest, KeyHelpWithTheLocalDisplayOffIsForViewersOnly) {
   ShowStatusLine();
   const std::string status25 = Row(25);
-  Session.LocalDisplay = 0;
+  SysopKey(kF9);
   ToggleKeyHelp();
   EXPECT_EQ(Session.KeyHelpShown, 1);
-  EXPECT_EQ(Row(25), status25);
+  EXPECT_NE(Row(25).find("F10=Chat"), std::string::npos);
+  host.terminalOut.clear();
+  console::Flush();
+  EXPECT_EQ(host.terminalOut.find("F10=Chat"), std::string::npos);
   ToggleKeyHelp();
   EXPECT_EQ(Session.KeyHelpShown, 0);
   EXPECT_EQ(Row(25), status25);
@@ -302,40 +308,53 @@ TEST_F(SysopKeysTest, F8EndsTheVisitWithTheFarewellAndWritesTheTimeBack) {
   EXPECT_EQ(host.linkCloses, 1);
 }
 
+// What the sysop's terminal shows: everything it was sent, played on a
+// screen of its own.
+std::string TerminalShows(const std::string& sent, int row) {
+  Screen terminal;
+  AnsiInterpreter ansi(terminal);
+  ansi.Feed(sent);
+  return terminal.RowText(row);
+}
+
 TEST_F(SysopKeysTest, LocalDisplayOffAndOnAgain) {
   DisplayText("Menu text", 15, 0, 0, 0, 5, 10, 1, 0, 0, 0);
+  console::Flush();
   SysopKey(kF9);
   EXPECT_EQ(Session.LocalDisplay, 0);
-  Screen& s = console::Model();
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
-    ExpectRowAttrs(row, 0x07);
-  }
-  EXPECT_FALSE(s.CursorVisible());
-  EXPECT_EQ(s.CursorRow(), 1);
-  EXPECT_EQ(s.CursorCol(), 1);
-  EXPECT_EQ(s.RegionBottom(), 25);
+  console::Flush();
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(TerminalShows(host.terminalOut, row), std::string(80, ' '))
+        << "row " << row;
 
-  // Nothing of the session shows locally now; the caller still sees it.
+  // Nothing of the session shows locally now; the caller still sees it, and
+  // so does the model (viewers, the screen save).
   host.Sent().clear();
   DisplayText("Hidden", 15, 0, 0, 0, 6, 1, 1, 0, 0, 0);
   ShowStatusLine();
   SysopKey(kHome);
+  console::Flush();
   for (int row = 1; row <= 25; ++row)
-    EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
+    EXPECT_EQ(TerminalShows(host.terminalOut, row), std::string(80, ' '))
+        << "row " << row;
   EXPECT_NE(host.Sent().find("Hidden"), std::string::npos);
+  EXPECT_EQ(Row(6).substr(0, 6), "Hidden");
+  EXPECT_EQ(Row(5).substr(9, 9), "Menu text");
   SysopKey(kHome);
 
+  // On again: the caller's screen as it is now, with a fresh status display.
   SysopKey(kF9);
   EXPECT_EQ(Session.LocalDisplay, -1);
-  for (int row = 1; row <= 23; ++row)
-    EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
+  console::Flush();
+  EXPECT_EQ(TerminalShows(host.terminalOut, 6).substr(0, 6), "Hidden");
   EXPECT_EQ(Row(24).substr(0, 2), "7 ");
   EXPECT_NE(Row(25).find("HOME=Help"), std::string::npos);
+  EXPECT_NE(TerminalShows(host.terminalOut, 25).find("HOME=Help"),
+            std::string::npos);
   ExpectRowAttrs(25, kBar);
   ExpectDrawingEnded();
-  DisplayText("Shown", 15, 0, 0, 0, 6, 1, 1, 0, 0, 0);
-  EXPECT_EQ(Row(6).substr(0, 5), "Shown");
+  DisplayText("Shown", 15, 0, 0, 0, 7, 1, 1, 0, 0, 0);
+  EXPECT_EQ(Row(7).substr(0, 5), "Shown");
 }
 
 TEST_F(SysopKeysTest, KeysWithoutARowDoNothing) {

@@ -47,6 +47,9 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable);
 // over; Home shows or hides the key help on rows 24 and 25.
 void SysopKey(int16_t keyCode);
 void ToggleKeyHelp();
+// The same for a key from an attached viewer, whose peer was proven the
+// door's uid or root: trusted whatever the local console is.
+void ViewerSysopKey(int16_t keyCode);
 
 // Shows "ERROR!", logs the line in VANTREL.ERR, gives the port back and ends
 // the program (throws DoorEnd).

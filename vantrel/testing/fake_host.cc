@@ -6,6 +6,7 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/kit.h"
+#include "vantrel/platform/nodes.h"
 #include "vantrel/platform/screen.h"
 
 namespace {
@@ -186,13 +187,17 @@ void FakeHost::Advance(int64_t ms) {
 }
 
 void FakeHost::WaitForInput(int64_t ms) {
+  // Viewers on a real node socket may have written: the door looks.
+  nodes::NoteReadable(true);
   RunDue();
   if (!InputWaiting() && !steps_.empty() && steps_.front().ready()) {
     auto action = std::move(steps_.front().action);
     steps_.pop_front();
     action();
   }
-  if (InputWaiting()) return;
+  // Bytes from a viewer on a real node socket wake the wait as they wake
+  // the real one: the clock does not move past them.
+  if (InputWaiting() || nodes::AnyReadable()) return;
   int64_t end = elapsedMs_ + std::max<int64_t>(ms, 1);
   if (!timed_.empty() && timed_.front().at < end) {
     elapsedMs_ = std::max(elapsedMs_, timed_.front().at);

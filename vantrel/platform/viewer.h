@@ -1,0 +1,19 @@
+// The viewer: a sysop's terminal attached to a running node, and the list
+// of live nodes. Every door gets both from one call at the top of main:
+//
+//   int code = 0;
+//   if (RunViewerCommand(argc, argv, code)) return code;
+//
+// --attach N  shows node N's whole screen with its status rows and sends
+//             the keys typed as the node's console keys (Ctrl-] detaches;
+//             F5's shell runs here, in the door's working directory).
+// --nodes     lists the live nodes: node, caller, door, minutes left.
+#pragma once
+
+// True when the command line asked for one of these (it has then run, and
+// exitCode is what main returns); false leaves the door to start.
+bool RunViewerCommand(int argc, char** argv, int& exitCode);
+
+// The two commands themselves.
+int AttachViewer(int node);
+int ListNodes();

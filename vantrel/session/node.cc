@@ -1,0 +1,83 @@
+// The session's node socket: published at start, served from the input
+// routine, ended with the session.
+#include "vantrel/session/node.h"
+
+#include <cctype>
+
+#include "vantrel/dropfile/session.h"
+#include "vantrel/platform/errors.h"
+#include "vantrel/platform/host.h"
+#include "vantrel/platform/locations.h"
+#include "vantrel/platform/nodes.h"
+#include "vantrel/platform/viewers.h"
+
+namespace {
+
+int keyViewer = -1;
+int published = 0;
+
+// A session started with LOCAL (no drop file read) is node 0; any other is
+// the board's node number.
+int PublishedNode() {
+  return Session.DropFileKind == 0 ? 0 : Session.NodeNumber;
+}
+
+// Drop-file text in a tab-separated line: no control characters.
+std::string Field(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    out += u < 32 || u == 127 ? ' ' : c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void PublishNode() {
+  At(LocPublishNode);
+  std::string reason;
+  published = PublishedNode();
+  if (nodes::Listen(published, reason)) return;
+  // Another live door on this node number (two boards of one user, two
+  // LOCAL sessions) keeps its socket and its viewers; the caller here still
+  // plays, unwatched, and the sysop is told where no caller reads it.
+  std::string door = Session.DoorName.empty() ? "vantrel" : Session.DoorName;
+  for (char& c : door)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  TheHost().ReportFailure(door, "node " + std::to_string(published) +
+                                    " is not published: " + reason);
+}
+
+void UnpublishNode() {
+  if (!nodes::Listening()) return;
+  viewers::EndAll("node " + std::to_string(published) + " has ended");
+  nodes::Unlisten();
+}
+
+void ServiceNode() {
+  if (!nodes::Listening()) return;
+  viewers::Service();
+  for (int viewer : viewers::TakeQueries())
+    viewers::Answer(viewer, NodeLine());
+}
+
+std::string ReadViewerKey() {
+  std::string key;
+  int viewer = -1;
+  if (viewers::NextKey(key, viewer, TheHost().MonotonicMs())) {
+    keyViewer = viewer;
+    return key;
+  }
+  return "";
+}
+
+int KeyViewer() { return keyViewer; }
+void SetKeyViewer(int viewer) { keyViewer = viewer; }
+
+std::string NodeLine() {
+  const SessionRecord& s = Session;
+  return std::to_string(published) + "\t" + Field(s.UserName) + "\t" +
+         Field(s.DoorTitle + " " + s.DoorVersion) + "\t" +
+         std::to_string(s.TimeLeftNow);
+}
