@@ -39,6 +39,19 @@ class Board:
                              capture_output=True, timeout=30)
         if out.returncode != 0:
             raise RuntimeError("--init failed: %r" % out.stderr)
+        # The game's files as the source has them, so that a screen missing
+        # later (the title picture) is the door's doing, not the layout's.
+        for name in ("QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"):
+            with open(os.path.join(c.DATA_DIR, name), "rb") as f:
+                want = f.read()
+            try:
+                with open(os.path.join(self.door_dir, name), "rb") as f:
+                    laid = f.read()
+            except OSError as e:
+                laid = str(e).encode()
+            if laid != want:
+                raise RuntimeError("--init left %s not as shipped: %s" %
+                                   (name, c.show(laid[:80])))
         self.config = os.path.join(self.door_dir, "VOKRINA.CFG")
         with open(self.config, "wb") as f:
             f.write(("%s\r\nRealboard Test BBS\r\nSam\r\nSysop\r\n" %
