@@ -139,8 +139,8 @@ def start_visit(name, port_line, speed, console_named, with_socket):
         launch = "'%s' DOOR.CFG" % BIN
     console = 'export VANTREL_CONSOLE=$(tty); ' if console_named else "unset VANTREL_CONSOLE; "
     command = ("cd '%s'; export LC_ALL=C.UTF-8 SHELL=/bin/sh PS1='sysop-shell$ '; "
-               "unset VANTREL_COM1; %s stty -g >before; %s; echo $? >rc; "
-               "stty -g >after; exec sleep 600") % (node, console, launch)
+               "unset VANTREL_COM1; %s stty -g >before; %s; code=$?; "
+               "stty -g >after; echo $code >rc; exec sleep 600") % (node, console, launch)
     tmux("kill-server", check=False)
     for attempt in range(50):  # the last server may still be going away
         started = subprocess.run(TMUX + ["-u", "new-session", "-d", "-s", "door",
