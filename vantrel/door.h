@@ -121,7 +121,8 @@ struct FileOptions {
 };
 
 /// Sends a prepared screen file (ANSI art) to both screens exactly as
-/// stored. A missing file is a run-time error (53).
+/// stored. A missing file shows "File not found!" in light red
+/// for two seconds and the door goes on.
 void ShowFile(const std::string& name, const FileOptions& options = {});
 
 /// The four PC frame styles of Box.

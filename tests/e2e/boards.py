@@ -33,11 +33,25 @@ class Board:
     def __init__(self, binary, tag, line1):
         self.binary = binary
         self.root = c.temp_root("board-" + tag)
+        self.doors = []  # every process started, ended by remove()
         self.door_dir = os.path.join(self.root, "doors", "vokrina")
         out = subprocess.run([binary, "--init", self.door_dir],
                              capture_output=True, timeout=30)
         if out.returncode != 0:
             raise RuntimeError("--init failed: %r" % out.stderr)
+        # The game's files as the source has them, so that a screen missing
+        # later (the title picture) is the door's doing, not the layout's.
+        for name in ("QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"):
+            with open(os.path.join(c.DATA_DIR, name), "rb") as f:
+                want = f.read()
+            try:
+                with open(os.path.join(self.door_dir, name), "rb") as f:
+                    laid = f.read()
+            except OSError as e:
+                laid = str(e).encode()
+            if laid != want:
+                raise RuntimeError("--init left %s not as shipped: %s" %
+                                   (name, c.show(laid[:80])))
         self.config = os.path.join(self.door_dir, "VOKRINA.CFG")
         with open(self.config, "wb") as f:
             f.write(("%s\r\nRealboard Test BBS\r\nSam\r\nSysop\r\n" %
@@ -66,18 +80,28 @@ class Board:
     def start(self, args, env, cwd=None, stdio=None, pass_fds=()):
         self.log = open(os.path.join(self.root, "door-%d.out" % time.time_ns()),
                         "wb")
-        return subprocess.Popen(
+        return self.started(subprocess.Popen(
             [self.binary] + args, cwd=cwd or self.door_dir, env=env,
             stdin=subprocess.DEVNULL if stdio is None else stdio,
             stdout=self.log if stdio is None else stdio,
             stderr=self.log if stdio is None else stdio,
-            pass_fds=pass_fds, close_fds=True, start_new_session=True)
+            pass_fds=pass_fds, close_fds=True, start_new_session=True))
+
+    def started(self, door):
+        self.doors.append(door)
+        return door
 
     def scores(self):
         with open(os.path.join(self.door_dir, "VOKRINA.BUL"), "rb") as f:
             return f.read()
 
     def remove(self):
+        # A case that failed half-way leaves no door behind on its line
+        # to run beside the cases after it.
+        for door in self.doors:
+            if door.poll() is None:
+                door.kill()
+                door.wait()
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -265,11 +289,11 @@ def inherited_socket(binary, r, what, wrapper):
                         "--node \"$1\" --dropfile \"$2/door32.sys\"\n"
                         % (board.door_dir, binary))
             os.chmod(script, 0o755)
-            door = subprocess.Popen([script, "1", node_dir], cwd=board.root,
-                                 env=board_env(), stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL, pass_fds=(fd,),
-                                 close_fds=True, start_new_session=True)
+            door = board.started(subprocess.Popen(
+                [script, "1", node_dir], cwd=board.root, env=board_env(),
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, pass_fds=(fd,), close_fds=True,
+                start_new_session=True))
         else:
             door = board.start(["VOKRINA.CFG", "--node", "1", "--dropfile",
                                 os.path.join(node_dir, "DOOR32.SYS")],

@@ -422,10 +422,19 @@ class Caller:
                 return got
             left = end - time.monotonic()
             if left <= 0 or self.eof:
-                raise Timeout("%s: %r never arrived%s; got %s" % (
+                raise Timeout("%s: %r never arrived%s; got %s%s" % (
                     what, marker, " (line closed)" if self.eof else "",
-                    show(self.pending()[-400:])))
+                    show(self.pending()[-400:]), self.kept()))
             self.pump(left)
+
+    def kept(self):
+        """Where the whole stream went: the message shows only its tail,
+        and a fault rarely seen needs every byte that came."""
+        fd, path = tempfile.mkstemp(prefix="vantrel-stream-", suffix=".bin")
+        with os.fdopen(fd, "wb") as f:
+            f.write(bytes(self.data))
+        return "\n     (all %d bytes received, the check from byte %d: %s)" % (
+            len(self.data), self.pos, path)
 
     def screen(self, expected_length, timeout, quiet=0.3):
         """Takes what arrives until at least expected_length bytes are in

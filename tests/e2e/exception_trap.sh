@@ -47,8 +47,9 @@ cat >"$work/run.sh" <<RUN
 stty -g >before
 ulimit -v 400000
 "$bin" LOCAL
-echo \$? >rc
+code=\$?
 stty -g >after
+echo \$code >rc
 exec sleep 600
 RUN
 tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -c "$work" "sh ./run.sh" ||

@@ -51,8 +51,9 @@ start() {  # case-dir, door arguments...
     printf '"%s"' "$bin"
     [ $# -eq 0 ] || printf ' "%s"' "$@"
     echo
-    echo 'echo $? >rc'
+    echo 'code=$?'
     echo 'stty -g >after'
+    echo 'echo $code >rc'  # last: the test reads both once rc is there
     echo 'exec sleep 600'
   } >"$dir/run.sh"
   [ -z "$sock" ] || tmux -L "$sock" kill-server >/dev/null 2>&1

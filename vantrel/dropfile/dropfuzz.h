@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -152,34 +153,6 @@ inline void CheckRoundTrips(const std::string& dropFile, void (*read)(),
   std::abort();
 }
 
-// A text file's lines, each with the bytes that ended it ("\r\n", "\n", a
-// final "\r" or none), up to a Ctrl-Z.
-struct TextLines {
-  std::vector<std::string> lines, ends;
-  std::string tail;  // from the Ctrl-Z on
-};
-
-inline TextLines CutLines(const std::string& bytes) {
-  TextLines t;
-  size_t eof = bytes.find('\x1a');
-  std::string text = bytes.substr(0, eof);
-  if (eof != std::string::npos) t.tail = bytes.substr(eof);
-  for (size_t start = 0; start < text.size();) {
-    size_t lf = text.find('\n', start);
-    size_t end = lf == std::string::npos ? text.size() : lf;
-    std::string line = text.substr(start, end - start), ending = lf == end ? "\n" : "";
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-      ending = "\r" + ending;
-    }
-    t.lines.push_back(line);
-    t.ends.push_back(ending);
-    if (lf == std::string::npos) break;
-    start = lf + 1;
-  }
-  return t;
-}
-
 // The first write-back of a text drop file the reader took keeps every line
 // the board wrote (its bytes and its line end; a last line left open may be
 // ended) but the door's own lines, and what followed a Ctrl-Z.
@@ -187,7 +160,7 @@ inline void CheckFirstWriteBack(const std::string& dropFile, void (*read)(),
                                 void (*write)(), const std::set<int>& own) {
   std::string board = Get(dropFile);
   if (!Run([&] { read(); write(); }, dropFile)) return;
-  TextLines b = CutLines(board), w = CutLines(Get(dropFile));
+  dropfile::BoardText b = dropfile::CutText(board), w = dropfile::CutText(Get(dropFile));
   auto fault = [](const std::string& what, size_t line) {
     std::fprintf(stderr, "first write-back: %s of line %zu changed\n",
                  what.c_str(), line);

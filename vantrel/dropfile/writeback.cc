@@ -9,18 +9,7 @@
 
 namespace dropfile {
 
-namespace {
-
-// The board's file cut into lines as ReadTextLines cuts it, each with the
-// bytes that ended it ("\r\n", "\n", a final "\r", or none for a last line
-// without an end), and what followed a Ctrl-Z.
-struct BoardText {
-  Lines lines;
-  std::vector<std::string> ends;
-  std::string tail;
-};
-
-BoardText Cut(const std::string& bytes) {
+BoardText CutText(const std::string& bytes) {
   BoardText t;
   size_t eof = bytes.find('\x1a');
   std::string text = bytes.substr(0, eof);
@@ -43,14 +32,12 @@ BoardText Cut(const std::string& bytes) {
   return t;
 }
 
-}  // namespace
-
 Lines ReadBoardText(DropKind kind, const std::string& path) {
   SessionRecord& s = Session;
   s.BoardText = ReadFileBytes(path);
   s.BoardTextKind = static_cast<int16_t>(kind);
   s.BoardTextAsRead.clear();
-  return Cut(s.BoardText).lines;
+  return CutText(s.BoardText).lines;
 }
 
 void KeepAsRead(DropKind kind, const Lines& lines) {
@@ -64,7 +51,7 @@ void WriteBoardText(DropKind kind, const Lines& lines,
   BoardText board;
   Lines asRead;
   if (s.BoardTextKind == static_cast<int16_t>(kind)) {
-    board = Cut(s.BoardText);
+    board = CutText(s.BoardText);
     asRead = s.BoardTextAsRead;
   }
   // The board's own line end for lines it did not write; CR LF by default.

@@ -9,11 +9,23 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "vantrel/dropfile/fields.h"
 #include "vantrel/dropfile/formats.h"
 
 namespace dropfile {
+
+// A text drop file cut into lines as ReadTextLines cuts it, each with the
+// bytes that ended it ("\r\n", "\n", a final "\r", or none for a last line
+// without an end), and what followed a Ctrl-Z (from the Ctrl-Z on).
+struct BoardText {
+  Lines lines;
+  std::vector<std::string> ends;
+  std::string tail;
+};
+
+BoardText CutText(const std::string& bytes);
 
 // Reads the text drop file at path as lines (as ReadTextLines does) and keeps
 // its bytes for the write-back of kind.

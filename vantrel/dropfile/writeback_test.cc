@@ -15,6 +15,7 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/putsys.h"
+#include "vantrel/dropfile/writeback.h"
 
 namespace {
 
@@ -41,36 +42,6 @@ struct Format {
   std::vector<Kept> kept;
 };
 
-// A text file as lines, each with the bytes that ended it, and what followed
-// a Ctrl-Z.
-struct Cut {
-  std::vector<std::string> lines, ends;
-  std::string tail;
-};
-
-Cut CutText(const std::string& bytes) {
-  Cut c;
-  size_t eof = bytes.find('\x1a');
-  std::string text = bytes.substr(0, eof);
-  if (eof != std::string::npos) c.tail = bytes.substr(eof);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t lf = text.find('\n', start);
-    size_t end = lf == std::string::npos ? text.size() : lf;
-    std::string line = text.substr(start, end - start);
-    std::string ending = lf == std::string::npos ? "" : "\n";
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-      ending = "\r" + ending;
-    }
-    c.lines.push_back(line);
-    c.ends.push_back(ending);
-    if (lf == std::string::npos) break;
-    start = lf + 1;
-  }
-  return c;
-}
-
 std::string Shown(const std::string& text) {
   std::string out;
   for (unsigned char ch : text)
@@ -84,7 +55,7 @@ std::string Shown(const std::string& text) {
 // lines follow it), and what followed a Ctrl-Z stays.
 void ExpectTextKept(const std::string& board, const std::string& written,
                     const std::set<int>& own) {
-  Cut b = CutText(board), w = CutText(written);
+  dropfile::BoardText b = dropfile::CutText(board), w = dropfile::CutText(written);
   ASSERT_GE(w.lines.size(), b.lines.size()) << "lines of the board's were dropped";
   for (size_t i = 0; i < b.lines.size(); ++i) {
     if (own.count(static_cast<int>(i + 1))) continue;
@@ -279,6 +250,37 @@ TEST_F(WriteBackTest, BinaryFieldsTheDoorDidNotChangeKeepTheBoardsBytes) {
     ASSERT_EQ(refused.number, 0) << refused.what;
     WriteDropFile();
     EXPECT_EQ(ReadFile(c.file).substr(c.at, c.bytes.size()), c.bytes);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The write-back checks above cut the files with the same splitter the
+// write-back uses, so a fault in it is caught here on its own.
+TEST(CutTextTest, LinesEndsAndTail) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines, ends;
+    std::string tail;
+  };
+  const std::vector<Case> cases = {
+      {"", {}, {}, ""},
+      {"A\r\nB\r\n", {"A", "B"}, {"\r\n", "\r\n"}, ""},
+      {"A\nB\n", {"A", "B"}, {"\n", "\n"}, ""},
+      {"A\r\nB\nC", {"A", "B", "C"}, {"\r\n", "\n", ""}, ""},
+      {"A\r\nB\r", {"A", "B"}, {"\r\n", "\r"}, ""},
+      {"A\r\n\r\nB\r\n", {"A", "", "B"}, {"\r\n", "\r\n", "\r\n"}, ""},
+      {"A\r\nB\r\n\x1aJUNK\r\n", {"A", "B"}, {"\r\n", "\r\n"}, "\x1aJUNK\r\n"},
+      {"A\r\nB\x1a", {"A", "B"}, {"\r\n", ""}, "\x1a"},
+      {"\x1a\r\nA\r\n", {}, {}, "\x1a\r\nA\r\n"},
+  };
+  for (const Case& c : cases) {
+    dropfile::BoardText t = dropfile::CutText(c.bytes);
+    EXPECT_EQ(t.lines, c.lines) << Shown(c.bytes);
+    EXPECT_EQ(t.ends, c.ends) << Shown(c.bytes);
+    EXPECT_EQ(t.tail, c.tail) << Shown(c.bytes);
   }
 }
 
