@@ -2,7 +2,8 @@
 
 - the 200 KB picture over TCP loopback and over a pseudo-terminal: MB/s
   from the ENTER that starts it to the pause prompt after it (median of 5),
-  and the number of writes it took (under strace);
+  read by a small C program (picture_reader.c, where a C compiler is) and
+  by this script, and the number of writes it took (under strace);
 - writes per screen: the menu, a question and the top ten (each: the
   writes on the caller's link from the key that asks for it until the door
   next waits);
@@ -108,17 +109,47 @@ def raw_until(caller, marker, at_least, timeout=30):
     raise c.Timeout("the picture never ended")
 
 
-def picture_speed(binary, root, kind):
+def picture_reader(root):
+    """bench/picture_reader.c built for this run, or None without a C
+    compiler."""
+    cc = shutil.which("cc") or shutil.which("gcc")
+    if not cc:
+        return None
+    out = os.path.join(root, "picture_reader")
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                          "picture_reader.c")
+    if subprocess.call([cc, "-O2", "-o", out, source]) != 0:
+        return None
+    return out
+
+
+def picture_speed(binary, root, kind, reader=None):
+    """MB/s from the ENTER to the pause prompt after the picture. With
+    reader (picture_reader), a C program on the caller's end sends the ENTER
+    and takes the picture with blocking reads, so that the figure is the
+    door's and not this script's."""
     rates = []
     for i in range(RUNS):
-        door, caller, _ = start(binary, root, "pic-%s-%d" % (kind, i), kind)
+        door, caller, _ = start(binary, root, "pic-%s-%d-%s" % (
+            kind, i, "c" if reader else "py"), kind)
         try:
             to_picture(caller)
             caller.rest(0.2)
-            t0 = time.perf_counter()
-            caller.send(c.enter_key(caller))
-            raw_until(caller, c.PAUSE_WAIT, len(PICTURE))
-            rates.append(len(PICTURE) / (time.perf_counter() - t0) / 1e6)
+            if reader:
+                out = subprocess.run(
+                    [reader, c.enter_key(caller).hex(), c.PAUSE_WAIT.hex(),
+                     str(len(PICTURE))], pass_fds=(caller.fd,),
+                    stdin=subprocess.DEVNULL, capture_output=True,
+                    preexec_fn=lambda fd=caller.fd: os.dup2(fd, 3),
+                    timeout=30)
+                if out.returncode != 0:
+                    raise c.Timeout("the picture never ended")
+                rates.append(len(PICTURE) / (int(out.stdout) / 1e9) / 1e6)
+            else:
+                t0 = time.perf_counter()
+                caller.send(c.enter_key(caller))
+                raw_until(caller, c.PAUSE_WAIT, len(PICTURE))
+                rates.append(len(PICTURE) / (time.perf_counter() - t0) / 1e6)
         finally:
             finish(door, caller)
     return statistics.median(rates)
@@ -268,10 +299,15 @@ def main():
                     for s in (5, 52)]
         for t in threads:
             t.start()
+        reader = picture_reader(root)
         for kind in ("tcp", "pty"):
+            if reader:
+                rate = picture_speed(binary, root, kind, reader)
+                print("200 KB picture over %s, C reader: %.1f MB/s (median "
+                      "of %d; target >= 200 on loopback)" % (kind, rate, RUNS))
             rate = picture_speed(binary, root, kind)
-            print("200 KB picture over %s: %.1f MB/s (median of %d; "
-                  "target >= 200 on loopback)" % (kind, rate, RUNS))
+            print("200 KB picture over %s, this script reading: %.1f MB/s "
+                  "(median of %d)" % (kind, rate, RUNS))
         if STRACE:
             for kind in ("tcp", "pty"):
                 figures, failed = writes_per_screen(binary, root, kind)
