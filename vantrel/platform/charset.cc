@@ -73,11 +73,6 @@ constexpr std::array<Encoded, 256> EncodeAll() {
 
 constexpr std::array<Encoded, 256> kUtf8 = EncodeAll();
 
-void AppendGlyph(std::string& out, uint8_t code) {
-  const Encoded& e = kUtf8[code];
-  out.append(e.bytes, e.size);
-}
-
 // Bytes that pass unchanged and leave a terminal's parser where it is,
 // when it stands on plain text: printable ASCII and the controls that
 // start or cancel nothing.
@@ -89,22 +84,14 @@ bool PlainInGround(uint8_t byte) {
 
 char32_t Cp437ToUnicode(uint8_t ch) { return kCp437[ch]; }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+void AppendCp437Utf8(std::string& out, uint8_t ch) {
+  const Encoded& e = kUtf8[ch];
+  out.append(e.bytes, e.size);
 }
 
 std::string Cp437ToUtf8(uint8_t ch) {
   std::string out;
-  AppendGlyph(out, ch);
+  AppendCp437Utf8(out, ch);
   return out;
 }
 

@@ -17,8 +17,8 @@
 char32_t Cp437ToUnicode(uint8_t ch);
 // The same, UTF-8 encoded.
 std::string Cp437ToUtf8(uint8_t ch);
-// Appends c (below 0x10000) UTF-8 encoded.
-void AppendUtf8(std::string& out, char32_t c);
+// The same appended to out.
+void AppendCp437Utf8(std::string& out, uint8_t ch);
 
 // --- Output to a UTF-8 terminal ---------------------------------------------
 

@@ -95,7 +95,7 @@ void Renderer::SetAttr(std::string& out, uint8_t attr) {
 
 void Renderer::PutGlyph(std::string& out, uint8_t ch) {
   if (utf8_) {
-    AppendUtf8(out, Cp437ToUnicode(ch));
+    AppendCp437Utf8(out, ch);
   } else if (ch < 32) {
     out += kRawControlGlyph[ch];
   } else if (ch == 127) {
