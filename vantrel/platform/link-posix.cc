@@ -33,19 +33,18 @@ int ownFds[kOwnSlots] = {-1, -1, -1, -1, -1, -1, -1, -1,
 
 bool Valid(int fd) { return fd >= 0 && fcntl(fd, F_GETFL) != -1; }
 
-bool IsSocket(int fd) {
+// The socket's type (SOCK_STREAM...), or -1 when fd is no socket.
+int SocketType(int fd) {
   int type = 0;
   socklen_t length = sizeof type;
-  return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
+  return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 ? type : -1;
 }
+
+bool IsSocket(int fd) { return SocketType(fd) != -1; }
 
 // A TCP connection: the caller's telnet socket, unless the board cleaned it.
 bool IsTcp(int fd) {
-  int type = 0;
-  socklen_t length = sizeof type;
-  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 ||
-      type != SOCK_STREAM)
-    return false;
+  if (SocketType(fd) != SOCK_STREAM) return false;
   sockaddr_storage address{};
   socklen_t size = sizeof address;
   if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
