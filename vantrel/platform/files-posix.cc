@@ -58,10 +58,16 @@ int OpenOrFail(const std::string& path, int flags, mode_t mode = 0666) {
   return fd;
 }
 
-void WriteAll(int fd, const std::string& bytes, const std::string& path) {
+// Writes bytes whole: at the file's position, or from offset at when it is
+// given. A failure closes fd.
+void WriteAll(int fd, const std::string& bytes, const std::string& path,
+              off_t at = -1) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const char* from = bytes.data() + done;
+    const size_t left = bytes.size() - done;
+    ssize_t n = at < 0 ? ::write(fd, from, left)
+                       : ::pwrite(fd, from, left, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
@@ -377,20 +383,7 @@ struct RecordAt {
     return bytes;
   }
 
-  void Write(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                           at + static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        int err = errno;
-        ::close(fd);
-        FailFor(err, path);
-      }
-      done += static_cast<size_t>(n);
-    }
-  }
+  void Write(const std::string& bytes) { WriteAll(fd, bytes, path, at); }
 };
 
 // Opens name for a record operation, with the record's range locked.
