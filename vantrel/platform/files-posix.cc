@@ -50,10 +50,16 @@ std::string OpenPath(const std::string& name) {
   return ResolvePath(name);
 }
 
-int OpenOrFail(const std::string& path, int flags, mode_t mode = 0666) {
+// An open that a signal does not cut short; -1 with errno on failure.
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666) {
   int fd;
   do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
   while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int OpenOrFail(const std::string& path, int flags, mode_t mode = 0666) {
+  int fd = OpenRetrying(path, flags, mode);
   if (fd < 0) FailFor(errno, path);
   return fd;
 }
@@ -308,9 +314,7 @@ void ReplaceFile(const std::string& name, const std::string& bytes) {
   bool existed = ::stat(path.c_str(), &st) == 0;
   mode_t mode = existed ? (st.st_mode & 07777) : 0666;
   std::string temp = path + ".new" + std::to_string(::getpid());
-  int fd;
-  do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
+  int fd = OpenRetrying(temp, O_WRONLY | O_CREAT | O_TRUNC, mode);
   if (fd < 0) {
     int err = errno;
     // A directory the door may not write in, holding a file it may: the
