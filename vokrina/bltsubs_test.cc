@@ -64,6 +64,10 @@ class TopTenTest : public DoorTest {
 };
 
 TEST_F(TopTenTest, ScoreEntersAtItsPlace) {
+  // Ten places, the last three tied at 20.
+  const List full = {{90, "P1"}, {80, "P2"}, {70, "P3"}, {60, "P4"},
+                     {50, "P5"}, {40, "P6"}, {30, "P7"}, {20, "P8"},
+                     {20, "P9"}, {20, "P10"}};
   struct Case {
     const char* what;
     List before;
@@ -128,28 +132,7 @@ TEST_F(TopTenTest, ScoreEntersAtItsPlace) {
         {30, "P7"},
         {20, "P8"},
         {10, "P9"}}},
-      {"below every place: no entry",
-       Places({{90, "P1"},
-               {80, "P2"},
-               {70, "P3"},
-               {60, "P4"},
-               {50, "P5"},
-               {40, "P6"},
-               {30, "P7"},
-               {20, "P8"},
-               {20, "P9"},
-               {20, "P10"}}),
-       "Late", 20,
-       Places({{90, "P1"},
-               {80, "P2"},
-               {70, "P3"},
-               {60, "P4"},
-               {50, "P5"},
-               {40, "P6"},
-               {30, "P7"},
-               {20, "P8"},
-               {20, "P9"},
-               {20, "P10"}})},
+      {"below every place: no entry", full, "Late", 20, full},
       {"a better score keeps the caller's own place",
        {{300, "P1"}, {100, "Me"}, {50, "P3"}},
        "ME",

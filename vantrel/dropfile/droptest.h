@@ -35,6 +35,15 @@ class DropFileTest : public DoorTest {
     Session.DropFilePath = Upper((dir / name).string());
   }
 
+  // A PCBoard node's user file and the PCBOARD.DAT that names it (line
+  // 29), from the fixtures; datLines changes other lines of PCBOARD.DAT.
+  void PcboardUserFile(std::map<int, std::string> datLines = {}) {
+    datLines.emplace(29, (dir / "USERS").string());
+    WriteFile("PCBOARD.DAT",
+              WithLines(Fixture("pcboard/PCBOARD.DAT"), datLines));
+    WriteFile("USERS", Fixture("pcboard/USERS"));
+  }
+
   // The door starts at hh:mm (the fake clock and DoorStartMinutes).
   void StartAt(int hour, int minute) {
     host.SetTime(hour, minute);

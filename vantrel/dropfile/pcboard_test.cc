@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "vantrel/dropfile/droptest.h"
 #include "vantrel/dropfile/getsys.h"
@@ -22,9 +23,7 @@ class PcboardTest : public DropFileTest {
   // A board's node directory: PCBOARD.SYS, PCBOARD.DAT naming the user file,
   // and the user file itself.
   void Board(const std::string& sys, std::map<int, std::string> datLines = {}) {
-    datLines.emplace(29, (dir / "USERS").string());
-    WriteFile("PCBOARD.DAT", WithLines(dat, datLines));
-    WriteFile("USERS", users);
+    PcboardUserFile(std::move(datLines));
     Install("PCBOARD.SYS", sys);
   }
   // The caller's record (record 3) of a user file.

@@ -28,8 +28,7 @@ class UsersSysTest : public DropFileTest {
   // A PCBoard node directory with USERS.SYS: the PCBOARD.SYS beside it,
   // PCBOARD.DAT naming the user file, the user file.
   void Board(const std::string& usersSys) {
-    WriteFile("PCBOARD.DAT", WithLines(dat, {{29, (dir / "USERS").string()}}));
-    WriteFile("USERS", users);
+    PcboardUserFile();
     WriteFile("PCBOARD.SYS", pcboardSys);
     Install("USERS.SYS", usersSys);
   }
@@ -37,7 +36,6 @@ class UsersSysTest : public DropFileTest {
   const std::string v1500 = Fixture("userssys/USERS.SYS");
   const std::string v1400 = Fixture("userssys/USERS1400.SYS");
   const std::string pcboardSys = Fixture("userssys/PCBOARD.SYS");
-  const std::string dat = Fixture("pcboard/PCBOARD.DAT");
   const std::string users = Fixture("pcboard/USERS");
 };
 

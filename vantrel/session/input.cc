@@ -323,7 +323,9 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
       return;
     }
 
-    if (!gotByte && localKey.empty() && !(remote && ComDataWaiting())) {
+    // Nothing came this turn. A byte that arrives from here on wakes the
+    // wait at once, so the line is not read again before it.
+    if (!gotByte && localKey.empty()) {
       console::Flush();
       ComFlush();
       int64_t wait = IdleWaitMs(now, start, limit);
