@@ -143,15 +143,23 @@ def door_sys():
     return "".join(l + "\r\n" for l in lines)
 
 
-def start_door():
-    node = os.path.join(WORK, "node1")
+def node_dir(name, drop_file=True):
+    """A directory under WORK with the game's data, and unless it is for a
+    LOCAL session, DOOR.CFG and the caller's DOOR.SYS."""
+    node = os.path.join(WORK, name)
     os.makedirs(node)
     for f in ("QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"):
         shutil.copy(os.path.join(SRC, "data", f), node)
-    with open(os.path.join(node, "DOOR.CFG"), "w", newline="") as f:
-        f.write("DOOR.SYS\r\nThe Test Board\r\nAnn\r\nSysop\r\n")
-    with open(os.path.join(node, "DOOR.SYS"), "w", newline="") as f:
-        f.write(door_sys())
+    if drop_file:
+        with open(os.path.join(node, "DOOR.CFG"), "w", newline="") as f:
+            f.write("DOOR.SYS\r\nThe Test Board\r\nAnn\r\nSysop\r\n")
+        with open(os.path.join(node, "DOOR.SYS"), "w", newline="") as f:
+            f.write(door_sys())
+    return node
+
+
+def start_door():
+    node = node_dir("node1")
     board, door_end = socket.socketpair()
     env = {k: v for k, v in os.environ.items() if not k.startswith("VANTREL_")}
     env.update(VANTREL_CONSOLE="none", VANTREL_NODES=NODES,
@@ -182,6 +190,18 @@ def menu_intact(rows, who):
             raise Failed("%s: row %d does not show %r" % (who, row, item))
     if rows[18][33:45] != "Your Choice?":
         raise Failed("%s: the prompt is not at row 19, column 34" % who)
+
+
+def with_screens(failure, caller, windows):
+    """The failure with the caller's screen and the windows' panes (those
+    that were opened) under it."""
+    screens = ["--- caller ---"] + caller.screen()
+    for w in windows:
+        try:
+            screens += ["--- %s ---" % w] + pane(w)
+        except subprocess.CalledProcessError:
+            pass
+    return Failed("%s\n%s" % (failure, "\n".join(screens)))
 
 
 def every_key_sequence():
@@ -364,13 +384,7 @@ def visit(r):
         r.append(("DOOR.SYS has the sysop's five minutes (%d, status %d)" % (written, left),
                   written in (left, left - 1) and written >= 63))
     except Failed as e:
-        screens = ["--- caller ---"] + caller.screen()
-        for w in ("v1", "v2", "v3"):
-            try:
-                screens += ["--- %s ---" % w] + pane(w)
-            except subprocess.CalledProcessError:
-                pass
-        raise Failed("%s\n%s" % (e, "\n".join(screens)))
+        raise with_screens(e, caller, ("v1", "v2", "v3"))
     finally:
         if proc.poll() is None:
             proc.kill()
@@ -381,14 +395,7 @@ def beside_the_console():
     a viewer: keys from either count, both show them; after Ctrl-] the
     console goes on as before."""
     results = []
-    node = os.path.join(WORK, "console")
-    os.makedirs(node)
-    for f in ("QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"):
-        shutil.copy(os.path.join(SRC, "data", f), node)
-    with open(os.path.join(node, "DOOR.CFG"), "w", newline="") as f:
-        f.write("DOOR.SYS\r\nThe Test Board\r\nAnn\r\nSysop\r\n")
-    with open(os.path.join(node, "DOOR.SYS"), "w", newline="") as f:
-        f.write(door_sys())
+    node = node_dir("console")
     listener = socket.socket()
     listener.bind(("127.0.0.1", 0))
     listener.listen(1)
@@ -431,13 +438,7 @@ def beside_the_console():
         menu_intact(pane("console"), "the console after the detach")
         results.append(("the console goes on as before after the detach", True))
     except Failed as e:
-        screens = ["--- caller ---"] + caller.screen()
-        for w in ("console", "v4"):
-            try:
-                screens += ["--- %s ---" % w] + pane(w)
-            except subprocess.CalledProcessError:
-                pass
-        raise Failed("%s\n%s" % (e, "\n".join(screens)))
+        raise with_screens(e, caller, ("console", "v4"))
     finally:
         caller.conn.close()
     return results
@@ -452,10 +453,7 @@ def stale_and_live():
     stale.bind(os.path.join(nodes, "node0.sock"))
     stale.close()  # left behind as a dead door leaves it
     env = dict(os.environ, VANTREL_NODES=nodes, VANTREL_CONSOLE="none")
-    local = os.path.join(WORK, "local")
-    os.makedirs(local)
-    for f in ("QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"):
-        shutil.copy(os.path.join(SRC, "data", f), local)
+    local = node_dir("local", drop_file=False)
     first = subprocess.Popen([BIN, "LOCAL"], cwd=local, env=env,
                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
@@ -568,31 +566,19 @@ def answers(path):
 
 failures = 0
 checks = []
-try:
-    visit(checks)
-except Exception as e:  # noqa: BLE001 - every failure is reported
-    failures += 1
-    print("viewer: visit: FAILED: %s" % e, file=sys.stderr)
-try:
-    checks += beside_the_console()
-except Exception as e:  # noqa: BLE001
-    failures += 1
-    print("viewer: beside the console: FAILED: %s" % e, file=sys.stderr)
-try:
-    checks += command_lines()
-except Exception as e:  # noqa: BLE001
-    failures += 1
-    print("viewer: command lines: FAILED: %s" % e, file=sys.stderr)
-try:
-    checks += hostile_node_line()
-except Exception as e:  # noqa: BLE001
-    failures += 1
-    print("viewer: a hostile node line: FAILED: %s" % e, file=sys.stderr)
-try:
-    checks += stale_and_live()
-except Exception as e:  # noqa: BLE001
-    failures += 1
-    print("viewer: stale and live sockets: FAILED: %s" % e, file=sys.stderr)
+# visit() records its checks as it goes (those before a failure count too);
+# the others hand theirs back at the end.
+PARTS = [("visit", lambda: visit(checks)),
+         ("beside the console", lambda: checks.extend(beside_the_console())),
+         ("command lines", lambda: checks.extend(command_lines())),
+         ("a hostile node line", lambda: checks.extend(hostile_node_line())),
+         ("stale and live sockets", lambda: checks.extend(stale_and_live()))]
+for part, run in PARTS:
+    try:
+        run()
+    except Exception as e:  # noqa: BLE001 - every failure is reported
+        failures += 1
+        print("viewer: %s: FAILED: %s" % (part, e), file=sys.stderr)
 for what, ok in checks:
     print("viewer: %s: %s" % (what, "ok" if ok else "FAILED"),
           file=sys.stdout if ok else sys.stderr)

@@ -195,6 +195,7 @@ int AttachViewer(int node) {
 int ListNodes() {
   const std::string dir = nodes::Directory();
   std::printf("%-5s %-25s %-30s %s\n", "Node", "Caller", "Door", "Left");
+  const bool utf8 = LocaleUtf8();
   int live = 0;
   for (int node : nodes::ListSockets(dir)) {
     std::string reason;
@@ -229,7 +230,6 @@ int ListNodes() {
       if (tab == std::string::npos) break;
       at = tab + 1;
     }
-    const bool utf8 = LocaleUtf8();
     std::printf("%-5d %s %s %s\n", node,
                 ForTerminal(field[1], 25, utf8).c_str(),
                 ForTerminal(field[2], 30, utf8).c_str(),

@@ -87,6 +87,17 @@ class NodeTest : public DoorTest {
   std::string SocketPath() {
     return nodes::SocketPath((dir / "nodes").string(), 7);
   }
+  // A socket of the test's own bound at the node's path; -1 when it cannot.
+  int BoundAtSocketPath() {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    SocketPath().copy(address.sun_path, sizeof address.sun_path - 1);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+      return fd;
+    close(fd);
+    return -1;
+  }
 
   // A viewer attached: connected and its attach message sent.
   int Attach() {
@@ -172,12 +183,8 @@ TEST_F(NodeTest, PublishedPrivatelyAndRemovedAtTheEnd) {
 TEST_F(NodeTest, StaleSocketIsReplaced) {
   UnpublishNode();
   // A socket file nobody listens on, as a killed door leaves it.
-  int stale = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::string path = SocketPath();
-  path.copy(address.sun_path, sizeof address.sun_path - 1);
-  ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  int stale = BoundAtSocketPath();
+  ASSERT_GE(stale, 0);
   close(stale);
   PublishNode();
   EXPECT_TRUE(nodes::Listening());
@@ -188,13 +195,10 @@ TEST_F(NodeTest, StaleSocketIsReplaced) {
 // unpublished, and the sysop is told.
 TEST_F(NodeTest, LiveSocketOfAnotherDoorIsNeverTaken) {
   UnpublishNode();
-  int other = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::string path = SocketPath();
-  path.copy(address.sun_path, sizeof address.sun_path - 1);
-  ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  int other = BoundAtSocketPath();
+  ASSERT_GE(other, 0);
   ASSERT_EQ(listen(other, 4), 0);
+  const std::string path = SocketPath();
   host.failures.clear();
   PublishNode();
   EXPECT_FALSE(nodes::Listening());
