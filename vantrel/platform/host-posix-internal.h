@@ -14,6 +14,13 @@
 
 namespace posix {
 
+// --- Environment (host-posix.cc) --------------------------------------------
+// The variable's value, "" when it is unset.
+std::string GetEnv(const char* name);
+// The locale's character set is UTF-8, by the variables' usual precedence
+// (LC_ALL, LC_CTYPE, LANG).
+bool LocaleIsUtf8();
+
 // --- Clock (clock-posix.cc) -------------------------------------------------
 ClockTime LocalNow();
 int64_t MonotonicNowMs();

@@ -16,30 +16,32 @@
 #include "vantrel/platform/nodes.h"
 #include "vantrel/platform/trust.h"
 
-namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+namespace posix {
 
 std::string GetEnv(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
 }
 
-// The locale's character set, by the variables' usual precedence.
 bool LocaleIsUtf8() {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     std::string value = GetEnv(name);
     if (value.empty()) continue;
-    value = Upper(value);
+    for (char& c : value)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return value.find("UTF-8") != std::string::npos ||
            value.find("UTF8") != std::string::npos;
   }
   return false;
 }
+
+}  // namespace posix
+
+namespace {
+
+using posix::GetEnv;
+using posix::LocaleIsUtf8;
+
 
 void RestoreAtExit() {
   posix::RestoreAllTerminals();

@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "vantrel/platform/host-posix-internal.h"
@@ -60,10 +59,7 @@ bool TelnetOn(const std::string& setting) {
   return setting == "1" || strcasecmp(setting.c_str(), "on") == 0;
 }
 
-std::string GetEnv(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
+using posix::GetEnv;
 
 bool StartsWith(const std::string& text, const char* prefix) {
   return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;

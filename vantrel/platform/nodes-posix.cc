@@ -29,10 +29,7 @@ std::vector<int> watched;
 bool readable = false;
 std::string logDir;
 
-std::string GetEnv(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
+using posix::GetEnv;
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
   std::memset(&address, 0, sizeof address);

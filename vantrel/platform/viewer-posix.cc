@@ -24,24 +24,7 @@ namespace {
 
 constexpr char kDetach = 0x1d;  // Ctrl-]
 
-std::string GetEnv(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// The viewer's terminal takes UTF-8 when its locale says so, by the
-// variables' usual precedence (as the door decides for its own console).
-bool LocaleUtf8() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    std::string value = GetEnv(name);
-    if (value.empty()) continue;
-    for (char& c : value)
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return value.find("UTF-8") != std::string::npos ||
-           value.find("UTF8") != std::string::npos;
-  }
-  return false;
-}
+using posix::GetEnv;
 
 // A field of the node list for this terminal: drop-file text is CP437 and
 // hostile, so no byte of it is ever a control (C0 or, raw, C1) here.
@@ -124,9 +107,9 @@ int AttachViewer(int node) {
   std::string in;
   // A door that refuses may close before the hello is sent: what it said
   // is read all the same, below.
+  const char* charset = posix::LocaleIsUtf8() ? "utf8" : "raw";
   const bool greeted = nodes::SendAll(
-      sock, viewers::Message(viewers::kAttach, LocaleUtf8() ? "utf8" : "raw"),
-      1000);
+      sock, viewers::Message(viewers::kAttach, charset), 1000);
   while (ending.empty()) {
     if (posix::HangupSeen()) {
       ending = "the viewer was told to end";
@@ -195,7 +178,7 @@ int AttachViewer(int node) {
 int ListNodes() {
   const std::string dir = nodes::Directory();
   std::printf("%-5s %-25s %-30s %s\n", "Node", "Caller", "Door", "Left");
-  const bool utf8 = LocaleUtf8();
+  const bool utf8 = posix::LocaleIsUtf8();
   int live = 0;
   for (int node : nodes::ListSockets(dir)) {
     std::string reason;
