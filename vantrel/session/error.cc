@@ -66,6 +66,13 @@ const char* ErrorMessage(int16_t errorNumber) {
   return "Undefined error";
 }
 
+std::string LogName() {
+  std::string name = Session.DoorName.empty() ? "vantrel" : Session.DoorName;
+  for (char& c : name)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
 void ReportError(int16_t errorNumber, int16_t locationNumber,
                  const std::string& reason) {
   const std::string message = ErrorMessage(errorNumber);
@@ -96,13 +103,11 @@ void ReportError(int16_t errorNumber, int16_t locationNumber,
   }
   // Beyond the screen, which a node without a console does not show.
   try {
-    std::string door = Session.DoorName.empty() ? "vantrel" : Session.DoorName;
-    for (char& c : door) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string text = "node " + std::to_string(Session.NodeNumber) +
                        ": ERROR # " + std::to_string(errorNumber) + " in Line " +
                        std::to_string(locationNumber) + " (" + message + ")";
     if (!reason.empty()) text += ": " + reason;
-    TheHost().ReportFailure(door, text);
+    TheHost().ReportFailure(LogName(), text);
   } catch (const std::exception&) {
   }
   if (Session.LinkOpen) {

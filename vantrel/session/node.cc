@@ -2,7 +2,6 @@
 // routine, ended with the session.
 #include "vantrel/session/node.h"
 
-#include <cctype>
 
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/errors.h"
@@ -10,6 +9,7 @@
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/nodes.h"
 #include "vantrel/platform/viewers.h"
+#include "vantrel/session/vantrel.h"
 
 namespace {
 
@@ -42,11 +42,8 @@ void PublishNode() {
   // Another live door on this node number (two boards of one user, two
   // LOCAL sessions) keeps its socket and its viewers; the caller here still
   // plays, unwatched, and the sysop is told where no caller reads it.
-  std::string door = Session.DoorName.empty() ? "vantrel" : Session.DoorName;
-  for (char& c : door)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  TheHost().ReportFailure(door, "node " + std::to_string(published) +
-                                    " is not published: " + reason);
+  TheHost().ReportFailure(LogName(), "node " + std::to_string(published) +
+                                         " is not published: " + reason);
 }
 
 void UnpublishNode() {

@@ -59,6 +59,9 @@ void ViewerSysopKey(int16_t keyCode);
 [[noreturn]] void ReportError(int16_t errorNumber, int16_t locationNumber,
                               const std::string& reason = {});
 const char* ErrorMessage(int16_t errorNumber);
+// The door's name as the system log shows it: lower case, "vantrel" when
+// the door gave none.
+std::string LogName();
 
 // Sysop chat (F10) and the command shell (F5), nested inside a wait.
 void SysopChat();
