@@ -137,11 +137,10 @@ def picture_speed(binary, root, kind, reader=None):
             caller.rest(0.2)
             if reader:
                 out = subprocess.run(
-                    [reader, c.enter_key(caller).hex(), c.PAUSE_WAIT.hex(),
-                     str(len(PICTURE))], pass_fds=(caller.fd,),
-                    stdin=subprocess.DEVNULL, capture_output=True,
-                    preexec_fn=lambda fd=caller.fd: os.dup2(fd, 3),
-                    timeout=30)
+                    [reader, str(caller.fd), c.enter_key(caller).hex(),
+                     c.PAUSE_WAIT.hex(), str(len(PICTURE))],
+                    pass_fds=(caller.fd,), stdin=subprocess.DEVNULL,
+                    capture_output=True, timeout=30)
                 if out.returncode != 0:
                     raise c.Timeout("the picture never ended")
                 rates.append(len(PICTURE) / (int(out.stdout) / 1e9) / 1e6)
@@ -289,6 +288,17 @@ def main():
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
     root = tempfile.mkdtemp(prefix="vantrel-output-")
     try:
+        # The picture's speed first, on a quiet machine: the doors traced
+        # for the slow figures below would take CPU from it.
+        reader = picture_reader(root)
+        for kind in ("tcp", "pty"):
+            if reader:
+                rate = picture_speed(binary, root, kind, reader)
+                print("200 KB picture over %s, C reader: %.1f MB/s (median "
+                      "of %d; target >= 200 on loopback)" % (kind, rate, RUNS))
+            rate = picture_speed(binary, root, kind)
+            print("200 KB picture over %s, this script reading: %.1f MB/s "
+                  "(median of %d)" % (kind, rate, RUNS))
         # The slow figures run side by side while the quick ones are taken.
         idle, echo = {}, {}
         threads = [threading.Thread(target=wakeups,
@@ -299,15 +309,6 @@ def main():
                     for s in (5, 52)]
         for t in threads:
             t.start()
-        reader = picture_reader(root)
-        for kind in ("tcp", "pty"):
-            if reader:
-                rate = picture_speed(binary, root, kind, reader)
-                print("200 KB picture over %s, C reader: %.1f MB/s (median "
-                      "of %d; target >= 200 on loopback)" % (kind, rate, RUNS))
-            rate = picture_speed(binary, root, kind)
-            print("200 KB picture over %s, this script reading: %.1f MB/s "
-                  "(median of %d)" % (kind, rate, RUNS))
         if STRACE:
             for kind in ("tcp", "pty"):
                 figures, failed = writes_per_screen(binary, root, kind)

@@ -1,9 +1,9 @@
 /* Times the picture as a fast caller takes it: sends ENTER on the caller's
- * end of the link (fd 3), reads with blocking reads into one buffer until
+ * end of the link (descriptor FD, inherited), reads with blocking reads into one buffer until
  * at least MIN bytes are in and MARKER (hex) has arrived, and prints the
  * nanoseconds from the ENTER to that byte. Written in C so that the reader,
  * not the door, is never what is measured.
- *   picture_reader ENTER_HEX MARKER_HEX MIN */
+ *   picture_reader FD ENTER_HEX MARKER_HEX MIN */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
@@ -23,13 +23,13 @@ static size_t unhex(const char* s, unsigned char* out) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
+  if (argc != 5) return 2;
   unsigned char enter[16], marker[64];
-  size_t enterLen = unhex(argv[1], enter), markerLen = unhex(argv[2], marker);
-  size_t min = (size_t)strtoul(argv[3], NULL, 10);
+  int fd = atoi(argv[1]);
+  size_t enterLen = unhex(argv[2], enter), markerLen = unhex(argv[3], marker);
+  size_t min = (size_t)strtoul(argv[4], NULL, 10);
   size_t cap = min * 2 + (1 << 20), have = 0;
   unsigned char* got = malloc(cap);
-  int fd = 3;
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   struct timespec t0, t1;
   clock_gettime(CLOCK_MONOTONIC, &t0);
