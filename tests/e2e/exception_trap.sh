@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A C++ exception in the real program (std::bad_alloc: the title picture is
-# a sparse file far larger than the address space `ulimit -v` leaves) ends
+# A C++ exception in the real program (std::bad_alloc: the first question
+# file is a sparse file far larger than the address space `ulimit -v`
+# leaves, read whole when the quiz starts) ends
 # in the error report, in a real terminal (tmux): exit code 0, `stty -g` the
 # same before and after, the message and its reason on the sysop's screen,
 # VANTREL.ERR's usual line.
@@ -41,8 +42,8 @@ await() {  # text, what, seconds
   fail "$2: never showed \"$1\""
 }
 
-for f in QUEST1.DAT QUEST2.DAT QUEST3.DAT; do cp "$src/data/$f" "$work/"; done
-truncate -s 4G "$work/VOKRINA.DAT" || fail "cannot make a sparse picture"
+for f in QUEST2.DAT QUEST3.DAT VOKRINA.DAT; do cp "$src/data/$f" "$work/"; done
+truncate -s 4G "$work/QUEST1.DAT" || fail "cannot make a sparse question file"
 cat >"$work/run.sh" <<RUN
 stty -g >before
 ulimit -v 400000
@@ -56,6 +57,11 @@ tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -c "$work" "sh ./run.sh"
   fail "tmux would not start"
 await "to Continue" "the sign-on pause"
 tmux -L "$sock" send-keys Enter
+await "A vocabulary quiz door" "the title picture"
+await "to Continue" "the pause after the picture"
+tmux -L "$sock" send-keys Enter
+await "Your Choice?" "the menu"
+tmux -L "$sock" send-keys w
 await "Out of Memory  Aborting" "the error report" 60
 await "exception: std::bad_alloc" "the reason below the message"
 for i in $(seq 1 150); do [ -s "$work/rc" ] && break; sleep 0.1; done

@@ -7,6 +7,10 @@
 
 #include "vantrel/platform/screen.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 enum class AnsiInterpreter::Action : uint8_t {
   kNone,
   kPrint,
@@ -150,9 +154,22 @@ void AnsiInterpreter::Reset() {
 
 namespace {
 
-// The end of the run of bytes 0x20-0xFF that starts at text: eight bytes at
-// a time while no byte of them is below 0x20, then one at a time.
+// The end of the run of bytes 0x20-0xFF that starts at text: sixteen bytes
+// at a time with the vector unit where it is sure to be there, else eight
+// in a word, while no byte of them is below 0x20; then one at a time.
 const uint8_t* TextRunEnd(const uint8_t* text, const uint8_t* end) {
+#ifdef __SSE2__
+  const __m128i controlMax = _mm_set1_epi8(0x1F);
+  while (end - text >= 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // A byte is a control when the larger of it and 0x1F is 0x1F.
+    const unsigned controls = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_max_epu8(bytes, controlMax), controlMax)));
+    if (controls != 0) return text + __builtin_ctz(controls);
+    text += 16;
+  }
+#endif
   constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
   while (end - text >= 8) {
     uint64_t word;
@@ -183,10 +200,21 @@ void AnsiInterpreter::Feed(const char* data, size_t size) {
       at = runEnd;
       continue;
     }
-    if (state == State::kGround && *at == 0x1B) {
-      const uint8_t* after = PlainCsi(at, end);
-      if (after != nullptr) {
-        at = after;
+    if (state == State::kGround) {
+      // The common controls of text and art, without the tables.
+      if (*at == 0x1B) {
+        const uint8_t* after = PlainCsi(at, end);
+        if (after != nullptr) {
+          at = after;
+          continue;
+        }
+      } else if (*at == '\r') {
+        screen_.CarriageReturn();
+        ++at;
+        continue;
+      } else if (*at == '\n') {
+        screen_.LineFeed();
+        ++at;
         continue;
       }
     }
@@ -214,26 +242,28 @@ const uint8_t* AnsiInterpreter::PlainCsi(const uint8_t* at,
   // the values in range: what the tables would do, in one go. Anything
   // else goes byte by byte.
   if (end - at < 3 || at[1] != '[') return nullptr;
-  int count = 0;
-  int values[kMaxParams];
+  // Parsed straight into params_: nothing else uses them in ground state,
+  // and a sequence left to the tables starts them afresh.
+  int count = 0, value = 0;
+  bool started = false;  // a parameter is open (a digit or ';' came)
   for (const uint8_t* p = at + 2; p < end; ++p) {
-    const uint8_t byte = *p;
-    if (byte >= '0' && byte <= '9') {
-      if (count == 0) values[count++] = 0;
-      int& value = values[count - 1];
-      value = value * 10 + (byte - '0');
+    const unsigned byte = *p;
+    if (byte - '0' <= 9u) {
+      value = value * 10 + static_cast<int>(byte - '0');
       if (value > kMaxParamValue) return nullptr;
+      started = true;
     } else if (byte == ';') {
-      if (count == 0) values[count++] = 0;
-      if (count == kMaxParams) return nullptr;
-      values[count++] = 0;
+      if (count == kMaxParams - 1) return nullptr;
+      params_[count++] = value;
+      value = 0;
+      started = true;
     } else if (byte >= 0x40 && byte <= 0x7E) {
-      std::copy(values, values + count, params_);
+      if (started) params_[count++] = value;
       paramCount_ = count;
       private_ = intermediate_ = 0;
       intermediateCount_ = 0;
       state_ = State::kGround;
-      DispatchCsi(byte);
+      DispatchCsi(static_cast<uint8_t>(byte));
       return p + 1;
     } else {
       return nullptr;

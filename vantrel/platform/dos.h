@@ -46,6 +46,24 @@ std::vector<std::string> ReadTextLines(const std::string& name);
 // The whole file as bytes (same errors).
 std::string ReadFileBytes(const std::string& name);
 int64_t FileLength(const std::string& name);  // -1 when missing
+// A file read from the start a piece at a time, for a file that is sent on
+// as it is read (same errors as ReadFileBytes); closed when the object goes.
+class FileReader {
+ public:
+  explicit FileReader(const std::string& name);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  // The next bytes into buffer: size of them, fewer only at the end.
+  size_t Read(char* buffer, size_t size);
+  // The length the file had when it was opened; -1 when not a plain file.
+  int64_t Length() const { return length_; }
+
+ private:
+  int fd_ = -1;
+  int64_t length_ = -1;
+  std::string path_;
+};
 
 // Writes a new file beside the old one and renames it into place, so a
 // reader never sees half a file and a failed write leaves the old one.

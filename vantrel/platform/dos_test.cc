@@ -103,6 +103,29 @@ TEST_F(DosTest, FileErrorsAreDosErrorNumbers) {
   EXPECT_EQ(ErrorOf([] { ReadRecord("R.DAT", 0, 10); }), 63);
 }
 
+// A file read in pieces: each piece full but the last, the length as it was
+// at the open, and the same errors as a whole read.
+TEST_F(DosTest, AFileIsReadInFullPiecesUpToItsEnd) {
+  std::string bytes;
+  for (int i = 0; i < 10000; ++i) bytes += static_cast<char>(i * 7);
+  WriteFile("PIC.ANS", bytes);
+  FileReader file("pic.ans");
+  EXPECT_EQ(file.Length(), 10000);
+  std::string back;
+  char piece[4096];
+  std::vector<size_t> sizes;
+  for (size_t n; (n = file.Read(piece, sizeof piece)) > 0;) {
+    sizes.push_back(n);
+    back.append(piece, n);
+  }
+  EXPECT_EQ(sizes, (std::vector<size_t>{4096, 4096, 1808}));
+  EXPECT_EQ(back, bytes);
+  EXPECT_EQ(ReadFileBytes("PIC.ANS"), bytes);
+  EXPECT_EQ(ErrorOf([] { FileReader missing("MISSING.ANS"); }), 53);
+  std::filesystem::create_directory("ADIR");
+  EXPECT_EQ(ErrorOf([] { FileReader dir("ADIR"); }), 75);
+}
+
 TEST_F(DosTest, ReplaceFileLeavesNoTemporaryAndKeepsPermissions) {
   WriteFile("DOOR.SYS", "old\r\n");
   std::filesystem::permissions(dir / "DOOR.SYS",

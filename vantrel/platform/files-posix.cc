@@ -244,36 +244,51 @@ int16_t FileExists(const std::string& name) {
   return regular ? -1 : 0;
 }
 
-std::string ReadFileBytes(const std::string& name) {
-  std::string path = OpenPath(name);
-  int fd = OpenOrFail(path, O_RDONLY);
+FileReader::FileReader(const std::string& name) : path_(OpenPath(name)) {
+  fd_ = OpenOrFail(path_, O_RDONLY);
   struct stat st;
-  bool known = ::fstat(fd, &st) == 0;
+  bool known = ::fstat(fd_, &st) == 0;
   if (known && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    Fail(75, path + ": is a directory");
+    ::close(fd_);
+    fd_ = -1;
+    Fail(75, path_ + ": is a directory");
   }
-  // Read straight into the string, sized from the file's length (one more
-  // byte to meet the end at once, at most 1 MB at first); a file longer
-  // than it said still reads whole.
+  if (known && S_ISREG(st.st_mode)) length_ = st.st_size;
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+size_t FileReader::Read(char* buffer, size_t size) {
+  size_t have = 0;
+  while (have < size) {
+    ssize_t n = ::read(fd_, buffer + have, size - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(57, path_ + ": read error");
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  return have;
+}
+
+std::string ReadFileBytes(const std::string& name) {
+  FileReader file(name);
+  // Straight into the string, sized from the file's length (one more byte
+  // to meet the end at once, at most 1 MB at first); a file longer than it
+  // said still reads whole.
   size_t size = 4096;
-  if (known && S_ISREG(st.st_mode) && st.st_size > 0)
-    size = static_cast<size_t>(std::min<off_t>(st.st_size, 1 << 20)) + 1;
+  if (file.Length() > 0)
+    size = static_cast<size_t>(std::min<int64_t>(file.Length(), 1 << 20)) + 1;
   std::string bytes(size, '\0');
   size_t have = 0;
   for (;;) {
     if (have == bytes.size()) bytes.resize(bytes.size() * 2);
-    ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      Fail(57, path + ": read error");
-    }
-    if (n == 0) break;
-    have += static_cast<size_t>(n);
+    size_t n = file.Read(bytes.data() + have, bytes.size() - have);
+    have += n;
+    if (have < bytes.size()) break;
   }
   bytes.resize(have);
-  ::close(fd);
   return bytes;
 }
 

@@ -37,6 +37,7 @@ struct Kit {
   Utf8OutState utf8Out;    // where the output left the terminal's parser
   Utf8KeyDecoder utf8In;   // UTF-8 keys to CP437 ones
   int64_t (*deadline)() = nullptr;
+  uint64_t sends = 0;      // times the output buffer went to the link
 };
 
 Kit kit;
@@ -137,6 +138,7 @@ void Queue(std::string_view text) {
 bool SendOut() {
   Host& host = TheHost();
   std::string_view rest(kit.out);
+  if (!rest.empty()) ++kit.sends;
   int64_t progress = host.MonotonicMs();
   while (!rest.empty() && !kit.gone) {
     if (host.HangupRequested()) {
@@ -177,6 +179,10 @@ void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
   kit.buffer.clear();
   kit.next = 0;
   kit.afterCr = false;
+  // Room for a full buffer and the write that fills it, taken once: a long
+  // display then neither copies the buffer as it grows nor touches fresh
+  // memory (the pages are only used as the buffer fills).
+  kit.out.reserve(kSendAt + kChunk);
   ComUseUtf8(false);
   if (!kit.open)
     kit.error = kit.info.error.empty() ? "cannot open" : kit.info.error;
@@ -220,6 +226,13 @@ int16_t ComReadByte() {
   if (kit.next >= kit.buffer.size()) return 0;
   return static_cast<unsigned char>(kit.buffer[kit.next++]);
 }
+
+int16_t ComReadReceivedByte() {
+  if (kit.next >= kit.buffer.size()) return 0;
+  return static_cast<unsigned char>(kit.buffer[kit.next++]);
+}
+
+uint64_t ComSendCount() { return kit.sends; }
 
 void ComWriteString(std::string_view text) {
   if (!kit.open || text.empty()) return;

@@ -30,6 +30,13 @@ void ComFlush();                    // sends the buffer now; carrier check
 int16_t ComCarrierLost();           // nonzero when the carrier is gone
 int16_t ComLinkIsSerial();          // nonzero on a serial device we opened
 
+// The caller's bytes come in only while the door waits on the line: a loop
+// that sends output as fast as it can need look at the line again only
+// after the output buffer went to it (the count changed), and may take
+// what was received meanwhile with ComReadReceivedByte.
+uint64_t ComSendCount();            // times the output buffer went out
+int16_t ComReadReceivedByte();      // as ComReadByte, without reading the line
+
 // A caller who takes no output must not hold the node: a write waits at
 // most 60 s without progress, and once the session's limits are due (the
 // monotonic ms deadline() gives) no more than 1 s without progress; then

@@ -204,6 +204,26 @@ TEST_F(KitTest, OutputLeavesInOneWriteWhenTheDoorWaits) {
   EXPECT_EQ(host.callerOut.size(), 100000u);
 }
 
+// What a loop that sends as fast as it can relies on: the count moves with
+// each write that leaves, and bytes already received are served without
+// reading the line again.
+TEST_F(KitTest, SendCountAndBytesAlreadyReceived) {
+  Open(false);
+  const uint64_t before = ComSendCount();
+  ComFlush();
+  EXPECT_EQ(ComSendCount(), before) << "nothing to send";
+  ComWriteString("a");
+  ComFlush();
+  EXPECT_EQ(ComSendCount(), before + 1);
+  host.Send("xy");
+  EXPECT_EQ(ComReadReceivedByte(), 0) << "the line is not read";
+  EXPECT_EQ(ComReadByte(), 'x');
+  host.Send("z");
+  EXPECT_EQ(ComReadReceivedByte(), 'y');
+  EXPECT_EQ(ComReadReceivedByte(), 0);
+  EXPECT_EQ(ComReadByte(), 'z');
+}
+
 int64_t dueAt = 0;
 int64_t Due() { return dueAt; }
 

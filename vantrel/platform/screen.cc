@@ -25,14 +25,6 @@ uint64_t FourCells(const uint8_t* text, uint16_t attr) {
 void StoreFourCells(uint16_t* cells, uint64_t four) {
   for (int k = 0; k < 4; ++k) cells[k] = static_cast<uint16_t>(four >> 16 * k);
 }
-// The bits of a mask that has only even bits (one per cell of a vector
-// compare); a count of its own, the builtin may be a library call.
-size_t CountCells(unsigned mask) {
-  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-  mask = (mask + (mask >> 4)) & 0x0F0Fu;
-  return (mask + (mask >> 8)) & 0x1Fu;
-}
-
 // Bit 15 of each lane set where the lane is nonzero.
 uint64_t NonzeroLanes(uint64_t word) {
   constexpr uint64_t kLow = 0x7FFF * kLaneOnes;
@@ -135,20 +127,37 @@ void Screen::PrintRun(const uint8_t* text, size_t size) {
     size_t changed = 0, lastChanged = 0, i = 0;
 #ifdef __SSE2__
     // Eight at a time where the vector unit is sure to be there: the bytes
-    // interleaved with the attribute are the eight cells.
+    // interleaved with the attribute are the eight cells. Every group is
+    // stored; the equal cells are counted lane by lane, and the last group
+    // that changed is found once at the end.
     const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr_));
-    for (; i + 8 <= n; i += 8) {
+    __m128i equal = _mm_setzero_si128();  // per lane, minus the equal cells
+    size_t groups = 0, lastGroup = 0;
+    unsigned lastDiffer = 0;
+    for (; i + 8 <= n; i += 8, ++groups) {
       const __m128i bytes =
           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
       const __m128i cells = _mm_unpacklo_epi8(bytes, attrs);
       __m128i* at = reinterpret_cast<__m128i*>(slot + i);
-      const unsigned same = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(at), cells)));
-      const unsigned differ = ~same & 0xFFFFu;  // two bits per cell
-      if (differ == 0) continue;
-      changed += CountCells(differ & 0x5555u);
-      lastChanged = i + static_cast<size_t>(31 - __builtin_clz(differ)) / 2;
+      const __m128i same = _mm_cmpeq_epi16(_mm_loadu_si128(at), cells);
+      equal = _mm_add_epi16(equal, same);
+      const unsigned differ =
+          ~static_cast<unsigned>(_mm_movemask_epi8(same)) & 0xFFFFu;
+      if (differ != 0) {
+        lastGroup = i;
+        lastDiffer = differ;
+      }
       _mm_storeu_si128(at, cells);
+    }
+    if (lastDiffer != 0) {
+      // Lane sums of at most ten groups fit in 16 bits.
+      equal = _mm_add_epi16(equal, _mm_srli_si128(equal, 8));
+      equal = _mm_add_epi16(equal, _mm_srli_si128(equal, 4));
+      equal = _mm_add_epi16(equal, _mm_srli_si128(equal, 2));
+      const size_t same = static_cast<uint16_t>(-_mm_cvtsi128_si32(equal));
+      changed = groups * 8 - same;
+      lastChanged =
+          lastGroup + static_cast<size_t>(31 - __builtin_clz(lastDiffer)) / 2;
     }
 #endif
     for (; i + 4 <= n; i += 4) {

@@ -1,6 +1,7 @@
 // Sends a prepared screen file (ANSI art such as the sign-on picture) to both
 // screens exactly as stored, in blocks between which the caller or the
 // sysop may stop it, then waits for ENTER.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -27,9 +28,10 @@ bool IsStopKey(int16_t code) {
 // One key from the caller per block. The byte goes through the caller's key
 // decoder, and a sequence it begins is taken whole while its bytes are
 // there, so a cursor key pressed during the picture neither stops it nor
-// reaches the next input as text.
-bool CallerStops() {
-  int16_t byte = ComReadByte();
+// reaches the next input as text. look: read the line for new bytes;
+// otherwise the byte comes from those already received.
+bool CallerStops(bool look) {
+  int16_t byte = look ? ComReadByte() : ComReadReceivedByte();
   if (byte == 0) return false;
   RemoteKeyDecoder& keys = CallerKeys();
   int16_t code = keys.Feed(static_cast<uint8_t>(byte), TheHost().MonotonicMs());
@@ -54,16 +56,30 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
 
   // The picture may use rows 24 and 25, where the status lines live.
   console::SetScrollRegion(1, 25);
-  const std::string bytes = ReadFileBytes(name);
   const bool remote = Session.LocalMode == 0;
-  for (size_t at = 0; at < bytes.size();) {
-    if (remote && abortable == 1 && CallerStops()) break;
-    if (!console::ReadKey().empty() && abortable == 1) break;
-    const std::string_view block =
-        std::string_view(bytes).substr(at, kBlock);  // no copy
-    at += block.size();
-    console::Write(block);
-    if (remote) ComWriteString(block);
+  // The blocks are queued far faster than any line takes them, so new keys
+  // come in only while a piece of the file goes out: the line and the
+  // console are looked at for the first block and after each piece, and
+  // keys received before are still taken one per block.
+  uint64_t sentSeen = ComSendCount() - 1;
+  FileReader file(name);
+  // Read a piece of whole blocks at a time into one small buffer that stays
+  // in the cache, not the whole file into fresh memory.
+  char piece[64 * kBlock];
+  bool stopped = false;
+  while (!stopped) {
+    const size_t size = file.Read(piece, sizeof piece);
+    for (size_t at = 0; at < size; at += kBlock) {
+      const bool look = !remote || ComSendCount() != sentSeen;
+      sentSeen = ComSendCount();
+      stopped = (remote && abortable == 1 && CallerStops(look)) ||
+                (look && !console::ReadKey().empty() && abortable == 1);
+      if (stopped) break;
+      const std::string_view block(piece + at, std::min(kBlock, size - at));
+      console::Write(block);
+      if (remote) ComWriteString(block);
+    }
+    if (size < sizeof piece) break;
   }
   console::SetScrollRegion(1, 23);
 

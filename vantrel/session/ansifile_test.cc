@@ -22,16 +22,15 @@ class LinkRecorder : public FakeHost {
     int regionBottom;
   };
   std::vector<Write> writes;
-  std::function<void(int)> beforeRead;  // gets the count of reads so far
-  int reads = 0;
-
-  int LinkRead(char* buffer, int max) override {
-    if (beforeRead) beforeRead(++reads);
-    return FakeHost::LinkRead(buffer, max);
-  }
+  // Runs once, while the display's first write to the link is on its way.
+  std::function<void()> duringFirstWrite;
 
   int64_t LinkWrite(std::string_view bytes, int64_t waitMs) override {
     writes.push_back({std::string(bytes), console::Model().RegionBottom()});
+    if (duringFirstWrite && writes.back().regionBottom == 25) {
+      duringFirstWrite();
+      duringFirstWrite = nullptr;
+    }
     return FakeHost::LinkWrite(bytes, waitMs);
   }
 
@@ -115,41 +114,56 @@ TEST_F(AnsiFileTest, WholeFileGoesOutInFewWrites) {
   }
 }
 
-// Keys are still looked at between blocks of 256: a key that arrives while
-// the first block is out stops the display after it.
+// Keys come in while a piece of the file is out (the blocks themselves are
+// queued at once) and are taken one per block of 256: a stop key stops the
+// display at the next block, any other key is passed over.
 TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
+  constexpr size_t kPiece = 65536, kWhole = 200 * 1024;
   struct Case {
-    std::string key;
+    std::string keys;
     bool fromCaller;
-    size_t blocks;
+    bool beforeTheDisplay;  // received before the first block
+    size_t shown;
   } cases[] = {
-      {"q", true, 1},  {"Q", true, 1}, {"x", true, 1},
-      {"X", true, 1},  {" ", true, 1}, {"k", false, 1},
-      {"a", true, 2},                  // not a stop key
-      {"\x1b[A", true, 2},             // a cursor key neither
+      {"q", true, false, kPiece},
+      {"Q", true, false, kPiece},
+      {"x", true, false, kPiece},
+      {"X", true, false, kPiece},
+      {" ", true, false, kPiece},
+      {"k", false, false, kPiece},  // any key at the sysop's keyboard
+      {"a", true, false, kWhole},   // not a stop key
+      {"\x1b[A", true, false, kWhole},  // a cursor key neither
+      // Keys that came together are taken one per block.
+      {"abq", true, false, kPiece + 2 * 256},
+      {"q", true, true, 0},
+      {"aq", true, true, 256},
   };
+  const std::string picture = Picture(kWhole);
+  WriteFile("LONG.ANS", picture);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
+    SCOPED_TRACE(c.keys);
     link.Sent().clear();
-    link.reads = 0;
-    const std::string picture = Picture(512);
-    WriteFile("LONG.ANS", picture);
-    link.beforeRead = [&](int count) {
-      if (count != 2) return;
+    link.writes.clear();
+    auto press = [&] {
       if (c.fromCaller) {
-        link.Send(c.key);
+        link.Send(c.keys);
       } else {
-        link.Type(c.key);
+        link.Type(c.keys);
       }
     };
+    if (c.beforeTheDisplay) {
+      press();
+    } else {
+      link.duringFirstWrite = press;
+    }
     Show("LONG.ANS");
-    link.beforeRead = nullptr;
+    link.duringFirstWrite = nullptr;
     size_t shown = 0;
     while (shown < picture.size() && link.Sent()[shown] == picture[shown])
       ++shown;
-    EXPECT_EQ(shown, c.blocks * 256);
-    // The key was taken by the display: the pause saw none of it, not even
-    // the rest of a cursor-key sequence.
+    EXPECT_EQ(shown, c.shown);
+    // The keys were taken by the display: the pause saw none of them, not
+    // even the rest of a cursor-key sequence.
     EXPECT_EQ(Session.InputText, "");
   }
 }
