@@ -1,9 +1,11 @@
 """How the real door sends and waits, side by side in one run:
 
 - the 200 KB picture over TCP loopback and over a pseudo-terminal: MB/s
-  from the ENTER that starts it to the pause prompt after it (median of 5),
-  read by a small C program (picture_reader.c, where a C compiler is) and
-  by this script, and the number of writes it took (under strace);
+  from its first byte to its last as the caller receives them, and from
+  the ENTER that starts it to the pause prompt after it (median of 5), read
+  by a small C program (picture_reader.c, where a C compiler is); the
+  second figure also read by this script; and the number of writes it took
+  (under strace);
 - writes per screen: the menu, a question and the top ten (each: the
   writes on the caller's link from the key that asks for it until the door
   next waits);
@@ -124,11 +126,12 @@ def picture_reader(root):
 
 
 def picture_speed(binary, root, kind, reader=None):
-    """MB/s from the ENTER to the pause prompt after the picture. With
-    reader (picture_reader), a C program on the caller's end sends the ENTER
-    and takes the picture with blocking reads, so that the figure is the
-    door's and not this script's."""
-    rates = []
+    """MB/s of the picture: with reader (picture_reader), a C program on the
+    caller's end sends the ENTER and takes the picture with blocking reads,
+    so that the figure is the door's and not this script's; it gives
+    (first to last byte, ENTER to the prompt after it). Without, this
+    script reads: (None, ENTER to the prompt)."""
+    spans, totals = [], []
     for i in range(RUNS):
         door, caller, _ = start(binary, root, "pic-%s-%d-%s" % (
             kind, i, "c" if reader else "py"), kind)
@@ -138,20 +141,27 @@ def picture_speed(binary, root, kind, reader=None):
             if reader:
                 out = subprocess.run(
                     [reader, str(caller.fd), c.enter_key(caller).hex(),
-                     c.PAUSE_WAIT.hex(), str(len(PICTURE))],
+                     c.PAUSE_WAIT.hex(), str(len(PICTURE)),
+                     PICTURE[:16].hex(), PICTURE[-16:].hex(),
+                     str(len(PICTURE))],
                     pass_fds=(caller.fd,), stdin=subprocess.DEVNULL,
                     capture_output=True, timeout=30)
                 if out.returncode != 0:
-                    raise c.Timeout("the picture never ended")
-                rates.append(len(PICTURE) / (int(out.stdout) / 1e9) / 1e6)
+                    raise c.Timeout("the picture never ended, or not whole")
+                span, total = (int(n) for n in out.stdout.split())
+                spans.append(span)
+                totals.append(total)
             else:
                 t0 = time.perf_counter()
                 caller.send(c.enter_key(caller))
                 raw_until(caller, c.PAUSE_WAIT, len(PICTURE))
-                rates.append(len(PICTURE) / (time.perf_counter() - t0) / 1e6)
+                totals.append((time.perf_counter() - t0) * 1e9)
         finally:
             finish(door, caller)
-    return statistics.median(rates)
+
+    def rate(ns):
+        return len(PICTURE) / (statistics.median(ns) / 1e9) / 1e6
+    return (rate(spans) if spans else None), rate(totals)
 
 
 # --- Reading a trace ----------------------------------------------------------
@@ -293,12 +303,14 @@ def main():
         reader = picture_reader(root)
         for kind in ("tcp", "pty"):
             if reader:
-                rate = picture_speed(binary, root, kind, reader)
-                print("200 KB picture over %s, C reader: %.1f MB/s (median "
-                      "of %d; target >= 200 on loopback)" % (kind, rate, RUNS))
-            rate = picture_speed(binary, root, kind)
-            print("200 KB picture over %s, this script reading: %.1f MB/s "
-                  "(median of %d)" % (kind, rate, RUNS))
+                span, total = picture_speed(binary, root, kind, reader)
+                print("200 KB picture over %s, C reader: first to last byte "
+                      "%.1f MB/s (target >= 200 on loopback); ENTER to the "
+                      "prompt after it %.1f MB/s (medians of %d)" % (
+                          kind, span, total, RUNS))
+            _, total = picture_speed(binary, root, kind)
+            print("200 KB picture over %s, this script reading: ENTER to "
+                  "the prompt %.1f MB/s (median of %d)" % (kind, total, RUNS))
         # The slow figures run side by side while the quick ones are taken.
         idle, echo = {}, {}
         threads = [threading.Thread(target=wakeups,

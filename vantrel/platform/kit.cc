@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kChunk = 4096;
 constexpr size_t kSendAt = 64 * 1024;  // a buffer this full goes at once
+// The output buffer's room beyond kSendAt, for the write that fills it: a
+// piece of a file display (16 KB) fits; a larger write grows the buffer.
+constexpr size_t kFillingWrite = 16 * 1024;
 constexpr int64_t kStallMs = 60000;    // no output taken for this long: gone
 constexpr int64_t kDueStallMs = 1000;  // the same once the limits are due
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
@@ -180,9 +183,9 @@ void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
   kit.next = 0;
   kit.afterCr = false;
   // Room for a full buffer and the write that fills it, taken once: a long
-  // display then neither copies the buffer as it grows nor touches fresh
-  // memory (the pages are only used as the buffer fills).
-  kit.out.reserve(kSendAt + kChunk);
+  // display then never copies the buffer to grow it (the pages are only
+  // used as the buffer fills).
+  kit.out.reserve(kSendAt + kFillingWrite);
   ComUseUtf8(false);
   if (!kit.open)
     kit.error = kit.info.error.empty() ? "cannot open" : kit.info.error;

@@ -58,27 +58,29 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
   console::SetScrollRegion(1, 25);
   const bool remote = Session.LocalMode == 0;
   // The blocks are queued far faster than any line takes them, so new keys
-  // come in only while a piece of the file goes out: the line and the
-  // console are looked at for the first block and after each piece, and
-  // keys received before are still taken one per block.
+  // come in only while the output goes out: the line and the console are
+  // looked at for the first block and for the first after output left, and
+  // keys received before are still taken one per block. The blocks of a
+  // piece that are shown then go to both screens in one write each.
   uint64_t sentSeen = ComSendCount() - 1;
   FileReader file(name);
-  // Read a piece of whole blocks at a time into one small buffer that stays
-  // in the cache, not the whole file into fresh memory.
+  // A piece of whole blocks at a time in one small buffer that stays in the
+  // cache, not the whole file in fresh memory.
   char piece[64 * kBlock];
   bool stopped = false;
   while (!stopped) {
     const size_t size = file.Read(piece, sizeof piece);
-    for (size_t at = 0; at < size; at += kBlock) {
+    size_t shown = 0;
+    for (; shown < size; shown = std::min(shown + kBlock, size)) {
       const bool look = !remote || ComSendCount() != sentSeen;
       sentSeen = ComSendCount();
       stopped = (remote && abortable == 1 && CallerStops(look)) ||
                 (look && !console::ReadKey().empty() && abortable == 1);
       if (stopped) break;
-      const std::string_view block(piece + at, std::min(kBlock, size - at));
-      console::Write(block);
-      if (remote) ComWriteString(block);
     }
+    const std::string_view blocks(piece, shown);
+    console::Write(blocks);
+    if (remote) ComWriteString(blocks);
     if (size < sizeof piece) break;
   }
   console::SetScrollRegion(1, 23);
