@@ -2,6 +2,7 @@
 // screens exactly as stored, in blocks between which the caller or the
 // sysop may stop it, then waits for ENTER.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr size_t kBlock = 256;
+constexpr size_t kPiece = 64 * kBlock;  // read from the file at a time
 
 bool IsStopKey(int16_t code) {
   return code == 'Q' || code == 'q' || code == 'X' || code == 'x' ||
@@ -65,11 +67,17 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
   uint64_t sentSeen = ComSendCount() - 1;
   FileReader file(name);
   // A piece of whole blocks at a time in one small buffer that stays in the
-  // cache, not the whole file in fresh memory.
-  char piece[64 * kBlock];
+  // cache, not the whole file in fresh memory; a small file, one piece of
+  // its own size.
+  const size_t pieceSize =
+      file.Length() >= 0 && file.Length() < static_cast<int64_t>(kPiece)
+          ? static_cast<size_t>(file.Length()) + 1
+          : kPiece;
+  const std::unique_ptr<char[]> buffer(new char[pieceSize]);
+  char* const piece = buffer.get();
   bool stopped = false;
   while (!stopped) {
-    const size_t size = file.Read(piece, sizeof piece);
+    const size_t size = file.Read(piece, pieceSize);
     size_t shown = 0;
     for (; shown < size; shown = std::min(shown + kBlock, size)) {
       const bool look = !remote || ComSendCount() != sentSeen;
@@ -81,7 +89,7 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
     const std::string_view blocks(piece, shown);
     console::Write(blocks);
     if (remote) ComWriteString(blocks);
-    if (size < sizeof piece) break;
+    if (size < pieceSize) break;
   }
   console::SetScrollRegion(1, 23);
 
