@@ -182,10 +182,6 @@ void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
   kit.buffer.clear();
   kit.next = 0;
   kit.afterCr = false;
-  // Room for a full buffer and the write that fills it, taken once: a long
-  // display then never copies the buffer to grow it (the pages are only
-  // used as the buffer fills).
-  kit.out.reserve(kSendAt + kFillingWrite);
   ComUseUtf8(false);
   if (!kit.open)
     kit.error = kit.info.error.empty() ? "cannot open" : kit.info.error;
@@ -243,6 +239,12 @@ void ComWriteString(std::string_view text) {
     Report();
     return;
   }
+  // Output that outgrows a screen or two is a long display: room for a
+  // full buffer and the write that fills it, taken once, so the buffer is
+  // never copied to grow (a visit of small screens never takes it).
+  if (kit.out.size() + text.size() > kChunk &&
+      kit.out.capacity() < kSendAt + kFillingWrite)
+    kit.out.reserve(kSendAt + kFillingWrite);
   Queue(text);
   if (kit.out.size() >= kSendAt) ComFlush();
 }
