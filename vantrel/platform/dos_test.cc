@@ -121,9 +121,9 @@ TEST_F(DosTest, AFileIsReadInFullPiecesUpToItsEnd) {
   EXPECT_EQ(sizes, (std::vector<size_t>{4096, 4096, 1808}));
   EXPECT_EQ(back, bytes);
   EXPECT_EQ(ReadFileBytes("PIC.ANS"), bytes);
-  EXPECT_EQ(ErrorOf([] { FileReader missing("MISSING.ANS"); }), 53);
+  EXPECT_EQ(ErrorOf([] { FileReader absent("MISSING.ANS"); }), 53);
   std::filesystem::create_directory("ADIR");
-  EXPECT_EQ(ErrorOf([] { FileReader dir("ADIR"); }), 75);
+  EXPECT_EQ(ErrorOf([] { FileReader directory("ADIR"); }), 75);
 }
 
 TEST_F(DosTest, ReplaceFileLeavesNoTemporaryAndKeepsPermissions) {
