@@ -1,11 +1,7 @@
 // --help, --version, --init DIR and usage errors for a door's program.
 #include "vantrel/session/commands.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
-namespace fs = std::filesystem;
+#include "vantrel/platform/program.h"
 
 namespace {
 
@@ -43,11 +39,23 @@ std::string HelpText(const ProgramCommands& p) {
   return text;
 }
 
-bool HasDataFiles(const fs::path& dir, const ProgramCommands& p) {
-  std::error_code ec;
+// dir/name, with one slash between.
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+// The directory a path names a file in ("/" at the top, "" for a bare name).
+std::string Parent(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool HasDataFiles(const std::string& dir, const ProgramCommands& p) {
   for (const std::string& name : p.dataFiles)
-    if (!fs::is_regular_file(dir / name, ec)) return false;
-  return fs::is_directory(dir, ec);
+    if (!IsRegularFilePath(Join(dir, name))) return false;
+  return IsDirectoryPath(dir);
 }
 
 }  // namespace
@@ -55,11 +63,12 @@ bool HasDataFiles(const fs::path& dir, const ProgramCommands& p) {
 std::string FindShareDirectory(const std::string& programPath,
                                const ProgramCommands& p) {
   if (programPath.empty() || p.name.empty()) return "";
-  fs::path bin = fs::path(programPath).parent_path();
-  for (const fs::path& candidate :
-       {bin.parent_path() / "share" / p.name, bin / "share" / p.name}) {
-    if (HasDataFiles(candidate, p))
-      return candidate.lexically_normal().string();
+  // The program's path is the system's own (absolute, no "..").
+  const std::string bin = Parent(programPath);
+  const std::string share = Join("share", p.name);
+  for (const std::string& candidate :
+       {Join(Parent(bin), share), Join(bin, share)}) {
+    if (!bin.empty() && HasDataFiles(candidate, p)) return candidate;
   }
   return "";
 }
@@ -67,36 +76,20 @@ std::string FindShareDirectory(const std::string& programPath,
 bool InitDoorDirectory(const std::string& dir, const std::string& share,
                        const ProgramCommands& p, std::string& report,
                        std::string& error) {
-  std::error_code ec;
-  fs::path target(dir);
-  fs::create_directories(target, ec);
-  if (ec || !fs::is_directory(target)) {
-    error = dir + ": " + (ec ? ec.message() : "not a directory");
-    return false;
-  }
+  if (!MakeDirectoryPath(dir, error)) return false;
   for (const std::string& name : p.dataFiles) {
-    fs::copy_file(fs::path(share) / name, target / name,
-                  fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      error = (target / name).string() + ": " + ec.message();
-      return false;
-    }
-    report += "  " + (target / name).string() + "\n";
+    const std::string target = Join(dir, name);
+    if (!CopyFilePath(Join(share, name), target, error)) return false;
+    report += "  " + target + "\n";
   }
   if (p.sampleName.empty()) return true;
-  fs::path sample = target / p.sampleName;
-  if (fs::exists(sample, ec)) {
-    report += "  " + sample.string() + " (kept as it was)\n";
+  const std::string sample = Join(dir, p.sampleName);
+  if (PathExists(sample)) {
+    report += "  " + sample + " (kept as it was)\n";
     return true;
   }
-  std::ofstream out(sample, std::ios::binary);
-  out << p.sampleText;
-  out.close();
-  if (!out) {
-    error = sample.string() + ": cannot be written";
-    return false;
-  }
-  report += "  " + sample.string() + " (a sample: edit it)\n";
+  if (!WriteNewFilePath(sample, p.sampleText, error)) return false;
+  report += "  " + sample + " (a sample: edit it)\n";
   return true;
 }
 

@@ -1,0 +1,80 @@
+// --init: a door directory laid out from the installed share directory.
+#include "vantrel/session/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/test_support.h"
+
+namespace {
+
+class InitTest : public DoorTest {
+ protected:
+  InitTest() {
+    program.name = "door";
+    program.dataFiles = {"A.DAT", "B.DAT"};
+    program.sampleName = "door.cfg";
+    program.sampleText = "sample\r\n";
+    std::filesystem::create_directories(dir / "usr/bin");
+    std::filesystem::create_directories(dir / "usr/share/door");
+    WriteFile("usr/share/door/A.DAT", "a");
+    WriteFile("usr/share/door/B.DAT", "bb");
+    share = (dir / "usr/share/door").string();
+  }
+
+  bool Init(const std::string& target) {
+    report.clear();
+    error.clear();
+    return InitDoorDirectory(target, share, program, report, error);
+  }
+
+  ProgramCommands program;
+  std::string share, report, error;
+};
+
+TEST_F(InitTest, ShareIsFoundBesideTheProgram) {
+  EXPECT_EQ(FindShareDirectory((dir / "usr/bin/door").string(), program),
+            share);
+  EXPECT_EQ(FindShareDirectory((dir / "elsewhere/door").string(), program),
+            "");
+  EXPECT_EQ(FindShareDirectory("", program), "");
+}
+
+// The files are copied into new directories, the sample written once; a
+// second run keeps the sysop's configuration and does not write through a
+// link planted where the sample goes.
+TEST_F(InitTest, LaysOutTheDirectoryAndKeepsWhatTheSysopHas) {
+  const std::string door = (dir / "bbs/doors/door").string();
+  ASSERT_TRUE(Init(door)) << error;
+  EXPECT_EQ(ReadFile("bbs/doors/door/A.DAT"), "a");
+  EXPECT_EQ(ReadFile("bbs/doors/door/B.DAT"), "bb");
+  EXPECT_EQ(ReadFile("bbs/doors/door/door.cfg"), "sample\r\n");
+  EXPECT_NE(report.find("door.cfg (a sample: edit it)"), std::string::npos);
+
+  WriteFile("bbs/doors/door/door.cfg", "mine\r\n");
+  ASSERT_TRUE(Init(door)) << error;
+  EXPECT_EQ(ReadFile("bbs/doors/door/door.cfg"), "mine\r\n");
+  EXPECT_NE(report.find("(kept as it was)"), std::string::npos);
+
+  const std::string other = (dir / "other").string();
+  std::filesystem::create_directories(other);
+  std::filesystem::create_symlink(dir / "victim", dir / "other/door.cfg");
+  ASSERT_TRUE(Init(other)) << error;
+  EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
+
+  // The share directory itself as the target: its files stay whole.
+  ASSERT_TRUE(Init(share)) << error;
+  EXPECT_EQ(ReadFile("usr/share/door/B.DAT"), "bb");
+}
+
+TEST_F(InitTest, FailuresSayWhere) {
+  WriteFile("plain", "x");
+  EXPECT_FALSE(Init((dir / "plain/door").string()));
+  EXPECT_NE(error.find("plain"), std::string::npos) << error;
+  share = (dir / "nowhere").string();
+  EXPECT_FALSE(Init((dir / "door").string()));
+  EXPECT_NE(error.find("nowhere/A.DAT"), std::string::npos) << error;
+}
+
+}  // namespace
