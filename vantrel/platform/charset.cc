@@ -1,5 +1,6 @@
 #include "vantrel/platform/charset.h"
 
+
 #include <array>
 #include <cstring>
 
@@ -103,10 +104,13 @@ std::string Cp437ToUtf8Text(std::string_view text, Utf8OutState& state) {
   return out;
 }
 
-void AppendCp437AsUtf8(std::string& out, std::string_view text,
-                       Utf8OutState& state) {
+namespace {
+
+// One slice of AppendCp437AsUtf8, written in place after what out holds: no
+// byte becomes more than three.
+void AppendSlice(std::string& out, std::string_view text,
+                 Utf8OutState& state) {
   using Parser = Utf8OutState::Parser;
-  // Written in place after what out holds: no byte becomes more than three.
   const size_t held = out.size();
   out.resize(held + text.size() * 3);
   char* to = out.data() + held;
@@ -172,6 +176,18 @@ void AppendCp437AsUtf8(std::string& out, std::string_view text,
   }
   state.parser = parser;
   out.resize(static_cast<size_t>(to - out.data()));
+}
+
+}  // namespace
+
+void AppendCp437AsUtf8(std::string& out, std::string_view text,
+                       Utf8OutState& state) {
+  // In slices, so that the room made for the worst case (three bytes a
+  // byte, filled before it is written) stays small and in the cache however
+  // long the text.
+  constexpr size_t kSlice = 1024;
+  for (size_t at = 0; at < text.size(); at += kSlice)
+    AppendSlice(out, text.substr(at, kSlice), state);
 }
 
 // --- Input --------------------------------------------------------------------

@@ -17,8 +17,9 @@ namespace {
 constexpr int kChunk = 4096;
 constexpr size_t kSendAt = 64 * 1024;  // a buffer this full goes at once
 // The output buffer's room beyond kSendAt, for the write that fills it: a
-// piece of a file display (16 KB) fits; a larger write grows the buffer.
-constexpr size_t kFillingWrite = 16 * 1024;
+// piece of a file display (16 KB), for a UTF-8 caller at most three bytes a
+// byte, fits; a larger write grows the buffer.
+constexpr size_t kFillingWrite = 3 * 16 * 1024;
 constexpr int64_t kStallMs = 60000;    // no output taken for this long: gone
 constexpr int64_t kDueStallMs = 1000;  // the same once the limits are due
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
