@@ -1,6 +1,5 @@
 #include "vantrel/platform/charset.h"
 
-
 #include <array>
 #include <cstring>
 

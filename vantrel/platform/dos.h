@@ -101,6 +101,23 @@ class FileLock {
   int fd_ = -1;
 };
 
+// --- Plain paths (laying out a door directory) -----------------------------
+// Paths of this system as they are, not DOS names: nothing is matched
+// without regard to case, and nothing fails with a DOS error: each false
+// comes with the reason in error.
+bool PathExists(const std::string& path);  // anything, a dangling link too
+bool IsDirectoryPath(const std::string& path);
+bool IsRegularFilePath(const std::string& path);
+// The directory and the missing ones above it (mode 0755 before the umask).
+bool MakeDirectoryPath(const std::string& path, std::string& error);
+// The file at from, whole, in place of the one at to (a new file of mode
+// 0644 before the umask when there is none).
+bool CopyFilePath(const std::string& from, const std::string& to,
+                  std::string& error);
+// A file that must not exist yet, with these bytes.
+bool WriteNewFilePath(const std::string& path, const std::string& bytes,
+                      std::string& error);
+
 // --- Numbers and text as DOS programs read and write them ------------------
 // A leading decimal number: blanks skipped, stops at the first character
 // that cannot continue it; no number gives 0. Fractions round half to even.

@@ -20,18 +20,13 @@
 
 namespace {
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
 // The DOS error number for a failed open or write of name.
 [[noreturn]] void FailFor(int err, const std::string& name) {
   std::string what = name + ": " + std::strerror(err);
   switch (err) {
     case ENOENT: {
       std::string parent = name.substr(0, name.find_last_of('/') + 1);
-      Fail(parent.empty() || Exists(parent) ? 53 : 76, what);
+      Fail(parent.empty() || PathExists(parent) ? 53 : 76, what);
     }
     case ENOTDIR: Fail(76, what);
     case EACCES:
@@ -64,24 +59,43 @@ int OpenOrFail(const std::string& path, int flags, mode_t mode = 0666) {
   return fd;
 }
 
-// Writes bytes whole: at the file's position, or from offset at when it is
-// given. A failure closes fd.
-void WriteAll(int fd, const std::string& bytes, const std::string& path,
-              off_t at = -1) {
+// Writes size bytes whole, at the file's position or from offset at when it
+// is given; 0, or the errno of the write that failed.
+int WriteFully(int fd, const char* bytes, size_t size, off_t at = -1) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    const char* from = bytes.data() + done;
-    const size_t left = bytes.size() - done;
+  while (done < size) {
+    const char* from = bytes + done;
+    const size_t left = size - done;
     ssize_t n = at < 0 ? ::write(fd, from, left)
                        : ::pwrite(fd, from, left, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      FailFor(err, path);
-    }
+    if (n < 0) return errno;
     done += static_cast<size_t>(n);
   }
+  return 0;
+}
+
+// Writes bytes whole (as WriteFully). A failure closes fd.
+void WriteAll(int fd, const std::string& bytes, const std::string& path,
+              off_t at = -1) {
+  if (int err = WriteFully(fd, bytes.data(), bytes.size(), at)) {
+    ::close(fd);
+    FailFor(err, path);
+  }
+}
+
+// Reads until size bytes are in or the file ends: how many, or -1 with
+// errno.
+ssize_t ReadFully(int fd, char* buffer, size_t size) {
+  size_t have = 0;
+  while (have < size) {
+    ssize_t n = ::read(fd, buffer + have, size - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(have);
 }
 
 void LockRange(int fd, short type, off_t start, off_t length) {
@@ -169,7 +183,7 @@ std::string FindEntry(const std::string& dir, const std::string& part,
         std::find(guesses.begin(), guesses.end(), guess) == guesses.end())
       guesses.push_back(std::move(guess));
   for (const std::string& guess : guesses)
-    if (Exists(dir + guess)) return guess;
+    if (PathExists(dir + guess)) return guess;
   std::string found;
   if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
     while (dirent* e = ::readdir(d)) {
@@ -210,7 +224,7 @@ std::string ResolvePath(const std::string& name) {
   for (size_t i = 0; i < likely.size(); ++i)
     if (!sysop[i].empty()) likely[i] = sysop[i];
   std::string path = Join(n, likely);
-  if (likely.empty() || Exists(path)) return path;
+  if (likely.empty() || PathExists(path)) return path;
   // Else component by component: each one found without regard to case;
   // from the first that does not exist on, the rest are kept as written.
   std::vector<std::string> chosen;
@@ -261,15 +275,9 @@ FileReader::~FileReader() {
 }
 
 size_t FileReader::Read(char* buffer, size_t size) {
-  size_t have = 0;
-  while (have < size) {
-    ssize_t n = ::read(fd_, buffer + have, size - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(57, path_ + ": read error");
-    if (n == 0) break;
-    have += static_cast<size_t>(n);
-  }
-  return have;
+  ssize_t n = ReadFully(fd_, buffer, size);
+  if (n < 0) Fail(57, path_ + ": read error");
+  return static_cast<size_t>(n);
 }
 
 std::string ReadFileBytes(const std::string& name) {
@@ -459,4 +467,74 @@ FileLock::FileLock(const std::string& name) {
 
 FileLock::~FileLock() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+// --- Plain paths ----------------------------------------------------------
+
+namespace {
+
+bool Failed(const std::string& path, std::string& error, int err = errno) {
+  error = path + ": " + std::strerror(err);
+  return false;
+}
+
+// A new or emptied file (open's flags) with these bytes.
+bool WriteFileWith(const std::string& path, int flags,
+                   const std::string& bytes, std::string& error) {
+  int fd = OpenRetrying(path, flags | O_WRONLY, 0644);
+  if (fd < 0) return Failed(path, error);
+  int err = WriteFully(fd, bytes.data(), bytes.size());
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return err == 0 || Failed(path, error, err);
+}
+
+}  // namespace
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectoryPath(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFilePath(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool MakeDirectoryPath(const std::string& path, std::string& error) {
+  if (path.empty()) return Failed(path, error, ENOENT);
+  // Each directory from the top down: one that exists is passed over.
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+      return Failed(part, error);
+    if (end == std::string::npos) break;
+  }
+  return IsDirectoryPath(path) || Failed(path, error, ENOTDIR);
+}
+
+bool CopyFilePath(const std::string& from, const std::string& to,
+                  std::string& error) {
+  int in = OpenRetrying(from, O_RDONLY);
+  if (in < 0) return Failed(from, error);
+  // Read whole before the target is emptied: a file copied onto itself
+  // stays whole.
+  std::string bytes;
+  char chunk[16384];
+  ssize_t n;
+  while ((n = ReadFully(in, chunk, sizeof chunk)) > 0)
+    bytes.append(chunk, static_cast<size_t>(n));
+  int err = errno;
+  ::close(in);
+  if (n < 0) return Failed(from, error, err);
+  return WriteFileWith(to, O_CREAT | O_TRUNC, bytes, error);
+}
+
+bool WriteNewFilePath(const std::string& path, const std::string& bytes,
+                      std::string& error) {
+  return WriteFileWith(path, O_CREAT | O_EXCL, bytes, error);
 }

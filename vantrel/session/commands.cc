@@ -1,7 +1,7 @@
 // --help, --version, --init DIR and usage errors for a door's program.
 #include "vantrel/session/commands.h"
 
-#include "vantrel/platform/program.h"
+#include "vantrel/platform/dos.h"
 
 namespace {
 
