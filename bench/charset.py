@@ -78,9 +78,7 @@ def start(binary, root, name, picture=None, settings=None, link="socketpair"):
 
 
 def finish(door, plain):
-    plain.close()
-    door.wait(5)
-    door.kill()
+    c.end_visits([(door, plain)])
 
 
 def picture_time(binary, root, name, utf8, picture):
@@ -126,9 +124,7 @@ def main():
     if len(sys.argv) != 2:
         print("usage: charset.py path/to/vokrina", file=sys.stderr)
         return 2
-    binary = os.path.abspath(sys.argv[1])
-    if os.path.isdir(binary):
-        binary = os.path.join(binary, "vokrina")
+    binary = c.program(sys.argv[1])
     root = c.temp_root("bench-charset")
     try:
         picture = big_picture()

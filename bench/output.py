@@ -80,9 +80,7 @@ def start(binary, root, name, kind, trace=False, picture=PICTURE):
 
 
 def finish(door, caller):
-    caller.close()
-    door.wait(10)
-    door.kill()
+    c.end_visits([(door, caller)], 10)
 
 
 def to_picture(caller):

@@ -115,9 +115,7 @@ def main():
     if len(sys.argv) not in (2, 3):
         print("usage: remote.py path/to/vokrina [seconds]", file=sys.stderr)
         return 2
-    binary = os.path.abspath(sys.argv[1])
-    if os.path.isdir(binary):
-        binary = os.path.join(binary, "vokrina")
+    binary = c.program(sys.argv[1])
     window = float(sys.argv[2]) if len(sys.argv) == 3 else 60.0
     root = c.temp_root("bench")
     doors = []
@@ -169,11 +167,7 @@ def main():
         print("remote bench: %s" % e)
         return 1
     finally:
-        for door, caller in doors:
-            caller.close()
-        for door, caller in doors:
-            door.wait(5)
-            door.kill()
+        c.end_visits(doors)
         shutil.rmtree(root, ignore_errors=True)
 
 

@@ -153,9 +153,7 @@ def main():
     if len(sys.argv) != 2:
         print("usage: startup.py BUILD_DIR", file=sys.stderr)
         return 2
-    binary = os.path.abspath(sys.argv[1])
-    if os.path.isdir(binary):
-        binary = os.path.join(binary, "vokrina")
+    binary = c.program(sys.argv[1])
     root = c.temp_root("startup")
     doors = []
     try:
@@ -220,11 +218,7 @@ def main():
         print("startup bench: %s" % e)
         return 1
     finally:
-        for door, caller in doors:
-            caller.close()
-        for door, caller in doors:
-            door.wait(5)
-            door.kill()
+        c.end_visits(doors)
         shutil.rmtree(root, ignore_errors=True)
 
 

@@ -111,9 +111,7 @@ def main():
     if len(sys.argv) not in (2, 3):
         print("usage: viewer.py path/to/vokrina [seconds]", file=sys.stderr)
         return 2
-    binary = os.path.abspath(sys.argv[1])
-    if os.path.isdir(binary):
-        binary = os.path.join(binary, "vokrina")
+    binary = c.program(sys.argv[1])
     window = float(sys.argv[2]) if len(sys.argv) == 3 else 60.0
     root = c.temp_root("bench-viewer")
     doors = []
@@ -167,11 +165,7 @@ def main():
     finally:
         for v in viewers:
             v.close()
-        for _, door, caller in doors:
-            caller.close()
-        for _, door, _ in doors:
-            door.wait(5)
-            door.kill()
+        c.end_visits((door, caller) for _, door, caller in doors)
         shutil.rmtree(root, ignore_errors=True)
 
 

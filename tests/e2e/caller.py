@@ -236,6 +236,23 @@ def temp_root(tag):
     return tempfile.mkdtemp(prefix="vantrel-%s-" % tag)
 
 
+def program(path):
+    """The program, given as itself or as the build directory it is in."""
+    path = os.path.abspath(path)
+    return os.path.join(path, "vokrina") if os.path.isdir(path) else path
+
+
+def end_visits(visits, seconds=5):
+    """Hangs up on every caller of (door, caller) pairs first, then gives
+    each door seconds to end through the lost carrier before it is killed."""
+    visits = list(visits)
+    for _, caller in visits:
+        caller.close()
+    for door, _ in visits:
+        door.wait(seconds)
+        door.kill()
+
+
 class Door:
     """The real program started by a board on a node."""
 
