@@ -39,10 +39,12 @@ int WriteAll(int fd, const std::string& bytes) {
   return 0;
 }
 
+// A spool file goes into place by rename, so a crash leaves the old one or
+// the new one; only a new key is worth the wait for the disk.
 bool WriteAndClose(int fd, const std::string& path, const std::string& bytes,
-                   std::string& error) {
+                   std::string& error, bool sync = false) {
   int err = WriteAll(fd, bytes);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err == 0 && sync && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   return err == 0 || Failed(path, error, err);
 }
@@ -110,7 +112,7 @@ bool CreateSpoolFile(const std::string& path, const std::string& bytes,
     exists = errno == EEXIST;
     return Failed(path, error);
   }
-  if (WriteAndClose(fd, path, bytes, error)) return true;
+  if (WriteAndClose(fd, path, bytes, error, true)) return true;
   ::unlink(path.c_str());
   return false;
 }
