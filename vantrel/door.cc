@@ -195,7 +195,8 @@ namespace {
 ProgramCommands Commands(const Program& p) {
   ProgramCommands commands{p.name,      p.version,    p.summary,
                            p.usage,     p.notes,      p.dataFiles,
-                           p.sampleName, p.sampleText, {}};
+                           p.sampleName, p.sampleText, p.settingsName,
+                           p.settingsText, {}};
   for (const Command& c : p.commands)
     commands.commands.push_back({c.option, c.args, c.help});
   return commands;

@@ -258,6 +258,8 @@ struct Program {
   std::vector<std::string> dataFiles;  ///< share/<name>/ files --init copies
   std::string sampleName;  ///< the sample configuration --init writes...
   std::string sampleText;  ///< ...with this text (an existing one is kept)
+  std::string settingsName;  ///< a commented settings file --init writes...
+  std::string settingsText;  ///< ...with this text (kept the same way)
   std::vector<Command> commands;  ///< the program's own commands
 };
 

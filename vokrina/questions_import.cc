@@ -223,10 +223,10 @@ std::vector<std::string> MakeRecords(const std::vector<Candidate>& candidates,
     record.push_back(std::string(1, letter));
     record.push_back(
         feedback.empty()
-            ? Verdict("`Right!` ", "the answer is " + answer + ".",
-                      "the answer is " + std::string(1, letter) + ".", room.verdict)
+            ? Verdict("`Right!` ", "The answer is " + answer + ".",
+                      "The answer is " + std::string(1, letter) + ".", room.verdict)
             : Verdict("`Right!` ", feedback,
-                      "the answer is " + std::string(1, letter) + ".", room.verdict));
+                      "The answer is " + std::string(1, letter) + ".", room.verdict));
     record.push_back(Verdict("^Not quite:^ ", "the answer is " + answer + ".",
                              "the answer is " + std::string(1, letter) + ".",
                              room.verdict));
