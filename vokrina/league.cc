@@ -194,6 +194,9 @@ const League& VokrinaLeague() {
 void RecordLeagueResult(const Settings& settings) {
   if (!LeagueSet(settings)) return;
   At(LocLeague);
+  // Under the top ten's own lock, so that of two game ends the later
+  // standings are recorded last.
+  FileLock lock(Trim(ThisDoor().name) + ".LCK");
   std::string scoreFile, bulletinFile;
   ScoreEntry entries[10];
   LoadScores(scoreFile, bulletinFile, entries);

@@ -129,7 +129,7 @@ TEST_F(LeagueGameEnd, WithALeagueTheResultWaitsAndTheLeagueTopTenFollows) {
   host.CallerReplies("to Continue", "\r");
   host.CallerReplies("to Continue", "\r");
   EXPECT_TRUE(Ends(EndGame));
-  EXPECT_EQ(ReadFile("LEAGUE/RESULT"), "30\tJohn Smith\n");
+  EXPECT_EQ(ReadFile("LEAGUE/RESULT"), "result 14\n30\tJohn Smith\n");
   const std::string& sent = host.Sent();
   size_t local = sent.find("Top Ten Scores");
   size_t league = sent.find("VOKRINA League Top Ten");

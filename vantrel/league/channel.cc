@@ -185,6 +185,37 @@ struct Run {
     return {AddressText(p.board), m ? m->name : "", p.sequence, p.time, p.payload};
   }
 
+  // The newest complete record of the RESULT file the visits append to;
+  // a file grown past 64 KB is cut back to that record.
+  bool NewestResult(std::string& payload) {
+    SpoolLock lock(SpoolPath("RESULT.LCK"));
+    std::string text, error;
+    bool tooLong = false, found = false;
+    if (!lock.Held() ||
+        !ReadSpoolFile(SpoolPath("RESULT"), kLedgerLimit, text, tooLong, error))
+      return false;
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos || text.compare(at, 7, "result ") != 0) break;
+      int64_t size = 0;
+      const std::string number = text.substr(at + 7, end - at - 7);
+      if (number.empty() || number.size() > 9 ||
+          number.find_first_not_of("0123456789") != std::string::npos)
+        break;
+      size = std::stoll(number);
+      if (static_cast<size_t>(size) > text.size() - end - 1) break;
+      payload = text.substr(end + 1, static_cast<size_t>(size));
+      found = true;
+      at = end + 1 + static_cast<size_t>(size);
+    }
+    if (found && text.size() > kSmallFile)
+      ReplaceSpoolFile(SpoolPath("RESULT"),
+                       "result " + std::to_string(payload.size()) + "\n" + payload, 0644,
+                       error);
+    return found;
+  }
+
   // --- The outbound ---------------------------------------------------
 
   std::string QueueDir(const Address& to) const {
@@ -426,8 +457,7 @@ int SendOut(const Config& config, const Hooks& hooks, std::string& out,
   if (!run.LoadState()) return 1;
 
   std::string payload, key;
-  bool tooLong = false;
-  bool waiting = ReadSpoolFile(run.SpoolPath("RESULT"), kMaxPacket, payload, tooLong, error);
+  bool waiting = run.NewestResult(payload);
   auto own = run.ledger.find({run.role.self, Kind::Result});
   if (waiting && (own == run.ledger.end() || own->second.payload != Clean(payload))) {
     if (!run.SecretKey(key)) return 1;
@@ -516,9 +546,21 @@ int TakeIn(const Config& config, const Hooks& hooks,
   return ok ? code : 1;
 }
 
+// A visit appends its result to the spool's RESULT file as one record,
+// "result SIZE" and the payload, under a lock only the append and
+// --league-out's read take: no rename, nothing synced, so a game's end
+// waits for no directory update. The newest complete record is the one
+// sent.
 bool Record(const Config& config, const std::string& payload, std::string& error) {
   if (!MakeDirectoryPath(config.spool, error)) return false;
-  return ReplaceSpoolFile(Join(config.spool, "RESULT"), Clean(payload), 0644, error);
+  SpoolLock lock(Join(config.spool, "RESULT.LCK"));
+  if (!lock.Held()) {
+    error = lock.Error();
+    return false;
+  }
+  const std::string clean = Clean(payload);
+  return AppendSpoolFile(Join(config.spool, "RESULT"),
+                         "result " + std::to_string(clean.size()) + "\n" + clean, error);
 }
 
 std::optional<News> NewestTable(const Config& config) {

@@ -286,3 +286,26 @@ TEST_F(ChannelTest, WhatIsRefusedGoesToBadWithItsReason) {
 
 }  // namespace
 }  // namespace league
+
+namespace league {
+namespace {
+
+TEST_F(ChannelTest, OutSendsTheNewestWholeRecordOfTheVisits) {
+  Keys();
+  std::string error;
+  for (int i = 1; i <= 3000; ++i)
+    ASSERT_TRUE(Record(member, std::to_string(i) + "\tJoe\n", error)) << error;
+  // A visit cut off in the middle of its record.
+  {
+    std::ofstream(fs::path(member.spool) / "RESULT", std::ios::app) << "result 40\n99\tHal";
+  }
+  ASSERT_EQ(Out(member), 0);
+  std::vector<std::string> sent = Flow(member, "00fa0001");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(Read(sent[0]).find("\n3000\tJoe\nsig "), std::string::npos);
+  // The file grown past 64 KB is cut back to the record sent.
+  EXPECT_EQ(Read(fs::path(member.spool) / "RESULT"), "result 9\n3000\tJoe\n");
+}
+
+}  // namespace
+}  // namespace league

@@ -29,16 +29,20 @@ bool Later(const Packet& a, const Packet& b) {
   return std::tie(b.time, b.payload) > std::tie(a.time, a.payload);
 }
 
-Refusal Place(Ledger& ledger, const Packet& p) {
-  auto key = LedgerKey{p.board, p.kind};
-  auto it = ledger.find(key);
-  if (it != ledger.end()) {
-    const Packet& kept = it->second;
-    if (p.sequence < kept.sequence) return Refusal::Older;
-    if (p.sequence == kept.sequence && !Later(kept, p)) return Refusal::AlreadyMerged;
-  }
-  ledger[key] = p;
+// Whether p would replace what the ledger keeps for its board and kind.
+Refusal Newer(const Ledger& ledger, const Packet& p) {
+  auto it = ledger.find({p.board, p.kind});
+  if (it == ledger.end()) return Refusal::None;
+  const Packet& kept = it->second;
+  if (p.sequence < kept.sequence) return Refusal::Older;
+  if (p.sequence == kept.sequence && !Later(kept, p)) return Refusal::AlreadyMerged;
   return Refusal::None;
+}
+
+Refusal Place(Ledger& ledger, const Packet& p) {
+  Refusal refusal = Newer(ledger, p);
+  if (refusal == Refusal::None) ledger[{p.board, p.kind}] = p;
+  return refusal;
 }
 
 }  // namespace
@@ -95,10 +99,15 @@ Refusal Merge(Ledger& ledger, const Role& role, const std::string& bytes,
   if (p.league != role.league) return Refusal::WrongLeague;
   const Member* member = FindMember(role.members, p.board);
   if (!member) return Refusal::NotMember;
-  if (!VerifyPacket(d, member->publicKey)) return Refusal::BadSignature;
   bool wanted = role.Coordinating() ? p.kind == Kind::Result
                                     : p.kind == Kind::Table && p.board == role.coordinator;
   if (!wanted) return Refusal::WrongKind;
+  // What would change nothing is refused before the signature is checked
+  // (the check is most of a merge's time): only a packet that goes in
+  // needs it.
+  refusal = Newer(ledger, p);
+  if (refusal != Refusal::None) return refusal;
+  if (!VerifyPacket(d, member->publicKey)) return Refusal::BadSignature;
   refusal = Place(ledger, p);
   if (refusal == Refusal::None && merged) *merged = p;
   return refusal;

@@ -45,7 +45,9 @@ using Ledger = std::map<LedgerKey, Packet>;
 // Checks a packet's bytes for this board and merges it into the ledger:
 // Refusal::None when it went in (merged then holds it), else why not; a
 // refused packet changes nothing. The coordinator takes results from its
-// members; a member takes tables from the coordinator.
+// members; a member takes tables from the coordinator. The signature is
+// checked last, so a replayed or older copy is refused as such even when
+// it was tampered with.
 Refusal Merge(Ledger& ledger, const Role& role, const std::string& bytes,
               Packet* merged = nullptr);
 // A packet this board made itself (already signed by it), into its own
