@@ -293,8 +293,9 @@ namespace {
 TEST_F(ChannelTest, OutSendsTheNewestWholeRecordOfTheVisits) {
   Keys();
   std::string error;
+  const std::string others = "\tJoe\n10\tAnn\n10\tBob\n10\tCal\n10\tDee\n";
   for (int i = 1; i <= 3000; ++i)
-    ASSERT_TRUE(Record(member, std::to_string(i) + "\tJoe\n", error)) << error;
+    ASSERT_TRUE(Record(member, std::to_string(i) + others, error)) << error;
   // A visit cut off in the middle of its record.
   {
     std::ofstream(fs::path(member.spool) / "RESULT", std::ios::app) << "result 40\n99\tHal";
@@ -302,9 +303,11 @@ TEST_F(ChannelTest, OutSendsTheNewestWholeRecordOfTheVisits) {
   ASSERT_EQ(Out(member), 0);
   std::vector<std::string> sent = Flow(member, "00fa0001");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_NE(Read(sent[0]).find("\n3000\tJoe\nsig "), std::string::npos);
+  EXPECT_NE(Read(sent[0]).find("\n3000" + others + "sig "), std::string::npos);
   // The file grown past 64 KB is cut back to the record sent.
-  EXPECT_EQ(Read(fs::path(member.spool) / "RESULT"), "result 9\n3000\tJoe\n");
+  const std::string left = Read(fs::path(member.spool) / "RESULT");
+  ASSERT_LT(left.size(), 100u);
+  EXPECT_EQ(left, "result 39\n3000" + others);
 }
 
 }  // namespace
