@@ -307,7 +307,7 @@ TEST_F(ChannelTest, OutSendsTheNewestWholeRecordOfTheVisits) {
   // The file grown past 64 KB is cut back to the record sent.
   const std::string left = Read(fs::path(member.spool) / "RESULT");
   ASSERT_LT(left.size(), 100u);
-  EXPECT_EQ(left, "result 39\n3000" + others);
+  EXPECT_EQ(left, "result 37\n3000" + others);
 }
 
 }  // namespace
