@@ -92,7 +92,7 @@ int Merge() {
     int merged = 0;
     double s = Timed(p, *order, merged, ledger);
     std::printf("   merge, %s: %zu packets (%d boards x %d results) in %.3f s "
-                "(%.1f us each; %d went in, the rest were older)\n",
+                "(%.1f us each; %d went in)\n",
                 order == &rising ? "each board's in the order made" : "shuffled",
                 order->size(), kBoards, kResults, s,
                 s * 1e6 / static_cast<double>(order->size()), merged);

@@ -19,17 +19,24 @@ class Failed(Exception):
     pass
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+def free_ports(n):
+    """n loopback ports free now, all different (each socket is held until
+    all are picked, so none is handed out twice)."""
+    sockets = [socket.socket() for _ in range(n)]
+    try:
+        for s in sockets:
+            s.bind(("127.0.0.1", 0))
+        return [s.getsockname()[1] for s in sockets]
+    finally:
+        for s in sockets:
+            s.close()
 
 
 class League:
     def __init__(self, binary, source, slow=None):
         self.bin, self.src = binary, source
         self.root = tempfile.mkdtemp(prefix="vantrel-league-")
-        self.port = {b: free_port() for b in ADDRESS}
+        self.port = dict(zip(ADDRESS, free_ports(len(ADDRESS))))
         self.binkd = {}
         self.tmux = ["tmux", "-L", "vantrel-league-%d" % os.getpid(), "-f", "/dev/null"]
         lines = []
