@@ -92,10 +92,8 @@ std::string Sgr(const char* code) { return std::string(1, kEsc) + code; }
 std::string MadeAt(int64_t time) {
   if (time <= 0) return "No league table has come in yet";
   std::time_t t = static_cast<std::time_t>(time);
-  std::tm local{};
-  localtime_r(&t, &local);
   char text[40];
-  std::strftime(text, sizeof text, "%m-%d-%Y at %H:%M", &local);
+  std::strftime(text, sizeof text, "%m-%d-%Y at %H:%M", std::localtime(&t));
   return std::string("League table of ") + text;
 }
 

@@ -70,9 +70,7 @@ struct Run {
   void Log(const std::string& line) {
     char stamp[32];
     std::time_t now = static_cast<std::time_t>(CalendarSeconds());
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
     std::string error;
     AppendSpoolFile(config.log, std::string(stamp) + " " + line + "\n", error);
   }
