@@ -14,6 +14,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/session/vantrel.h"
 #include "tests/test_support.h"
+#include "vokrina/setup.h"
 #include "vokrina/vokrina.h"
 
 namespace {
@@ -160,6 +161,43 @@ TEST_F(LeagueGameEnd, TheBulletinsAreWrittenUnderTheirSettingsNames) {
   EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 14);
   EXPECT_NE(ReadFile("TOPLG.ANS").find("\x1b[1;31;40m"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "LEAGUE.BLT"));
+}
+
+}  // namespace
+
+namespace {
+
+class LeagueSample : public DoorTest {};
+
+TEST_F(LeagueSample, TheSampleSectionChangesNothingUntilItIsUncommented) {
+  const std::string sample = VokrinaProgram().settingsText;
+  ASSERT_NE(sample.find("\r\n[league]\r\n"), std::string::npos);
+  WriteFile("VOKRINA.INI", sample);
+  vantrel::Settings quiet = vantrel::ReadSettings(kGameSettings);
+  EXPECT_FALSE(vantrel::LeagueSet(quiet));
+  EXPECT_TRUE(quiet.Problems().empty());
+
+  // Every "# key = value" of the section made a setting.
+  std::string uncommented = sample.substr(0, sample.find("[league]"));
+  std::string rest = sample.substr(sample.find("[league]"));
+  size_t at = 0;
+  while (at < rest.size()) {
+    size_t end = rest.find("\r\n", at);
+    std::string line = rest.substr(at, end - at);
+    if (line.rfind("# ", 0) == 0 && line.find(" = ") != std::string::npos)
+      line = line.substr(2);
+    uncommented += line + "\r\n";
+    at = end + 2;
+  }
+  WriteFile("VOKRINA.INI", uncommented);
+  vantrel::Settings set = vantrel::ReadSettings(kGameSettings);
+  EXPECT_TRUE(vantrel::LeagueSet(set));
+  EXPECT_TRUE(set.Problems().empty());
+  for (const char* key : {"league", "address", "coordinator", "outbound", "inbound",
+                          "members", "key", "board", "bulletin", "ansi_bulletin", "spool",
+                          "log"})
+    EXPECT_TRUE(set.Has("league", key)) << key;
+  EXPECT_EQ(set.Text("league", "bulletin"), "LEAGUE.BLT");
 }
 
 }  // namespace
