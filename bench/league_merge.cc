@@ -42,8 +42,9 @@ struct Packets {
 std::string Standings(int board, int n) {
   std::string payload;
   for (int p = 0; p < 10; ++p)
-    payload += std::to_string(10 * (n + ((board * 31 + p * 17) % 50))) + "\tPlayer " +
-               std::to_string(board) + "-" + std::to_string(p) + "\n";
+    payload += std::to_string(10 * (n + ((board * 31 + p * 17) % 50))) +
+               "\tPlayer " + std::to_string(board) + "-" + std::to_string(p) +
+               "\n";
   return payload;
 }
 
@@ -54,21 +55,24 @@ Packets Make() {
   for (int b = 0; b < kBoards; ++b) {
     league::KeyPair keys = league::MakeKeyPair();
     league::Address a{2, 250, b + 1, 0};
-    out.role.members.push_back({a, keys.publicKey, "Board " + std::to_string(b)});
-    out.members += league::AddressText(a) + " " + league::KeyText(keys.publicKey) +
-                   " Board " + std::to_string(b) + "\n";
+    out.role.members.push_back(
+        {a, keys.publicKey, "Board " + std::to_string(b)});
+    out.members += league::AddressText(a) + " " +
+                   league::KeyText(keys.publicKey) + " Board " +
+                   std::to_string(b) + "\n";
     for (int n = 1; n <= kResults; ++n)
-      out.bytes.push_back(league::EncodePacket(
-          {"BENCH", a, league::Kind::Result, n, 1767225600 + n, Standings(b, n)},
-          keys.secretKey));
+      out.bytes.push_back(
+          league::EncodePacket({"BENCH", a, league::Kind::Result, n,
+                                1767225600 + n, Standings(b, n)},
+                               keys.secretKey));
   }
   std::shuffle(out.bytes.begin(), out.bytes.end(), std::mt19937(1));
   return out;
 }
 
 // Merges the packets in the given order: the time, and how many went in.
-double Timed(const Packets& p, const std::vector<std::string>& order, int& merged,
-             league::Ledger& ledger) {
+double Timed(const Packets& p, const std::vector<std::string>& order,
+             int& merged, league::Ledger& ledger) {
   auto start = Clock::now();
   merged = 0;
   for (const std::string& bytes : order)
@@ -81,27 +85,29 @@ int Merge() {
   // Each board's packets in the order it made them: every one goes in, so
   // every signature is checked (the most work a merge can have).
   std::vector<std::string> rising = p.bytes;
-  std::stable_sort(rising.begin(), rising.end(), [](const std::string& a, const std::string& b) {
-    league::Decoded da, db;
-    league::DecodePacket(a, da);
-    league::DecodePacket(b, db);
-    return da.packet.sequence < db.packet.sequence;
-  });
+  std::stable_sort(rising.begin(), rising.end(),
+                   [](const std::string& a, const std::string& b) {
+                     league::Decoded da, db;
+                     league::DecodePacket(a, da);
+                     league::DecodePacket(b, db);
+                     return da.packet.sequence < db.packet.sequence;
+                   });
   for (const auto* order : {&p.bytes, &rising}) {
     league::Ledger ledger;
     int merged = 0;
     double s = Timed(p, *order, merged, ledger);
-    std::printf("   merge, %s: %zu packets (%d boards x %d results) in %.3f s "
-                "(%.1f us each; %d went in)\n",
-                order == &rising ? "each board's in the order made" : "shuffled",
-                order->size(), kBoards, kResults, s,
-                s * 1e6 / static_cast<double>(order->size()), merged);
+    std::printf(
+        "   merge, %s: %zu packets (%d boards x %d results) in %.3f s "
+        "(%.1f us each; %d went in)\n",
+        order == &rising ? "each board's in the order made" : "shuffled",
+        order->size(), kBoards, kResults, s,
+        s * 1e6 / static_cast<double>(order->size()), merged);
     if (order != &rising) continue;
     auto start = Clock::now();
     std::vector<vantrel::LeagueNews> results;
     for (const auto& [key, packet] : ledger)
-      results.push_back({league::AddressText(packet.board), "Board", packet.sequence,
-                         packet.time, packet.payload});
+      results.push_back({league::AddressText(packet.board), "Board",
+                         packet.sequence, packet.time, packet.payload});
     std::string table = TablePayload(results);
     std::printf("   table: the top ten of %zu boards' results in %.3f ms\n",
                 results.size(), Seconds(start) * 1e3);
@@ -158,10 +164,11 @@ int GameEnd(const std::string& dir) {
   double added = after / rounds;
   alone /= rounds;
   local /= rounds;
-  std::printf("   game end: the league adds %.1f us right after the local top ten "
-              "(%.1f us on a quiet disk); the local top ten itself takes %.1f us; "
-              "mean of %d\n",
-              added * 1e6, alone * 1e6, local * 1e6, rounds);
+  std::printf(
+      "   game end: the league adds %.1f us right after the local top ten "
+      "(%.1f us on a quiet disk); the local top ten itself takes %.1f us; "
+      "mean of %d\n",
+      added * 1e6, alone * 1e6, local * 1e6, rounds);
   return 0;
 }
 

@@ -34,7 +34,8 @@ std::vector<std::string> Fields(const std::string& line) {
   size_t at = 0;
   for (;;) {
     size_t tab = line.find('\t', at);
-    fields.push_back(line.substr(at, tab == std::string::npos ? tab : tab - at));
+    fields.push_back(
+        line.substr(at, tab == std::string::npos ? tab : tab - at));
     if (tab == std::string::npos) return fields;
     at = tab + 1;
   }
@@ -63,10 +64,11 @@ std::vector<std::string> Lines(const std::string& text) {
 // Best first; equal scores in name order, so any order of the boards'
 // results gives one table.
 void Rank(std::vector<LeagueRow>& rows) {
-  std::sort(rows.begin(), rows.end(), [](const LeagueRow& a, const LeagueRow& b) {
-    return std::make_tuple(-int64_t{a.score}, a.player, a.board) <
-           std::make_tuple(-int64_t{b.score}, b.player, b.board);
-  });
+  std::sort(rows.begin(), rows.end(),
+            [](const LeagueRow& a, const LeagueRow& b) {
+              return std::make_tuple(-int64_t{a.score}, a.player, a.board) <
+                     std::make_tuple(-int64_t{b.score}, b.player, b.board);
+            });
   if (rows.size() > 10) rows.resize(10);
 }
 
@@ -77,14 +79,17 @@ std::string Centred(const std::string& text) {
 
 std::string Padded(std::string text, size_t column) {
   // text starts in column 1; the next character goes to column.
-  if (text.size() + 1 < column) text.resize(column - 1, ' ');
-  else text += ' ';
+  if (text.size() + 1 < column)
+    text.resize(column - 1, ' ');
+  else
+    text += ' ';
   return text;
 }
 
 std::string RightAligned(int32_t score) {
   std::string digits = std::to_string(score);
-  return digits.size() >= 10 ? digits : std::string(10 - digits.size(), ' ') + digits;
+  return digits.size() >= 10 ? digits
+                             : std::string(10 - digits.size(), ' ') + digits;
 }
 
 std::string Sgr(const char* code) { return std::string(1, kEsc) + code; }
@@ -127,7 +132,8 @@ std::string TablePayload(const std::vector<LeagueNews>& results) {
   Rank(rows);
   std::string payload;
   for (const LeagueRow& r : rows)
-    payload += std::to_string(r.score) + "\t" + r.board + "\t" + r.player + "\n";
+    payload +=
+        std::to_string(r.score) + "\t" + r.board + "\t" + r.player + "\n";
   return payload;
 }
 
@@ -206,8 +212,10 @@ void ShowLeagueTopTen(const Settings& settings) {
   if (!LeagueSet(settings)) return;
   At(LocLeague);
   std::optional<LeagueNews> table = LeagueTable(settings);
-  std::vector<LeagueRow> rows = table ? TableRows(table->payload) : std::vector<LeagueRow>{};
-  std::vector<std::string> lines = LeagueBulletin(rows, table ? table->time : 0, false);
+  std::vector<LeagueRow> rows =
+      table ? TableRows(table->payload) : std::vector<LeagueRow>{};
+  std::vector<std::string> lines =
+      LeagueBulletin(rows, table ? table->time : 0, false);
   Clear();
   static const int kColours[14] = {15, 10, 14, 12, 11, 11, 11,
                                    11, 11, 11, 11, 11, 11, 14};

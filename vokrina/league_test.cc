@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/league/ledger.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/session/vantrel.h"
-#include "tests/test_support.h"
 #include "vokrina/setup.h"
 #include "vokrina/vokrina.h"
 
@@ -28,10 +28,11 @@ LeagueNews From(const std::string& boardName, const std::string& payload) {
 TEST(LeagueTable, RanksEveryBoardsPlayersAsTextOnly) {
   std::vector<LeagueNews> results = {
       From("Alpha BBS", "120\tJoe\n40\tAnn\n"),
-      From("Beta\x1b[5m BBS", "120\tAmy\n90\tEve\x1b[2J\x07\n"
-                              "x\tNot a score\n-5\tNegative\n0\tZero\n"
-                              "50\n"
-                              "70\tA name far longer than the bulletin has any room for\n"),
+      From("Beta\x1b[5m BBS",
+           "120\tAmy\n90\tEve\x1b[2J\x07\n"
+           "x\tNot a score\n-5\tNegative\n0\tZero\n"
+           "50\n"
+           "70\tA name far longer than the bulletin has any room for\n"),
       From("Gamma", ""),
   };
   EXPECT_EQ(TablePayload(results),
@@ -81,8 +82,8 @@ TEST(LeagueBulletin, PlainAndAnsiLines) {
   EXPECT_EQ(plain[0], std::string(29, ' ') + "VOKRINA League Top Ten");
   EXPECT_EQ(plain[1], std::string(24, ' ') + "No league table has come in yet");
   EXPECT_EQ(plain[2], std::string(79, '='));
-  EXPECT_EQ(plain[3], "           1. Bob Beta" + std::string(22, ' ') + "Beta BBS" +
-                          std::string(14, ' ') + "       120");
+  EXPECT_EQ(plain[3], "           1. Bob Beta" + std::string(22, ' ') +
+                          "Beta BBS" + std::string(14, ' ') + "       120");
   EXPECT_EQ(plain[4].substr(0, 25), "           2. Alice Alpha");
   EXPECT_EQ(plain[4].size(), 76u);
   EXPECT_EQ(plain[5], "           3.");
@@ -97,10 +98,11 @@ class LeagueGameEnd : public DoorTest {
  protected:
   LeagueGameEnd() {
     WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
-    WriteFile("DOOR.SYS",
-              CrLfLines({"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N",
-                         "JOHN SMITH", "TOWN", "", "", "PW", "100", "5",
-                         "01/02/94", "3600", "60", "GR"}));
+    WriteFile(
+        "DOOR.SYS",
+        CrLfLines({"COM1:", "38400", "8",          "1",    "38400", "Y", "N",
+                   "N",     "N",     "JOHN SMITH", "TOWN", "",      "",  "PW",
+                   "100",   "5",     "01/02/94",   "3600", "60",    "GR"}));
     host.commandTail = "DOOR.CFG";
     Session.DoorTitle = "VOKRINA";
     Session.DoorName = "VOKRINA";
@@ -114,8 +116,9 @@ class LeagueGameEnd : public DoorTest {
   // The coordinator's table as this board merged it.
   void Table(const std::string& payload) {
     league::Ledger ledger;
-    league::Packet p{"TESTLEAGUE", *league::ParseAddress("2:250/1"),
-                     league::Kind::Table, 5, 1767225600, payload};
+    league::Packet p{"TESTLEAGUE",        *league::ParseAddress("2:250/1"),
+                     league::Kind::Table, 5,
+                     1767225600,          payload};
     ASSERT_EQ(league::MergeOwn(ledger, p), league::Refusal::None);
     std::filesystem::create_directory(dir / "LEAGUE");
     WriteFile("LEAGUE/LEDGER", league::LedgerText(ledger));
@@ -193,9 +196,9 @@ TEST_F(LeagueSample, TheSampleSectionChangesNothingUntilItIsUncommented) {
   vantrel::Settings set = vantrel::ReadSettings(kGameSettings);
   EXPECT_TRUE(vantrel::LeagueSet(set));
   EXPECT_TRUE(set.Problems().empty());
-  for (const char* key : {"league", "address", "coordinator", "outbound", "inbound",
-                          "members", "key", "board", "bulletin", "ansi_bulletin", "spool",
-                          "log"})
+  for (const char* key :
+       {"league", "address", "coordinator", "outbound", "inbound", "members",
+        "key", "board", "bulletin", "ansi_bulletin", "spool", "log"})
     EXPECT_TRUE(set.Has("league", key)) << key;
   EXPECT_EQ(set.Text("league", "bulletin"), "LEAGUE.BLT");
 }

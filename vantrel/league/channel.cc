@@ -70,7 +70,8 @@ struct Run {
   void Log(const std::string& line) {
     char stamp[32];
     std::time_t now = static_cast<std::time_t>(CalendarSeconds());
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S",
+                  std::localtime(&now));
     std::string error;
     AppendSpoolFile(config.log, std::string(stamp) + " " + line + "\n", error);
   }
@@ -86,7 +87,8 @@ struct Run {
     if (config.league.empty())
       return Problem("no league is set (" + where + "league = NAME)");
     if (!PlainName(config.league))
-      return Problem(where + "league = " + Shown(config.league) + ": not a plain name");
+      return Problem(where + "league = " + Shown(config.league) +
+                     ": not a plain name");
     auto self = ParseAddress(config.address);
     if (!self)
       return Problem(where + "address = " + Shown(config.address) +
@@ -98,10 +100,12 @@ struct Run {
     if (needOutbound && config.outbound.empty())
       return Problem(where + "outbound = DIR is not set");
     if (needOutbound && !IsDirectoryPath(config.outbound))
-      return Problem("the outbound " + Shown(config.outbound) + " is not a directory");
+      return Problem("the outbound " + Shown(config.outbound) +
+                     " is not a directory");
     if (needInbound && config.inbound.empty())
       return Problem(where + "inbound = DIR is not set");
-    if (config.members.empty()) return Problem(where + "members = FILE is not set");
+    if (config.members.empty())
+      return Problem(where + "members = FILE is not set");
     std::string text, error;
     bool tooLong = false;
     if (!ReadSpoolFile(config.members, 1u << 20, text, tooLong, error))
@@ -122,23 +126,28 @@ struct Run {
     std::string text;
     bool tooLong = false;
     if (PathExists(SpoolPath("LEDGER"))) {
-      if (!ReadSpoolFile(SpoolPath("LEDGER"), kLedgerLimit, text, tooLong, error))
+      if (!ReadSpoolFile(SpoolPath("LEDGER"), kLedgerLimit, text, tooLong,
+                         error))
         return Problem(error);
       if (!ParseLedger(text, ledger))
-        return Problem(SpoolPath("LEDGER") + " is damaged (move it away to start afresh)");
+        return Problem(SpoolPath("LEDGER") +
+                       " is damaged (move it away to start afresh)");
     }
     if (PathExists(SpoolPath("SEQ"))) {
-      if (!ReadSpoolFile(SpoolPath("SEQ"), 64, text, tooLong, error)) return Problem(error);
-      lastSequence = static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10));
+      if (!ReadSpoolFile(SpoolPath("SEQ"), 64, text, tooLong, error))
+        return Problem(error);
+      lastSequence =
+          static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10));
     }
     return true;
   }
 
   bool SaveState() {
     std::string error;
-    if (!ReplaceSpoolFile(SpoolPath("LEDGER"), LedgerText(ledger), 0644, error) ||
-        !ReplaceSpoolFile(SpoolPath("SEQ"), std::to_string(lastSequence) + "\n", 0644,
-                          error))
+    if (!ReplaceSpoolFile(SpoolPath("LEDGER"), LedgerText(ledger), 0644,
+                          error) ||
+        !ReplaceSpoolFile(SpoolPath("SEQ"), std::to_string(lastSequence) + "\n",
+                          0644, error))
       return Problem(error);
     return true;
   }
@@ -155,15 +164,18 @@ struct Run {
     std::string error, text;
     bool tooLong = false;
     if (!OpenToOthers(config.key, open, error))
-      return Problem("the secret key: " + error + " (make one with --league-keygen)");
+      return Problem("the secret key: " + error +
+                     " (make one with --league-keygen)");
     if (open)
-      return Problem(config.key + " may be read by others: chmod 600 " + config.key);
+      return Problem(config.key + " may be read by others: chmod 600 " +
+                     config.key);
     if (!ReadSpoolFile(config.key, kSmallFile, text, tooLong, error))
       return Problem("the secret key: " + error);
     size_t at = 0;
     while (at < text.size()) {
       size_t end = text.find('\n', at);
-      std::string line = text.substr(at, end == std::string::npos ? end : end - at);
+      std::string line =
+          text.substr(at, end == std::string::npos ? end : end - at);
       at = end == std::string::npos ? text.size() : end + 1;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.empty() || line[0] == '#') continue;
@@ -180,7 +192,8 @@ struct Run {
 
   News NewsOf(const Packet& p) const {
     const Member* m = FindMember(role.members, p.board);
-    return {AddressText(p.board), m ? m->name : "", p.sequence, p.time, p.payload};
+    return {AddressText(p.board), m ? m->name : "", p.sequence, p.time,
+            p.payload};
   }
 
   // The newest complete record of the RESULT file the visits append to;
@@ -195,7 +208,8 @@ struct Run {
     size_t at = 0;
     while (at < text.size()) {
       size_t end = text.find('\n', at);
-      if (end == std::string::npos || text.compare(at, 7, "result ") != 0) break;
+      if (end == std::string::npos || text.compare(at, 7, "result ") != 0)
+        break;
       int64_t size = 0;
       const std::string number = text.substr(at + 7, end - at - 7);
       if (number.empty() || number.size() > 9 ||
@@ -208,17 +222,19 @@ struct Run {
       at = end + 1 + static_cast<size_t>(size);
     }
     if (found && text.size() > kSmallFile)
-      ReplaceSpoolFile(SpoolPath("RESULT"),
-                       "result " + std::to_string(payload.size()) + "\n" + payload, 0644,
-                       error);
+      ReplaceSpoolFile(
+          SpoolPath("RESULT"),
+          "result " + std::to_string(payload.size()) + "\n" + payload, 0644,
+          error);
     return found;
   }
 
   // --- The outbound ---------------------------------------------------
 
   std::string QueueDir(const Address& to) const {
-    return SpoolPath("OUT/" + std::to_string(to.zone) + "." + std::to_string(to.net) +
-                     "." + std::to_string(to.node) + "." + std::to_string(to.point));
+    return SpoolPath("OUT/" + std::to_string(to.zone) + "." +
+                     std::to_string(to.net) + "." + std::to_string(to.node) +
+                     "." + std::to_string(to.point));
   }
 
   OutboundPlace Place(const Address& to) const {
@@ -238,10 +254,12 @@ struct Run {
       size_t at = 0;
       while (at < text.size()) {
         size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end == std::string::npos ? end : end - at);
+        std::string line =
+            text.substr(at, end == std::string::npos ? end : end - at);
         at = end == std::string::npos ? text.size() : end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && (line[0] == '^' || line[0] == '#' || line[0] == '~'))
+        if (!line.empty() &&
+            (line[0] == '^' || line[0] == '#' || line[0] == '~'))
           line.erase(0, 1);
         paths.push_back(line);
       }
@@ -265,11 +283,13 @@ struct Run {
     // Eight-point-three names, for mailers that want them; the number
     // and board make them differ.
     uint32_t hash = 2166136261u;
-    for (char c : AddressText(p.board) + KindText(p.kind) + std::to_string(p.sequence))
+    for (char c :
+         AddressText(p.board) + KindText(p.kind) + std::to_string(p.sequence))
       hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     char name[16];
     std::snprintf(name, sizeof name, "%08x.vkl", hash);
-    if (!ReplaceSpoolFile(Join(dir, name), bytes, 0644, error)) return Problem(error);
+    if (!ReplaceSpoolFile(Join(dir, name), bytes, 0644, error))
+      return Problem(error);
     return true;
   }
 
@@ -283,8 +303,8 @@ struct Run {
     for (const std::string& node : nodes) {
       int zone, net, number, point;
       char tail;
-      if (std::sscanf(node.c_str(), "%d.%d.%d.%d%c", &zone, &net, &number, &point,
-                      &tail) != 4)
+      if (std::sscanf(node.c_str(), "%d.%d.%d.%d%c", &zone, &net, &number,
+                      &point, &tail) != 4)
         continue;
       Attach(Address{zone, net, number, point}, Join(SpoolPath("OUT"), node));
     }
@@ -324,8 +344,8 @@ struct Run {
     if (AppendSpoolFile(flow, lines, error)) {
       out += "league: " + std::to_string(waiting.size()) + " packet(s) for " +
              AddressText(to) + " in " + flow + "\n";
-      Log("attached " + std::to_string(waiting.size()) + " for " + AddressText(to) +
-          " in " + flow);
+      Log("attached " + std::to_string(waiting.size()) + " for " +
+          AddressText(to) + " in " + flow);
     } else {
       Problem(error);
     }
@@ -336,7 +356,8 @@ struct Run {
 
   bool Own(Kind kind, const std::string& payload, const std::string& key,
            Packet& p, std::string& bytes) {
-    p = {config.league, role.self, kind, NextSequence(), CalendarSeconds(), payload};
+    p = {config.league,  role.self,         kind,
+         NextSequence(), CalendarSeconds(), payload};
     bytes = EncodePacket(p, key);
     p.payload = Clean(payload);
     return MergeOwn(ledger, p) == Refusal::None;
@@ -362,7 +383,8 @@ struct Run {
     if (key.empty() && !SecretKey(key)) return false;
     Packet p;
     std::string bytes;
-    if (!Own(Kind::Table, payload, key, p, bytes)) return Problem("the table did not go in");
+    if (!Own(Kind::Table, payload, key, p, bytes))
+      return Problem("the table did not go in");
     for (const Member& m : role.members)
       if (m.address != role.self && !Queue(m.address, p, bytes)) return false;
     Log("table " + std::to_string(p.sequence) + " for " +
@@ -414,13 +436,16 @@ int KeyGen(const Config& config, std::string& out, std::string& err) {
   Run run{config, out, err};
   auto self = ParseAddress(config.address);
   if (!self) {
-    run.Problem(config.settingsName + " [league] address = " + Shown(config.address) +
+    run.Problem(config.settingsName +
+                " [league] address = " + Shown(config.address) +
                 ": not an address like 2:250/1 (the public line names it)");
     return 1;
   }
-  const std::string name = config.board.empty() ? AddressText(*self) : Clean(config.board);
+  const std::string name =
+      config.board.empty() ? AddressText(*self) : Clean(config.board);
   if (PathExists(config.key)) {
-    run.Problem(config.key + " is there already: a board keeps its key (move it "
+    run.Problem(config.key +
+                " is there already: a board keeps its key (move it "
                 "away first to make a new one)");
     return 1;
   }
@@ -431,7 +456,8 @@ int KeyGen(const Config& config, std::string& out, std::string& err) {
   std::string error;
   if (!CreateSpoolFile(config.key,
                        "# the league key of " + AddressText(*self) +
-                           ": secret, mode 0600\n" + KeyText(keys.secretKey) + "\n",
+                           ": secret, mode 0600\n" + KeyText(keys.secretKey) +
+                           "\n",
                        0600, exists, error)) {
     run.Problem(error);
     return 1;
@@ -457,13 +483,17 @@ int SendOut(const Config& config, const Hooks& hooks, std::string& out,
   std::string payload, key;
   bool waiting = run.NewestResult(payload);
   auto own = run.ledger.find({run.role.self, Kind::Result});
-  if (waiting && (own == run.ledger.end() || own->second.payload != Clean(payload))) {
+  if (waiting &&
+      (own == run.ledger.end() || own->second.payload != Clean(payload))) {
     if (!run.SecretKey(key)) return 1;
     Packet p;
     std::string bytes;
-    if (!run.Own(Kind::Result, payload, key, p, bytes)) return run.Problem("no result"), 1;
-    if (bytes.size() > kMaxPacket) return run.Problem("the result is over 64 KB"), 1;
-    if (!run.role.Coordinating() && !run.Queue(run.role.coordinator, p, bytes)) return 1;
+    if (!run.Own(Kind::Result, payload, key, p, bytes))
+      return run.Problem("no result"), 1;
+    if (bytes.size() > kMaxPacket)
+      return run.Problem("the result is over 64 KB"), 1;
+    if (!run.role.Coordinating() && !run.Queue(run.role.coordinator, p, bytes))
+      return 1;
     run.Log("result " + std::to_string(p.sequence));
   }
   bool ok = true;
@@ -487,9 +517,11 @@ int TakeIn(const Config& config, const Hooks& hooks,
   std::vector<std::string> paths = files;
   if (files.empty()) {
     std::vector<std::string> names;
-    if (!ListSpoolDirectory(config.inbound, names, error)) return run.Problem(error), 1;
+    if (!ListSpoolDirectory(config.inbound, names, error))
+      return run.Problem(error), 1;
     for (const std::string& name : names)
-      if (EndsWithPacketSuffix(name) && IsRegularFilePath(Join(config.inbound, name)))
+      if (EndsWithPacketSuffix(name) &&
+          IsRegularFilePath(Join(config.inbound, name)))
         paths.push_back(Join(config.inbound, name));
   }
   int code = 0, merged = 0;
@@ -517,9 +549,9 @@ int TakeIn(const Config& config, const Hooks& hooks,
       if (refusal == Refusal::None) {
         ++merged;
         RemoveSpoolFile(path, error);
-        const std::string line = "merged " + Shown(BaseOf(path)) + ": " + KindText(p.kind) +
-                                 " " + std::to_string(p.sequence) + " of " +
-                                 AddressText(p.board);
+        const std::string line =
+            "merged " + Shown(BaseOf(path)) + ": " + KindText(p.kind) + " " +
+            std::to_string(p.sequence) + " of " + AddressText(p.board);
         out += "league: " + line + "\n";
         run.Log(line);
         if (p.kind == Kind::Table) {
@@ -531,8 +563,9 @@ int TakeIn(const Config& config, const Hooks& hooks,
     }
     if (why.empty()) why = RefusalText(refusal);
     std::string aside = run.PutAside(path);
-    const std::string line = "refused " + Shown(path) + ": " + why +
-                             (aside.empty() ? "" : " (now " + Shown(aside) + ")");
+    const std::string line =
+        "refused " + Shown(path) + ": " + why +
+        (aside.empty() ? "" : " (now " + Shown(aside) + ")");
     err += "league: " + line + "\n";
     run.Log(line);
   }
@@ -540,7 +573,8 @@ int TakeIn(const Config& config, const Hooks& hooks,
   if (run.role.Coordinating() && merged > 0) ok = run.NewTable(hooks, "");
   if (!run.SaveState()) return 1;
   if (newTable) ok = run.Publish(hooks, *newTable) && ok;
-  if (run.role.Coordinating() && IsDirectoryPath(config.outbound)) run.AttachAll();
+  if (run.role.Coordinating() && IsDirectoryPath(config.outbound))
+    run.AttachAll();
   return ok ? code : 1;
 }
 
@@ -549,7 +583,8 @@ int TakeIn(const Config& config, const Hooks& hooks,
 // --league-out's read take: no rename, nothing synced, so a game's end
 // waits for no directory update. The newest complete record is the one
 // sent.
-bool Record(const Config& config, const std::string& payload, std::string& error) {
+bool Record(const Config& config, const std::string& payload,
+            std::string& error) {
   if (!MakeDirectoryPath(config.spool, error)) return false;
   SpoolLock lock(Join(config.spool, "RESULT.LCK"));
   if (!lock.Held()) {
@@ -557,8 +592,9 @@ bool Record(const Config& config, const std::string& payload, std::string& error
     return false;
   }
   const std::string clean = Clean(payload);
-  return AppendSpoolFile(Join(config.spool, "RESULT"),
-                         "result " + std::to_string(clean.size()) + "\n" + clean, error);
+  return AppendSpoolFile(
+      Join(config.spool, "RESULT"),
+      "result " + std::to_string(clean.size()) + "\n" + clean, error);
 }
 
 std::optional<News> NewestTable(const Config& config) {
@@ -567,7 +603,8 @@ std::optional<News> NewestTable(const Config& config) {
   std::string text, error;
   bool tooLong = false;
   Ledger ledger;
-  if (!ReadSpoolFile(Join(config.spool, "LEDGER"), kLedgerLimit, text, tooLong, error) ||
+  if (!ReadSpoolFile(Join(config.spool, "LEDGER"), kLedgerLimit, text, tooLong,
+                     error) ||
       !ParseLedger(text, ledger))
     return std::nullopt;
   auto it = ledger.find({*coordinator, Kind::Table});

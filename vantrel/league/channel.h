@@ -24,16 +24,16 @@ namespace league {
 
 // The [league] settings, as the door's settings file gives them.
 struct Config {
-  std::string league;       // the league's name; "" no league
-  std::string address;      // this board, ZONE:NET/NODE
-  std::string coordinator;  // the board that merges
-  std::string outbound;     // the mailer's outbound directory
-  std::string inbound;      // the mailer's (secure) inbound
-  std::string members;      // the members file
-  std::string key = "LEAGUE.KEY";    // this board's secret key
-  std::string board;        // this board's name for the public line
-  std::string spool = "LEAGUE";      // the channel's own state
-  std::string log = "LEAGUE.LOG";    // what in and out did
+  std::string league;              // the league's name; "" no league
+  std::string address;             // this board, ZONE:NET/NODE
+  std::string coordinator;         // the board that merges
+  std::string outbound;            // the mailer's outbound directory
+  std::string inbound;             // the mailer's (secure) inbound
+  std::string members;             // the members file
+  std::string key = "LEAGUE.KEY";  // this board's secret key
+  std::string board;               // this board's name for the public line
+  std::string spool = "LEAGUE";    // the channel's own state
+  std::string log = "LEAGUE.LOG";  // what in and out did
   std::string settingsName = "the settings file";  // for messages
 };
 
@@ -63,7 +63,8 @@ int TakeIn(const Config& config, const Hooks& hooks,
 
 // In a visit: the board's newest result for the next out (one waiting is
 // replaced). False with error when the spool cannot be written.
-bool Record(const Config& config, const std::string& payload, std::string& error);
+bool Record(const Config& config, const std::string& payload,
+            std::string& error);
 // In a visit: the newest table merged (nullopt before the first).
 std::optional<News> NewestTable(const Config& config);
 

@@ -33,15 +33,17 @@ void Write(const fs::path& p, const std::string& bytes) {
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
   if (!fs::exists(dir)) return names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(dir))
+    names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
 
 struct ChannelTest : ::testing::Test {
-  fs::path root = fs::temp_directory_path() /
-                  ("vantrel-channel-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path root =
+      fs::temp_directory_path() /
+      ("vantrel-channel-" + std::to_string(::getpid()) + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
   Config hub = Board("hub", "2:250/1"), member = Board("alpha", "2:250/2");
   std::vector<std::vector<News>> tablesAsked;
   std::vector<News> published;
@@ -115,7 +117,8 @@ struct ChannelTest : ::testing::Test {
   }
 
   // What the member sends, delivered to the hub's inbound by the mailer.
-  std::string Deliver(const Config& from, const std::string& base, const Config& to) {
+  std::string Deliver(const Config& from, const std::string& base,
+                      const Config& to) {
     std::vector<std::string> files = Flow(from, base);
     EXPECT_FALSE(files.empty());
     fs::path target = fs::path(to.inbound) / fs::path(files.back()).filename();
@@ -133,7 +136,8 @@ TEST_F(ChannelTest, KeyGenMakesAPrivateKeyOnce) {
   std::string line = out.substr(out.rfind('\n', out.size() - 2) + 1);
   ASSERT_EQ(line.rfind("2:250/2 ", 0), 0u) << out;
   EXPECT_EQ(line.substr(line.size() - 11), " alpha BBS\n");
-  EXPECT_EQ(KeyFromText(line.substr(8, 44), kPublicKeySize).size(), kPublicKeySize);
+  EXPECT_EQ(KeyFromText(line.substr(8, 44), kPublicKeySize).size(),
+            kPublicKeySize);
 
   const std::string key = Read(member.key);
   out.clear();
@@ -149,7 +153,8 @@ TEST_F(ChannelTest, ASecretKeyOthersCanReadIsRefused) {
   ::chmod(member.key.c_str(), 0640);
   std::string said;
   EXPECT_EQ(Out(member, &said), 1);
-  EXPECT_NE(said.find("may be read by others: chmod 600"), std::string::npos) << said;
+  EXPECT_NE(said.find("may be read by others: chmod 600"), std::string::npos)
+      << said;
   EXPECT_FALSE(fs::exists(fs::path(member.outbound) / "00fa0001.flo"));
 }
 
@@ -166,7 +171,8 @@ TEST_F(ChannelTest, SettingsThatAreMissingOrWrongAreNamed) {
        "[league] outbound = DIR is not set"},
       {"no members file", [](Config& c) { c.members += ".missing"; },
        "the members file: "},
-      {"league with a path", [](Config& c) { c.league = "../x"; }, "not a plain name"},
+      {"league with a path", [](Config& c) { c.league = "../x"; },
+       "not a plain name"},
   };
   Keys();
   for (const Case& c : cases) {
@@ -268,8 +274,10 @@ TEST_F(ChannelTest, WhatIsRefusedGoesToBadWithItsReason) {
   EXPECT_EQ(Names(in / "bad"),
             (std::vector<std::string>{"garbage.vkl", "huge.vkl", "link.vkl"}));
   const std::string log = Read(hub.log);
-  EXPECT_NE(log.find("garbage.vkl: not a league packet"), std::string::npos) << log;
-  EXPECT_NE(log.find("huge.vkl: oversized (over 64 KB)"), std::string::npos) << log;
+  EXPECT_NE(log.find("garbage.vkl: not a league packet"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("huge.vkl: oversized (over 64 KB)"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("link.vkl: not a regular file"), std::string::npos) << log;
   EXPECT_TRUE(fs::is_symlink(in / "bad" / "link.vkl"));
   EXPECT_TRUE(tablesAsked.empty());
@@ -277,9 +285,11 @@ TEST_F(ChannelTest, WhatIsRefusedGoesToBadWithItsReason) {
   // A file the hook names that is not there is an error, not a refusal; a
   // name with control bytes is logged escaped.
   Write(in / "evil\x1b[2J.vkl", "x");
-  EXPECT_EQ(In(hub, {(in / "missing.vkl").string(), (in / "evil\x1b[2J.vkl").string()},
-               &said),
-            1);
+  EXPECT_EQ(
+      In(hub,
+         {(in / "missing.vkl").string(), (in / "evil\x1b[2J.vkl").string()},
+         &said),
+      1);
   EXPECT_EQ(Read(hub.log).find('\x1b'), std::string::npos);
   EXPECT_NE(Read(hub.log).find("evil\\x1b[2J.vkl"), std::string::npos);
 }
@@ -298,7 +308,8 @@ TEST_F(ChannelTest, OutSendsTheNewestWholeRecordOfTheVisits) {
     ASSERT_TRUE(Record(member, std::to_string(i) + others, error)) << error;
   // A visit cut off in the middle of its record.
   {
-    std::ofstream(fs::path(member.spool) / "RESULT", std::ios::app) << "result 40\n99\tHal";
+    std::ofstream(fs::path(member.spool) / "RESULT", std::ios::app)
+        << "result 40\n99\tHal";
   }
   ASSERT_EQ(Out(member), 0);
   std::vector<std::string> sent = Flow(member, "00fa0001");

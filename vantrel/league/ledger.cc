@@ -35,7 +35,8 @@ Refusal Newer(const Ledger& ledger, const Packet& p) {
   if (it == ledger.end()) return Refusal::None;
   const Packet& kept = it->second;
   if (p.sequence < kept.sequence) return Refusal::Older;
-  if (p.sequence == kept.sequence && !Later(kept, p)) return Refusal::AlreadyMerged;
+  if (p.sequence == kept.sequence && !Later(kept, p))
+    return Refusal::AlreadyMerged;
   return Refusal::None;
 }
 
@@ -47,7 +48,8 @@ Refusal Place(Ledger& ledger, const Packet& p) {
 
 }  // namespace
 
-std::vector<Member> ParseMembers(const std::string& text, const std::string& fileName,
+std::vector<Member> ParseMembers(const std::string& text,
+                                 const std::string& fileName,
                                  std::vector<std::string>& problems) {
   std::vector<Member> members;
   std::istringstream in(text);
@@ -56,7 +58,8 @@ std::vector<Member> ParseMembers(const std::string& text, const std::string& fil
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string where = fileName + " line " + std::to_string(number) + ": ";
+    const std::string where =
+        fileName + " line " + std::to_string(number) + ": ";
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#' || line[first] == ';')
       continue;
@@ -66,7 +69,8 @@ std::vector<Member> ParseMembers(const std::string& text, const std::string& fil
       problems.push_back(where + "not a board address");
       continue;
     }
-    std::string key = words.size() > 1 ? KeyFromText(words[1], kPublicKeySize) : "";
+    std::string key =
+        words.size() > 1 ? KeyFromText(words[1], kPublicKeySize) : "";
     if (key.empty()) {
       problems.push_back(where + "not a public key");
       continue;
@@ -99,8 +103,9 @@ Refusal Merge(Ledger& ledger, const Role& role, const std::string& bytes,
   if (p.league != role.league) return Refusal::WrongLeague;
   const Member* member = FindMember(role.members, p.board);
   if (!member) return Refusal::NotMember;
-  bool wanted = role.Coordinating() ? p.kind == Kind::Result
-                                    : p.kind == Kind::Table && p.board == role.coordinator;
+  bool wanted = role.Coordinating()
+                    ? p.kind == Kind::Result
+                    : p.kind == Kind::Table && p.board == role.coordinator;
   if (!wanted) return Refusal::WrongKind;
   // What would change nothing is refused before the signature is checked
   // (the check is most of a merge's time): only a packet that goes in

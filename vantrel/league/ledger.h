@@ -26,7 +26,8 @@ struct Member {
 // blank lines and lines starting with # or ; left out. A line that is none
 // of these is named in problems ("MEMBERS line 3: ...") and left out; so is
 // a second line for one address.
-std::vector<Member> ParseMembers(const std::string& text, const std::string& fileName,
+std::vector<Member> ParseMembers(const std::string& text,
+                                 const std::string& fileName,
                                  std::vector<std::string>& problems);
 const Member* FindMember(const std::vector<Member>& members, const Address& a);
 

@@ -60,7 +60,9 @@ bool Whole(const std::string& text, int64_t& value) {
 
 }  // namespace
 
-const char* KindText(Kind kind) { return kind == Kind::Table ? "table" : "result"; }
+const char* KindText(Kind kind) {
+  return kind == Kind::Table ? "table" : "result";
+}
 
 const char* RefusalText(Refusal refusal) {
   for (const auto& r : kRefusals)
@@ -80,8 +82,8 @@ KeyPair MakeKeyPair() {
 
 std::string KeyText(const std::string& key) {
   Sodium();
-  std::vector<char> text(sodium_base64_ENCODED_LEN(key.size(),
-                                                   sodium_base64_VARIANT_ORIGINAL));
+  std::vector<char> text(
+      sodium_base64_ENCODED_LEN(key.size(), sodium_base64_VARIANT_ORIGINAL));
   sodium_bin2base64(text.data(), text.size(),
                     reinterpret_cast<const unsigned char*>(key.data()),
                     key.size(), sodium_base64_VARIANT_ORIGINAL);
@@ -149,11 +151,12 @@ std::string EncodePacket(const Packet& p, const std::string& secretKey) {
   bytes += "size " + std::to_string(payload.size()) + "\n\n";
   bytes += payload;
   unsigned char sig[crypto_sign_BYTES];
-  crypto_sign_detached(sig, nullptr,
-                       reinterpret_cast<const unsigned char*>(bytes.data()),
-                       bytes.size(),
-                       reinterpret_cast<const unsigned char*>(secretKey.data()));
-  bytes += "sig " + KeyText(std::string(reinterpret_cast<char*>(sig), sizeof sig)) + "\n";
+  crypto_sign_detached(
+      sig, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
+      bytes.size(), reinterpret_cast<const unsigned char*>(secretKey.data()));
+  bytes += "sig " +
+           KeyText(std::string(reinterpret_cast<char*>(sig), sizeof sig)) +
+           "\n";
   return bytes;
 }
 
@@ -170,8 +173,10 @@ Refusal DecodePacket(const std::string& bytes, Decoded& d) {
   std::string league, board, kind, seq, time, size;
   if (!HeaderLine(bytes, at, "league", league) ||
       !HeaderLine(bytes, at, "board", board) ||
-      !HeaderLine(bytes, at, "kind", kind) || !HeaderLine(bytes, at, "seq", seq) ||
-      !HeaderLine(bytes, at, "time", time) || !HeaderLine(bytes, at, "size", size))
+      !HeaderLine(bytes, at, "kind", kind) ||
+      !HeaderLine(bytes, at, "seq", seq) ||
+      !HeaderLine(bytes, at, "time", time) ||
+      !HeaderLine(bytes, at, "size", size))
     return Refusal::Damaged;
   if (at >= bytes.size() || bytes[at] != '\n') return Refusal::Damaged;
   ++at;
@@ -180,7 +185,8 @@ Refusal DecodePacket(const std::string& bytes, Decoded& d) {
   if (!Whole(seq, p.sequence) || !Whole(time, p.time) || !Whole(size, length) ||
       p.sequence == 0)
     return Refusal::Damaged;
-  if (static_cast<uint64_t>(length) > bytes.size() - at) return Refusal::Damaged;
+  if (static_cast<uint64_t>(length) > bytes.size() - at)
+    return Refusal::Damaged;
   p.payload = bytes.substr(at, static_cast<size_t>(length));
   at += static_cast<size_t>(length);
   d.signedPart = bytes.substr(0, at);
@@ -207,7 +213,8 @@ Refusal DecodePacket(const std::string& bytes, Decoded& d) {
 
 bool VerifyPacket(const Decoded& d, const std::string& publicKey) {
   Sodium();
-  if (publicKey.size() != kPublicKeySize || d.signature.size() != crypto_sign_BYTES)
+  if (publicKey.size() != kPublicKeySize ||
+      d.signature.size() != crypto_sign_BYTES)
     return false;
   return crypto_sign_verify_detached(
              reinterpret_cast<const unsigned char*>(d.signature.data()),

@@ -16,10 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (league::DecodePacket(input, d) == league::Refusal::None) {
     static const league::KeyPair keys = league::MakeKeyPair();
     league::Decoded again;
-    if (league::DecodePacket(league::EncodePacket(d.packet, keys.secretKey), again) !=
-            league::Refusal::None ||
+    if (league::DecodePacket(league::EncodePacket(d.packet, keys.secretKey),
+                             again) != league::Refusal::None ||
         again.packet.payload != d.packet.payload ||
-        again.packet.sequence != d.packet.sequence || again.packet.board != d.packet.board)
+        again.packet.sequence != d.packet.sequence ||
+        again.packet.board != d.packet.board)
       std::abort();
     if (!league::VerifyPacket(again, keys.publicKey)) std::abort();
   }

@@ -1,5 +1,7 @@
 // League packets and the merge: the round trip, every refusal, tampered
 // bytes, replays and reordering.
+#include "vantrel/league/packet.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "vantrel/league/address.h"
 #include "vantrel/league/ledger.h"
-#include "vantrel/league/packet.h"
 
 namespace league {
 namespace {
@@ -18,14 +19,15 @@ Address At(const std::string& text) { return *ParseAddress(text); }
 
 // A coordinator (2:250/1) with two members; each test signs as one of them.
 struct LeagueFixture : ::testing::Test {
-  KeyPair coordinator = MakeKeyPair(), alpha = MakeKeyPair(), beta = MakeKeyPair(),
-          stranger = MakeKeyPair();
+  KeyPair coordinator = MakeKeyPair(), alpha = MakeKeyPair(),
+          beta = MakeKeyPair(), stranger = MakeKeyPair();
   Role hub, member;
 
   LeagueFixture() {
-    std::vector<Member> members = {{At("2:250/1"), coordinator.publicKey, "Hub"},
-                                   {At("2:250/2"), alpha.publicKey, "Alpha"},
-                                   {At("2:250/3"), beta.publicKey, "Beta"}};
+    std::vector<Member> members = {
+        {At("2:250/1"), coordinator.publicKey, "Hub"},
+        {At("2:250/2"), alpha.publicKey, "Alpha"},
+        {At("2:250/3"), beta.publicKey, "Beta"}};
     hub = {"VOKRINA", At("2:250/1"), At("2:250/1"), members};
     member = {"VOKRINA", At("2:250/2"), At("2:250/1"), members};
   }
@@ -61,7 +63,9 @@ TEST_F(LeagueFixture, PacketRoundTrip) {
 
 TEST_F(LeagueFixture, PayloadGoesCleaned) {
   // What the door hands in loses what a screen or bulletin could act on.
-  Packet p = Result("2:250/2", 1, "50\t\x1b[2JEve\x07\x9b" "1m\r\n");
+  Packet p = Result("2:250/2", 1,
+                    "50\t\x1b[2JEve\x07\x9b"
+                    "1m\r\n");
   Decoded d;
   ASSERT_EQ(DecodePacket(EncodePacket(p, alpha.secretKey), d), Refusal::None);
   EXPECT_EQ(d.packet.payload, "50\t[2JEve1m\n");
@@ -98,23 +102,26 @@ TEST_F(LeagueFixture, Refusals) {
       {"oversized", huge, Refusal::Oversized},
       {"not a packet", "PK\x03\x04 a zip file", Refusal::NotPacket},
       {"empty file", "", Refusal::NotPacket},
-      {"future version",
-       "VANTREL LEAGUE 2" + good.substr(good.find('\n')), Refusal::Version},
+      {"future version", "VANTREL LEAGUE 2" + good.substr(good.find('\n')),
+       Refusal::Version},
       {"cut short", good.substr(0, good.size() / 2), Refusal::Damaged},
       {"header out of order",
        Replaced(good, "kind result\nseq 5\n", "seq 5\nkind result\n"),
        Refusal::Damaged},
-      {"size past the end", Replaced(good, "size 8", "size 800"), Refusal::Damaged},
+      {"size past the end", Replaced(good, "size 8", "size 800"),
+       Refusal::Damaged},
       {"bytes after the signature", good + "x", Refusal::Damaged},
       {"sequence zero", EncodePacket(Result("2:250/2", 0), alpha.secretKey),
        Refusal::Damaged},
       {"league name with a path", EncodePacket(badName, alpha.secretKey),
        Refusal::NotPlainText},
       {"control bytes in the payload", dirty, Refusal::NotPlainText},
-      {"other league", EncodePacket(other, alpha.secretKey), Refusal::WrongLeague},
+      {"other league", EncodePacket(other, alpha.secretKey),
+       Refusal::WrongLeague},
       {"board not a member", EncodePacket(unlisted, stranger.secretKey),
        Refusal::NotMember},
-      {"signed with another key", EncodePacket(Result("2:250/2", 5), beta.secretKey),
+      {"signed with another key",
+       EncodePacket(Result("2:250/2", 5), beta.secretKey),
        Refusal::BadSignature},
       {"payload changed after signing", tampered, Refusal::BadSignature},
       {"a table sent to the coordinator", EncodePacket(table, alpha.secretKey),
@@ -135,8 +142,9 @@ TEST_F(LeagueFixture, MembersTakeTablesFromTheCoordinatorOnly) {
   Ledger ledger;
   EXPECT_EQ(Merge(ledger, member, EncodePacket(fakeTable, beta.secretKey)),
             Refusal::WrongKind);
-  EXPECT_EQ(Merge(ledger, member, EncodePacket(Result("2:250/3", 4), beta.secretKey)),
-            Refusal::WrongKind);
+  EXPECT_EQ(
+      Merge(ledger, member, EncodePacket(Result("2:250/3", 4), beta.secretKey)),
+      Refusal::WrongKind);
   EXPECT_EQ(Merge(ledger, member, EncodePacket(table, coordinator.secretKey)),
             Refusal::None);
   EXPECT_EQ(ledger.size(), 1u);
@@ -157,8 +165,10 @@ TEST_F(LeagueFixture, EveryTamperedByteIsRefused) {
 }
 
 TEST_F(LeagueFixture, ReplayedAndOlderPacketsChangeNothing) {
-  const std::string first = EncodePacket(Result("2:250/2", 5, "10\tA\n"), alpha.secretKey);
-  const std::string second = EncodePacket(Result("2:250/2", 6, "20\tA\n"), alpha.secretKey);
+  const std::string first =
+      EncodePacket(Result("2:250/2", 5, "10\tA\n"), alpha.secretKey);
+  const std::string second =
+      EncodePacket(Result("2:250/2", 6, "20\tA\n"), alpha.secretKey);
   Ledger ledger;
   ASSERT_EQ(Merge(ledger, hub, first), Refusal::None);
   EXPECT_EQ(Merge(ledger, hub, first), Refusal::AlreadyMerged);
@@ -178,8 +188,10 @@ TEST_F(LeagueFixture, AnyOrderWithDuplicatesGivesOneLedger) {
   const char* boards[] = {"2:250/1", "2:250/2", "2:250/3"};
   for (int b = 0; b < 3; ++b)
     for (int seq = 1; seq <= 6; ++seq) {
-      std::string payload = std::to_string(seq * 10 + b) + "\tP" + std::to_string(b) + "\n";
-      packets.push_back(EncodePacket(Result(boards[b], seq, payload), keys[b]->secretKey));
+      std::string payload =
+          std::to_string(seq * 10 + b) + "\tP" + std::to_string(b) + "\n";
+      packets.push_back(
+          EncodePacket(Result(boards[b], seq, payload), keys[b]->secretKey));
       if (seq % 3 == 0) {
         Packet twin = Result(boards[b], seq, "1\tTwin\n");
         packets.push_back(EncodePacket(twin, keys[b]->secretKey));
@@ -206,10 +218,10 @@ TEST_F(LeagueFixture, AnyOrderWithDuplicatesGivesOneLedger) {
 
 TEST(LedgerText, DamagedTextIsRefused) {
   Ledger ledger;
-  for (const char* text : {"entry 2:250/2 result 1 2 50\nshort\n", "garbage\n",
-                           "entry 2:250/2 sideways 1 2 0\n\n",
-                           "entry nowhere result 1 2 0\n\n",
-                           "entry 2:250/2 result 1 2 3\nabc"})
+  for (const char* text :
+       {"entry 2:250/2 result 1 2 50\nshort\n", "garbage\n",
+        "entry 2:250/2 sideways 1 2 0\n\n", "entry nowhere result 1 2 0\n\n",
+        "entry 2:250/2 result 1 2 3\nabc"})
     EXPECT_FALSE(ParseLedger(text, ledger)) << text;
   EXPECT_TRUE(ParseLedger("", ledger));
 }
@@ -220,24 +232,33 @@ TEST(Members, LinesAndProblems) {
   std::vector<std::string> problems;
   std::vector<Member> members = ParseMembers(
       "# the league\r\n"
-      "2:250/1 " + key + " The Hub BBS\r\n"
-      "\n"
-      "; a comment\n"
-      "2:250/2 " + key + "\n"
-      "2:250/1 " + key + " Again\n"
-      "nowhere " + key + "\n"
-      "2:250/3 not-a-key\n"
-      "2:250/4 " + key + " Evil\x1b[31m\n",
+      "2:250/1 " +
+          key +
+          " The Hub BBS\r\n"
+          "\n"
+          "; a comment\n"
+          "2:250/2 " +
+          key +
+          "\n"
+          "2:250/1 " +
+          key +
+          " Again\n"
+          "nowhere " +
+          key +
+          "\n"
+          "2:250/3 not-a-key\n"
+          "2:250/4 " +
+          key + " Evil\x1b[31m\n",
       "MEMBERS", problems);
   ASSERT_EQ(members.size(), 3u);
   EXPECT_EQ(members[0].name, "The Hub BBS");
   EXPECT_EQ(members[1].name, "2:250/2");
   EXPECT_EQ(members[2].name, "Evil[31m");
   EXPECT_EQ(members[0].publicKey, a.publicKey);
-  EXPECT_EQ(problems, (std::vector<std::string>{
-                          "MEMBERS line 6: 2:250/1 is listed twice",
-                          "MEMBERS line 7: not a board address",
-                          "MEMBERS line 8: not a public key"}));
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{"MEMBERS line 6: 2:250/1 is listed twice",
+                                      "MEMBERS line 7: not a board address",
+                                      "MEMBERS line 8: not a public key"}));
 }
 
 TEST(Address, ParseAndOutbound) {
@@ -245,11 +266,12 @@ TEST(Address, ParseAndOutbound) {
     const char* text;
     bool ok;
     const char* back;
-  } cases[] = {{"2:250/1", true, "2:250/1"},     {"1:1/0", true, "1:1/0"},
-               {"2:250/1.7", true, "2:250/1.7"}, {"2:250/1@fidonet", true, "2:250/1"},
-               {"0:250/1", false, ""},           {"2:250", false, ""},
-               {"2:65536/1", false, ""},         {"2:250/1x", false, ""},
-               {"-2:250/1", false, ""},          {"", false, ""}};
+  } cases[] = {
+      {"2:250/1", true, "2:250/1"},     {"1:1/0", true, "1:1/0"},
+      {"2:250/1.7", true, "2:250/1.7"}, {"2:250/1@fidonet", true, "2:250/1"},
+      {"0:250/1", false, ""},           {"2:250", false, ""},
+      {"2:65536/1", false, ""},         {"2:250/1x", false, ""},
+      {"-2:250/1", false, ""},          {"", false, ""}};
   for (const Case& c : cases) {
     auto a = ParseAddress(c.text);
     EXPECT_EQ(a.has_value(), c.ok) << c.text;

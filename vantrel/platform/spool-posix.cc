@@ -1,6 +1,4 @@
 // Spool files on a POSIX file system (see spool.h).
-#include "vantrel/platform/spool.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+
+#include "vantrel/platform/spool.h"
 
 namespace {
 
