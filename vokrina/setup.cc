@@ -77,11 +77,17 @@ const char kSettings[] =
     "# spool = LEAGUE\r\n"
     "# log = LEAGUE.LOG\r\n";
 
+// The league's commands after the program's own.
+vantrel::Program WithLeague(vantrel::Program p) {
+  for (const vantrel::Command& c : vantrel::LeagueCommands(VokrinaLeague()))
+    p.commands.push_back(c);
+  return p;
+}
+
 }  // namespace
 
 const vantrel::Program& VokrinaProgram() {
-  static const vantrel::Program program = [] {
-    vantrel::Program p = {
+  static const vantrel::Program program = WithLeague({
       .name = "vokrina",
       .version = VOKRINA_VERSION,
       .summary = "Vokrina " VOKRINA_VERSION
@@ -108,10 +114,6 @@ const vantrel::Program& VokrinaProgram() {
                     "[--seed N]",
             .help = "make set N's QUESTn.DAT from a quiz maker's file",
             .run = ImportCommand}},
-    };
-    for (const vantrel::Command& c : vantrel::LeagueCommands(VokrinaLeague()))
-      p.commands.push_back(c);
-    return p;
-  }();
+  });
   return program;
 }
