@@ -182,7 +182,8 @@ int CheckQuestionsCommand(const std::vector<std::string>& args,
     std::vector<std::string> faults = CheckQuestionFile(name, count);
     for (const std::string& f : faults) out += f + "\n";
     if (faults.empty())
-      out += name + ": " + std::to_string(count) + " questions, no faults\n";
+      out += name + ": " + std::to_string(count) +
+             (count == 1 ? " question" : " questions") + ", no faults\n";
     faulty = faulty || !faults.empty();
   }
   return faulty ? 1 : 0;
