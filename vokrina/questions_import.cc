@@ -69,7 +69,7 @@ char LookAlike(char c) {
 std::string CodeName(char32_t c) {
   const char* digits = "0123456789ABCDEF";
   std::string hex;
-  for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+  for (int shift = c > 0xFFFFF ? 20 : c > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
     hex += digits[(c >> shift) & 15];
   return "U+" + hex;
 }
