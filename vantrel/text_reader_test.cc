@@ -1,5 +1,6 @@
 // TextReader: a file's lines exactly as ReadLines gives them, however its
 // pieces fall, and Seek back to any line's start.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,17 @@ TEST_F(TextReaderTest, LinesAsReadLinesGivesThem) {
       ASSERT_TRUE(reader.Next(line));
       EXPECT_EQ(line, lines[i]);
       reader.Seek(starts[i]);
-      ASSERT_TRUE(reader.Skip());
+      ASSERT_EQ(reader.Skip(), 1);
       EXPECT_EQ(reader.Offset(), i + 1 < starts.size()
                                      ? starts[i + 1]
                                      : reader.Offset());
+      // Many at once: as many as there are.
+      reader.Seek(starts[i]);
+      EXPECT_EQ(reader.Skip(3), static_cast<int>(std::min<size_t>(3, starts.size() - i)));
+      if (i + 3 < starts.size()) {
+        EXPECT_EQ(reader.Offset(), starts[i + 3]);
+      }
+      EXPECT_EQ(reader.Skip(2), static_cast<int>(std::min<size_t>(2, starts.size() - std::min(starts.size(), i + 3))));
     }
   }
 }

@@ -141,8 +141,9 @@ TEST_F(QuestionsTest, IndexHoldsEachRecordsFirstLine) {
                       CrLfLines({"Q3", "A) x"});
   WriteFile("QUEST1.DAT", bytes);
   vantrel::TextReader file("QUEST1.DAT");
-  std::vector<uint32_t> starts = IndexRecords(file);
+  RecordIndex starts = IndexRecords(file);
   ASSERT_EQ(starts.size(), 3u);
+
   EXPECT_EQ(starts[0], 0u);
   EXPECT_EQ(starts[1], CrLfLines(Record()).size());
   EXPECT_EQ(starts[2], bytes.find("Q3"));
@@ -150,6 +151,20 @@ TEST_F(QuestionsTest, IndexHoldsEachRecordsFirstLine) {
   file.Seek(starts[1]);
   ASSERT_TRUE(file.Next(line));
   EXPECT_EQ(line, "Q2");
+}
+
+TEST_F(QuestionsTest, IndexPastItsFirstBlock) {
+  // Records of 16 bytes (eight "x" lines ended by LF), past 16,384 of them.
+  const uint32_t kCount = 16384 + 20;
+  std::string record = "x\nx\nx\nx\nx\nx\nx\nx\n";
+  std::string bytes;
+  for (uint32_t i = 0; i < kCount; ++i) bytes += record;
+  WriteFile("BIG.DAT", bytes);
+  vantrel::TextReader file("BIG.DAT");
+  RecordIndex starts = IndexRecords(file);
+  ASSERT_EQ(starts.size(), kCount);
+  for (uint32_t i : {0u, 16383u, 16384u, 16385u, kCount - 1})
+    EXPECT_EQ(starts[i], i * 16u) << i;
 }
 
 std::vector<uint32_t> Drawn(uint32_t count, uint32_t round, bool shuffle,
