@@ -183,6 +183,8 @@ TEST(ReadersTest, MalformedInputIsRefusedWithItsPlace) {
       {"a stray comma", ReadOpenTdb, "{\"results\": [1,]}",
        "line 1, column 16: not JSON (syntax error while parsing value - "
        "unexpected ']'; expected '[', '{', or a literal)"},
+      {"a number too large for any type", ReadOpenTdb, "[3E651]",
+       "not JSON (number overflow parsing '3E651')"},
       {"an error response", ReadOpenTdb, "{\"response_code\": 1, \"results\": []}",
        "the response has response_code 1: the server returned no questions"},
       {"no results", ReadOpenTdb, "{\"response_code\": 0}",

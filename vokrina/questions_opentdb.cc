@@ -230,6 +230,13 @@ bool ReadOpenTdb(const std::string& bytes, std::vector<Candidate>& out,
     error = Position(bytes, e.byte > 0 ? e.byte - 1 : 0) + ": not JSON (" +
             (colon == std::string::npos ? what : what.substr(colon + 2)) + ")";
     return false;
+  } catch (const json::exception& e) {
+    // A number too large for any type, and the like: no place is known.
+    std::string what = e.what();
+    size_t close = what.find("] ");
+    error = "not JSON (" +
+            (close == std::string::npos ? what : what.substr(close + 2)) + ")";
+    return false;
   }
   std::vector<const json*> questions;
   if (!Questions(doc, questions, error)) return false;
