@@ -82,9 +82,10 @@ TEST_F(ImportTest, OpenTriviaDbDecodedShuffledAndSkipped) {
   ExpectRight(lines, 2, "Which city is spelled L\xA2" "dz in its own language?",
               "Lodz");
   EXPECT_EQ(out,
-            "  skipped question 2: a true/false question; the game asks four "
-            "choices\n"
-            "  skipped question 4: its text has the character U+4E2D, which "
+            "  skipped question 2 (line 12, column 5): a true/false question; "
+            "the game asks four choices\n"
+            "  skipped question 4 (line 28, column 5): its text has the "
+            "character U+4E2D, which "
             "the PC character set has no form of\n"
             "3 questions taken into QUEST1.DAT (set 1, words), 2 skipped\n");
 }
@@ -193,15 +194,21 @@ TEST(ReadersTest, MalformedInputIsRefusedWithItsPlace) {
        "holds no Open Trivia DB response or question list"},
       {"a question with no right answer", ReadOpenTdb,
        "[{\"type\":\"multiple\",\"question\":\"Q\",\"incorrect_answers\":[]}]",
-       "question 1: no \"correct_answer\""},
+       "question 1 (line 1, column 2): no \"correct_answer\""},
       {"wrong answers not a list", ReadOpenTdb,
        "[{\"type\":\"multiple\",\"question\":\"Q\",\"correct_answer\":\"a\","
        "\"incorrect_answers\":\"b\"}]",
-       "question 1: no \"incorrect_answers\" array"},
+       "question 1 (line 1, column 2): no \"incorrect_answers\" array"},
       {"a number for a text", ReadOpenTdb,
        "[{\"type\":\"multiple\",\"question\":7,\"correct_answer\":\"a\","
        "\"incorrect_answers\":[]}]",
-       "question 1: \"question\" is not a text"},
+       "question 1 (line 1, column 2): \"question\" is not a text"},
+      {"a question of a second response, by its place", ReadOpenTdb,
+       "[{\"results\":[]},\n {\"response_code\":0,\"results\":[\n  {\"type\":"
+       "\"multiple\"},\n  {\"type\":\"multiple\"}]}]",
+       "question 1 (line 3, column 3): no \"question\""},
+      {"a question that is no object", ReadOpenTdb, "[\n 7]",
+       "question 1: not an object"},
       {"a second response that failed", ReadOpenTdb,
        "[{\"response_code\":0,\"results\":[]},{\"response_code\":5,\"results\":[]}]",
        "response 2 has response_code 5: the server returned no questions"},
@@ -257,7 +264,8 @@ TEST_F(ImportTest, AFailedImportLeavesTheSetAsItWas) {
        "half.txt line 214: ANSWER: \"X\" is not the letter of a choice\n"
        "QUEST1.DAT is unchanged\n"},
       {{"opentdb", "bool.json", "--set", "1", "--replace"}, 1,
-       "  skipped question 1: a true/false question; the game asks four choices\n"
+       "  skipped question 1 (line 1, column 13): a true/false question; the "
+       "game asks four choices\n"
        "bool.json: no question could be taken; QUEST1.DAT is unchanged\n"},
       {{"aiken", Fixture("aiken.txt"), "--set", "1"}, 2,
        "vokrina --import: QUEST1.DAT exists: --replace puts the new questions "
