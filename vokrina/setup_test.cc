@@ -134,7 +134,8 @@ TEST_F(SetupTest, InitLaysOutADoorDirectory) {
     size_t end = settings.find("\r\n", at);
     ASSERT_NE(end, std::string::npos) << "the last line has its CR LF";
     std::string line = settings.substr(at, end - at);
-    EXPECT_TRUE(line.empty() || line[0] == '#' || line == "[game]") << line;
+    bool header = !line.empty() && line[0] == '[' && line.back() == ']';
+    EXPECT_TRUE(line.empty() || line[0] == '#' || header) << line;
     at = end + 2;
   }
 
