@@ -285,6 +285,32 @@ struct TextReader::Open {
     if (line && !line->empty() && line->back() == '\r') line->pop_back();
     return true;
   }
+  // Past up to n lines, one search for each line end and no copy.
+  int Pass(int n) {
+    int passed = 0;
+    bool inLine = false;  // a line's bytes are passed, its end is not yet
+    while (passed < n) {
+      if (!More()) {
+        if (inLine) ++passed;  // the last line has no line end
+        break;
+      }
+      const char* from = buffer.data() + at;
+      const char* end = buffer.data() + buffer.size();
+      while (passed < n) {
+        const void* lf = std::memchr(from, '\n', static_cast<size_t>(end - from));
+        if (!lf) {
+          inLine = inLine || from < end;
+          from = end;
+          break;
+        }
+        from = static_cast<const char*>(lf) + 1;
+        ++passed;
+        inLine = false;
+      }
+      at = static_cast<size_t>(from - buffer.data());
+    }
+    return passed;
+  }
   static constexpr size_t kPiece = 64 * 1024;
 };
 
@@ -292,7 +318,7 @@ TextReader::TextReader(const std::string& name)
     : open_(std::make_unique<Open>(name)) {}
 TextReader::~TextReader() = default;
 bool TextReader::Next(std::string& line) { return open_->Take(&line); }
-bool TextReader::Skip() { return open_->Take(nullptr); }
+int TextReader::Skip(int lines) { return open_->Pass(lines); }
 int64_t TextReader::Offset() const {
   return open_->start + static_cast<int64_t>(open_->at);
 }

@@ -296,7 +296,8 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
   bool Next(std::string& line);  ///< the next line; false at the file's end
-  bool Skip();                   ///< past the next line, unread; false at the end
+  /// Past the next lines, unread: how many there were (fewer at the end).
+  int Skip(int lines = 1);
   int64_t Offset() const;
   void Seek(int64_t offset);
 

@@ -82,7 +82,7 @@ std::string ReadGameSettings() {
   std::vector<std::string> all = ini.Problems();
   all.insert(all.end(), faults.begin(), faults.end());
   std::string text;
-  for (const std::string& f : all) text += (text.empty() ? "" : "\n") + f;
+  for (const std::string& f : all) text += (text.empty() ? "" : "; ") + f;
   return text;
 }
 

@@ -96,15 +96,25 @@ RowWidths WidthsOf(int set) {
   return {question, 80 - l.choiceCol + 1, 80};
 }
 
-std::vector<uint32_t> IndexRecords(TextReader& file) {
-  std::vector<uint32_t> starts;
-  for (int k = 0;; k = (k + 1) % kRecordLines) {
+void RecordIndex::push_back(uint32_t offset) {
+  if (count_ % kBlock == 0) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(kBlock);
+  }
+  blocks_.back().push_back(offset);
+  ++count_;
+}
+
+RecordIndex IndexRecords(TextReader& file) {
+  RecordIndex starts;
+  for (;;) {
     int64_t at = file.Offset();
-    if (!file.Skip()) break;
-    if (k != 0) continue;
+    int lines = file.Skip(kRecordLines);
+    if (lines == 0) break;
     if (at > std::numeric_limits<uint32_t>::max())
       Fail(75, "question file too large to index");
     starts.push_back(static_cast<uint32_t>(at));
+    if (lines < kRecordLines) break;
   }
   return starts;
 }
@@ -182,7 +192,8 @@ int CheckQuestionsCommand(const std::vector<std::string>& args,
     std::vector<std::string> faults = CheckQuestionFile(name, count);
     for (const std::string& f : faults) out += f + "\n";
     if (faults.empty())
-      out += name + ": " + std::to_string(count) + " questions, no faults\n";
+      out += name + ": " + std::to_string(count) +
+             (count == 1 ? " question" : " questions") + ", no faults\n";
     faulty = faulty || !faults.empty();
   }
   return faulty ? 1 : 0;

@@ -44,10 +44,24 @@ struct RowWidths {
 };
 RowWidths WidthsOf(int set);
 
-// The offset of every record's first line, in one pass over the file (a
-// record cut short at the end is one too: reading it fails as it would in
-// file order). The file stays open at its end.
-std::vector<uint32_t> IndexRecords(vantrel::TextReader& file);
+// The offset of every record's first line, taken in one pass over the file
+// (a record cut short at the end is one too: reading it fails as it would
+// in file order). Held in blocks of equal size, so 100,000 records take
+// 400 KB and never a copy of them while it grows.
+class RecordIndex {
+ public:
+  uint32_t size() const { return count_; }
+  uint32_t operator[](uint32_t record) const {
+    return blocks_[record / kBlock][record % kBlock];
+  }
+  void push_back(uint32_t offset);
+
+ private:
+  static constexpr uint32_t kBlock = 16384;
+  std::vector<std::vector<uint32_t>> blocks_;
+  uint32_t count_ = 0;
+};
+RecordIndex IndexRecords(vantrel::TextReader& file);
 
 // The records of one quiz: the first `round` of `count` (0: all), in file
 // order or in a random order drawn as the quiz goes. Shuffled, a round over

@@ -69,7 +69,7 @@ char LookAlike(char c) {
 std::string CodeName(char32_t c) {
   const char* digits = "0123456789ABCDEF";
   std::string hex;
-  for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+  for (int shift = c > 0xFFFFF ? 20 : c > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
     hex += digits[(c >> shift) & 15];
   return "U+" + hex;
 }
@@ -180,8 +180,8 @@ std::vector<std::string> MakeRecords(const std::vector<Candidate>& candidates,
     std::array<std::string, 4> choices;
     bool converted = ToCp437(q.question, question, missing) &&
                      ToCp437(q.feedback, feedback, missing);
-    for (int k = 0; converted && k < 4; ++k)
-      converted = ToCp437(q.choices[static_cast<size_t>(k)], choices[static_cast<size_t>(k)], missing);
+    for (size_t k = 0; converted && k < 4; ++k)
+      converted = ToCp437(q.choices[k], choices[k], missing);
     if (!converted) {
       skip("its text has " + missing);
       continue;
@@ -190,46 +190,37 @@ std::vector<std::string> MakeRecords(const std::vector<Candidate>& candidates,
       skip("its question is empty");
       continue;
     }
-    // The file's order, or a shuffled one, remembering where the right
-    // choice went.
-    std::array<int, 4> order = {0, 1, 2, 3};
-    if (q.shuffle)
-      for (uint32_t k = 3; k > 0; --k)
-        std::swap(order[k], order[Below(random, k + 1)]);
-    std::vector<std::string> record = {question};
-    char letter = 'A';
-    for (int k = 0; k < 4; ++k) {
-      int from = order[static_cast<size_t>(k)];
-      record.push_back(std::string(1, static_cast<char>('A' + k)) + ") " +
-                       choices[static_cast<size_t>(from)]);
-      if (from == q.right) letter = static_cast<char>('A' + k);
-    }
-    if (static_cast<int>(question.size()) > room.question) {
+    if (question.size() > static_cast<size_t>(room.question)) {
       skip("its question takes " + std::to_string(question.size()) +
            " columns; the question row holds " + std::to_string(room.question));
       continue;
     }
-    bool fits = true;
-    for (int k = 1; k <= 4 && fits; ++k) {
-      if (static_cast<int>(record[static_cast<size_t>(k)].size()) > room.choice) {
-        skip("choice " + std::string(1, static_cast<char>('A' + k - 1)) +
-             " takes " + std::to_string(record[static_cast<size_t>(k)].size()) +
-             " columns; a choice row holds " + std::to_string(room.choice));
-        fits = false;
-      }
+    // The file's order, or a shuffled one, remembering where the right
+    // choice went.
+    std::array<size_t, 4> order = {0, 1, 2, 3};
+    if (q.shuffle)
+      for (uint32_t k = 3; k > 0; --k) std::swap(order[k], order[Below(random, k + 1)]);
+    std::vector<std::string> record = {question};
+    std::string letter, tooWide;
+    for (size_t k = 0; k < 4; ++k) {
+      const std::string label(1, static_cast<char>('A' + k));
+      record.push_back(label + ") " + choices[order[k]]);
+      if (order[k] == static_cast<size_t>(q.right)) letter = label;
+      if (tooWide.empty() && record.back().size() > static_cast<size_t>(room.choice))
+        tooWide = "choice " + label + " takes " + std::to_string(record.back().size()) +
+                  " columns; a choice row holds " + std::to_string(room.choice);
     }
-    if (!fits) continue;
-    const std::string& answer = record[static_cast<size_t>(letter - 'A' + 1)];
-    record.push_back(std::string(1, letter));
-    record.push_back(
-        feedback.empty()
-            ? Verdict("`Right!` ", "The answer is " + answer + ".",
-                      "The answer is " + std::string(1, letter) + ".", room.verdict)
-            : Verdict("`Right!` ", feedback,
-                      "The answer is " + std::string(1, letter) + ".", room.verdict));
-    record.push_back(Verdict("^Not quite:^ ", "the answer is " + answer + ".",
-                             "the answer is " + std::string(1, letter) + ".",
+    if (!tooWide.empty()) {
+      skip(tooWide);
+      continue;
+    }
+    const std::string answer = record[static_cast<size_t>(letter[0] - 'A') + 1];
+    const std::string saidRight = feedback.empty() ? "The answer is " + answer + "." : feedback;
+    record.push_back(letter);
+    record.push_back(Verdict("`Right!` ", saidRight, "The answer is " + letter + ".",
                              room.verdict));
+    record.push_back(Verdict("^Not quite:^ ", "the answer is " + answer + ".",
+                             "the answer is " + letter + ".", room.verdict));
     lines.insert(lines.end(), record.begin(), record.end());
   }
   return lines;

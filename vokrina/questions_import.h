@@ -8,7 +8,7 @@
 
 // A question as its file gives it, UTF-8, before it becomes a record.
 struct Candidate {
-  std::string where;                 // "question 3 (line 12)"
+  std::string where;  // "question 3 (line 12)", "(line 4, column 5)" for JSON
   std::string question;
   std::vector<std::string> choices;  // in the file's order
   int right = -1;                    // index of the right choice

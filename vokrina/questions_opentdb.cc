@@ -3,7 +3,10 @@
 // HTML-entity encoded, or all base64 or all percent-encoded (encode=).
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -183,10 +186,114 @@ std::string Position(const std::string& bytes, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-// The questions of a document, in file order.
-bool Questions(const json& doc, std::vector<const json*>& out,
+// Where the reader of a document is: the line and column of the next byte.
+struct Place {
+  size_t line = 1, column = 1;
+};
+
+// The bytes of a document read one at a time, keeping count of the place:
+// the parser takes a "{" and reports it before reading on.
+struct CountingIterator {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+  const char* at;
+  Place* place;
+  reference operator*() const { return *at; }
+  CountingIterator& operator++() {
+    if (*at == '\n') {
+      ++place->line;
+      place->column = 1;
+    } else {
+      ++place->column;
+    }
+    ++at;
+    return *this;
+  }
+  CountingIterator operator++(int) {
+    CountingIterator before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const CountingIterator& other) const { return at == other.at; }
+  bool operator!=(const CountingIterator& other) const { return at != other.at; }
+};
+
+// Where each object of a document begins, by its path ("/results/3"), from
+// a second reading of the bytes: the parsed document knows no places.
+class Places : public nlohmann::json_sax<json> {
+ public:
+  explicit Places(const Place* place) : place_(place) {}
+  std::map<std::string, Place> starts;
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override {
+    Value();
+    Place brace = *place_;  // the "{" just read
+    if (brace.column > 1) --brace.column;
+    starts[Path()] = brace;
+    frames_.push_back({false, 0, {}});
+    return true;
+  }
+  bool key(string_t& name) override {
+    frames_.back().name = name;
+    return true;
+  }
+  bool end_object() override { return End(); }
+  bool start_array(std::size_t) override {
+    Value();
+    frames_.push_back({true, 0, {}});
+    return true;
+  }
+  bool end_array() override { return End(); }
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  struct Frame {
+    bool array;
+    size_t next;       // the next element's index
+    std::string name;  // the member being read
+  };
+  // A value starts: in an array it takes the next index.
+  bool Value() {
+    if (!frames_.empty() && frames_.back().array)
+      frames_.back().name = std::to_string(frames_.back().next++);
+    return true;
+  }
+  bool End() {
+    frames_.pop_back();
+    return true;
+  }
+  std::string Path() const {
+    std::string path;
+    for (const Frame& f : frames_) path += "/" + f.name;
+    return path;
+  }
+  const Place* place_;
+  std::vector<Frame> frames_;
+};
+
+struct Question {
+  const json* value;
+  std::string path;
+};
+
+// The questions of a document, in file order, with their paths.
+bool Questions(const json& doc, std::vector<Question>& out,
                std::string& error) {
-  auto response = [&](const json& r, const std::string& where) {
+  auto response = [&](const json& r, const std::string& where,
+                      const std::string& path) {
     auto code = r.find("response_code");
     if (code != r.end() && !(code->is_number_integer() && *code == 0)) {
       error = where + "has response_code " + code->dump() +
@@ -198,20 +305,23 @@ bool Questions(const json& doc, std::vector<const json*>& out,
       error = where + "has no \"results\" array";
       return false;
     }
-    for (const json& q : *results) out.push_back(&q);
+    for (size_t i = 0; i < results->size(); ++i)
+      out.push_back({&(*results)[i], path + "/results/" + std::to_string(i)});
     return true;
   };
-  if (doc.is_object()) return response(doc, "the response ");
+  if (doc.is_object()) return response(doc, "the response ", "");
   if (!doc.is_array()) {
     error = "holds no Open Trivia DB response or question list";
     return false;
   }
   for (size_t i = 0; i < doc.size(); ++i) {
     const json& item = doc[i];
+    const std::string path = "/" + std::to_string(i);
     if (item.is_object() && item.contains("results")) {
-      if (!response(item, "response " + std::to_string(i + 1) + " ")) return false;
+      if (!response(item, "response " + std::to_string(i + 1) + " ", path))
+        return false;
     } else {
-      out.push_back(&item);
+      out.push_back({&item, path});
     }
   }
   return true;
@@ -230,9 +340,23 @@ bool ReadOpenTdb(const std::string& bytes, std::vector<Candidate>& out,
     error = Position(bytes, e.byte > 0 ? e.byte - 1 : 0) + ": not JSON (" +
             (colon == std::string::npos ? what : what.substr(colon + 2)) + ")";
     return false;
+  } catch (const json::exception& e) {
+    // A number too large for any type, and the like: no place is known.
+    std::string what = e.what();
+    size_t close = what.find("] ");
+    error = "not JSON (" +
+            (close == std::string::npos ? what : what.substr(close + 2)) + ")";
+    return false;
   }
+  std::vector<Question> found;
+  if (!Questions(doc, found, error)) return false;
+  Place place;
+  Places places(&place);
+  CountingIterator first{bytes.data(), &place},
+      last{bytes.data() + bytes.size(), &place};
+  json::sax_parse(first, last, &places);
   std::vector<const json*> questions;
-  if (!Questions(doc, questions, error)) return false;
+  for (const Question& q : found) questions.push_back(q.value);
 
   // One encoding for the whole file: base64 when every type decodes to a
   // type, percent-encoding when no text holds a blank but one holds %XX.
@@ -259,6 +383,10 @@ bool ReadOpenTdb(const std::string& bytes, std::vector<Candidate>& out,
   for (size_t i = 0; i < questions.size(); ++i) {
     const json& q = *questions[i];
     std::string where = "question " + std::to_string(i + 1);
+    auto start = places.starts.find(found[i].path);
+    if (start != places.starts.end())
+      where += " (line " + std::to_string(start->second.line) + ", column " +
+               std::to_string(start->second.column) + ")";
     if (!q.is_object()) {
       error = where + ": not an object";
       return false;

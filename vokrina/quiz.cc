@@ -71,12 +71,12 @@ void PlayQuiz(int set) {
   const Layout& layout = kLayouts[(set < 1 || set > 3) ? 0 : set - 1];
   QuestionFile file(layout.file);
   // Shuffled, the records' offsets are taken in one pass first.
-  std::vector<uint32_t> starts;
+  RecordIndex starts;
   if (Game.shuffle) {
     starts = IndexRecords(file.Reader());
     At(LocQuiz);
   }
-  RoundOrder order(static_cast<uint32_t>(starts.size()),
+  RoundOrder order(starts.size(),
                    static_cast<uint32_t>(Game.round), Game.shuffle,
                    ShuffleSeed++);
   int asked = 0, right = 0;

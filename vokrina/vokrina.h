@@ -25,7 +25,7 @@ struct GameSettings {
 extern GameSettings Game;
 // Where the visit's random orders start; each shuffled quiz takes the next.
 extern uint64_t ShuffleSeed;
-// Reads VOKRINA.INI into Game; its faults, one per line, or "" when none.
+// Reads VOKRINA.INI into Game; its faults joined by "; ", or "" when none.
 std::string ReadGameSettings();
 
 void VokrinaMain();      // the whole visit; ends through ExitDoor
