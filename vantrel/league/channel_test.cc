@@ -323,3 +323,37 @@ TEST_F(ChannelTest, OutSendsTheNewestWholeRecordOfTheVisits) {
 
 }  // namespace
 }  // namespace league
+
+namespace league {
+namespace {
+
+TEST_F(ChannelTest, AFlowFileTheMailerEditedStillCountsAsAttached) {
+  Keys();
+  std::string error;
+  ASSERT_TRUE(Record(member, "10\tJoe\n", error)) << error;
+  ASSERT_EQ(Out(member), 0);
+  const fs::path flow = fs::path(member.outbound) / "00fa0001.flo";
+  const std::string packet = Flow(member, "00fa0001")[0];
+  // Mailers mark what they sent or skip with "~" or "#", and some write CR
+  // LF: the packet is still known there and is not attached twice.
+  struct Case {
+    const char* what;
+    std::string flow;
+  } cases[] = {
+      {"sent, marked ~", "~" + packet + "\r\n"},
+      {"truncate-after-send #", "#" + packet + "\r\n"},
+      {"another flavour only", ""},
+  };
+  for (const Case& c : cases) {
+    Write(flow, c.flow);
+    if (c.flow.empty()) {
+      fs::remove(flow);
+      Write(fs::path(member.outbound) / "00fa0001.clo", "^" + packet + "\n");
+    }
+    ASSERT_EQ(Out(member), 0) << c.what;
+    EXPECT_EQ(fs::exists(flow) ? Read(flow) : "", c.flow) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace league
