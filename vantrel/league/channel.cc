@@ -329,7 +329,8 @@ struct Run {
     }
     const std::string busy = Join(place.dir, place.base + ".bsy");
     bool exists = false;
-    if (!CreateSpoolFile(busy, std::to_string(0) + "\n", 0644, exists, error)) {
+    if (!CreateSpoolFile(busy, std::to_string(ProcessId()) + "\n", 0644, exists,
+                         error)) {
       if (exists) {
         out += "league: " + AddressText(to) + " is busy (" + busy +
                "): its packets wait for the next run\n";
@@ -360,7 +361,10 @@ struct Run {
          NextSequence(), CalendarSeconds(), payload};
     bytes = EncodePacket(p, key);
     p.payload = Clean(payload);
-    return MergeOwn(ledger, p) == Refusal::None;
+    // Every board refuses a packet over 64 KB: none is made.
+    if (bytes.size() > kMaxPacket)
+      return Problem(std::string("the ") + KindText(kind) + " is over 64 KB");
+    return MergeOwn(ledger, p) == Refusal::None || Problem("no new packet");
   }
 
   // On the coordinator: a new table when the members' results give one that
@@ -383,8 +387,7 @@ struct Run {
     if (key.empty() && !SecretKey(key)) return false;
     Packet p;
     std::string bytes;
-    if (!Own(Kind::Table, payload, key, p, bytes))
-      return Problem("the table did not go in");
+    if (!Own(Kind::Table, payload, key, p, bytes)) return false;
     for (const Member& m : role.members)
       if (m.address != role.self && !Queue(m.address, p, bytes)) return false;
     Log("table " + std::to_string(p.sequence) + " for " +
@@ -488,10 +491,7 @@ int SendOut(const Config& config, const Hooks& hooks, std::string& out,
     if (!run.SecretKey(key)) return 1;
     Packet p;
     std::string bytes;
-    if (!run.Own(Kind::Result, payload, key, p, bytes))
-      return run.Problem("no result"), 1;
-    if (bytes.size() > kMaxPacket)
-      return run.Problem("the result is over 64 KB"), 1;
+    if (!run.Own(Kind::Result, payload, key, p, bytes)) return 1;
     if (!run.role.Coordinating() && !run.Queue(run.role.coordinator, p, bytes))
       return 1;
     run.Log("result " + std::to_string(p.sequence));

@@ -357,3 +357,22 @@ TEST_F(ChannelTest, AFlowFileTheMailerEditedStillCountsAsAttached) {
 
 }  // namespace
 }  // namespace league
+
+namespace league {
+namespace {
+
+TEST_F(ChannelTest, AResultOver64KBIsNeitherMadeNorCounted) {
+  Keys();
+  std::string error, said;
+  ASSERT_TRUE(Record(member, std::string(70000, 'x'), error)) << error;
+  EXPECT_EQ(Out(member, &said), 1);
+  EXPECT_NE(said.find("the result is over 64 KB"), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(fs::path(member.outbound) / "00fa0001.flo"));
+  // The next, smaller result goes as usual.
+  ASSERT_TRUE(Record(member, "10\tJoe\n", error));
+  EXPECT_EQ(Out(member), 0);
+  EXPECT_EQ(Flow(member, "00fa0001").size(), 1u);
+}
+
+}  // namespace
+}  // namespace league

@@ -169,6 +169,8 @@ int64_t CalendarSeconds() {
   return static_cast<int64_t>(now.tv_sec);
 }
 
+int ProcessId() { return static_cast<int>(::getpid()); }
+
 SpoolLock::SpoolLock(const std::string& path) {
   fd_ = OpenRetrying(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
   if (fd_ < 0) {

@@ -34,6 +34,8 @@ bool OpenToOthers(const std::string& path, bool& open, std::string& error);
 std::string AbsoluteSpoolPath(const std::string& path);
 // Seconds since 1970 on the wall clock.
 int64_t CalendarSeconds();
+// This process's id (what a busy flag holds).
+int ProcessId();
 
 // An exclusive lock on a file (made when missing, mode 0600) for the time
 // the object lives; Held() false with the reason in Error() when it could
