@@ -97,13 +97,29 @@ int Merge() {
     int merged = 0;
     double s = Timed(p, *order, merged, ledger);
     std::printf(
-        "   merge, %s: %zu packets (%d boards x %d results) in %.3f s "
+        "   merge one by one, %s: %zu packets (%d boards x %d results) in %.3f "
+        "s "
         "(%.1f us each; %d went in)\n",
         order == &rising ? "each board's in the order made" : "shuffled",
         order->size(), kBoards, kResults, s,
         s * 1e6 / static_cast<double>(order->size()), merged);
-    if (order != &rising) continue;
+    league::Ledger batch;
     auto start = Clock::now();
+    std::vector<league::Merged> outcomes =
+        league::MergeAll(batch, p.role, *order);
+    double b = Seconds(start);
+    std::printf(
+        "   merge all at once (as --league-in does), %s: %.3f s (%zu went "
+        "in)\n",
+        order == &rising ? "each board's in the order made" : "shuffled", b,
+        static_cast<size_t>(std::count_if(
+            outcomes.begin(), outcomes.end(), [](const league::Merged& m) {
+              return m.refusal == league::Refusal::None;
+            })));
+    if (league::LedgerText(batch) != league::LedgerText(ledger))
+      std::printf("   (the two ledgers differ!)\n");
+    if (order != &rising) continue;
+    start = Clock::now();
     std::vector<vantrel::LeagueNews> results;
     for (const auto& [key, packet] : ledger)
       results.push_back({league::AddressText(packet.board), "Board",

@@ -527,47 +527,71 @@ int TakeIn(const Config& config, const Hooks& hooks,
   int code = 0, merged = 0;
   const Packet* newTable = nullptr;
   Packet table;
-  for (const std::string& path : paths) {
-    std::string bytes, why;
-    bool tooLong = false;
-    Refusal refusal = Refusal::None;
-    if (!PlainPath(path)) {
-      refusal = Refusal::NotPlainText;
-    } else if (!ReadSpoolFile(path, kMaxPacket, bytes, tooLong, error)) {
-      if (tooLong) {
-        refusal = Refusal::Oversized;
-      } else if (!PathExists(path)) {
-        run.Problem(Shown(error));
-        code = 1;
-        continue;
+  // A chunk of files at a time, read whole and merged together (of a
+  // board's packets only the newest is verified), so that an inbound of
+  // large files never needs more than 64 MB.
+  constexpr size_t kChunk = 1000;
+  for (size_t first = 0; first < paths.size(); first += kChunk) {
+    struct Item {
+      std::string path, why;
+      Refusal refusal = Refusal::None;
+      bool read = false;
+      size_t batch = 0;
+    };
+    std::vector<Item> items;
+    std::vector<std::string> batch;
+    for (size_t i = first; i < paths.size() && i < first + kChunk; ++i) {
+      Item item{paths[i]};
+      std::string bytes;
+      bool tooLong = false;
+      if (!PlainPath(item.path)) {
+        item.refusal = Refusal::NotPlainText;
+      } else if (!ReadSpoolFile(item.path, kMaxPacket, bytes, tooLong, error)) {
+        if (tooLong) {
+          item.refusal = Refusal::Oversized;
+        } else if (!PathExists(item.path)) {
+          run.Problem(Shown(error));
+          code = 1;
+          continue;
+        } else {
+          item.why = "not a regular file";
+        }
       } else {
-        why = "not a regular file";
+        item.read = true;
+        item.batch = batch.size();
+        batch.push_back(std::move(bytes));
       }
-    } else {
-      Packet p;
-      refusal = Merge(run.ledger, run.role, bytes, &p);
-      if (refusal == Refusal::None) {
+      items.push_back(std::move(item));
+    }
+    std::vector<Merged> outcomes = MergeAll(run.ledger, run.role, batch);
+    for (const Item& item : items) {
+      if (item.read && outcomes[item.batch].refusal == Refusal::None) {
+        const Packet& p = outcomes[item.batch].packet;
         ++merged;
-        RemoveSpoolFile(path, error);
+        RemoveSpoolFile(item.path, error);
         const std::string line =
-            "merged " + Shown(BaseOf(path)) + ": " + KindText(p.kind) + " " +
-            std::to_string(p.sequence) + " of " + AddressText(p.board);
+            "merged " + Shown(BaseOf(item.path)) + ": " + KindText(p.kind) +
+            " " + std::to_string(p.sequence) + " of " + AddressText(p.board);
         out += "league: " + line + "\n";
         run.Log(line);
-        if (p.kind == Kind::Table) {
+        if (p.kind == Kind::Table &&
+            (!newTable || table.sequence < p.sequence)) {
           table = p;
           newTable = &table;
         }
         continue;
       }
+      std::string why = item.why;
+      if (why.empty())
+        why = RefusalText(item.read ? outcomes[item.batch].refusal
+                                    : item.refusal);
+      std::string aside = run.PutAside(item.path);
+      const std::string line =
+          "refused " + Shown(item.path) + ": " + why +
+          (aside.empty() ? "" : " (now " + Shown(aside) + ")");
+      err += "league: " + line + "\n";
+      run.Log(line);
     }
-    if (why.empty()) why = RefusalText(refusal);
-    std::string aside = run.PutAside(path);
-    const std::string line =
-        "refused " + Shown(path) + ": " + why +
-        (aside.empty() ? "" : " (now " + Shown(aside) + ")");
-    err += "league: " + line + "\n";
-    run.Log(line);
   }
   bool ok = true;
   if (run.role.Coordinating() && merged > 0) ok = run.NewTable(hooks, "");

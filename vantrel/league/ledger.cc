@@ -1,5 +1,6 @@
 #include "vantrel/league/ledger.h"
 
+#include <algorithm>
 #include <sstream>
 #include <tuple>
 
@@ -94,28 +95,72 @@ const Member* FindMember(const std::vector<Member>& members, const Address& a) {
   return nullptr;
 }
 
-Refusal Merge(Ledger& ledger, const Role& role, const std::string& bytes,
-              Packet* merged) {
-  Decoded d;
+namespace {
+
+// Everything but the signature and the ledger: the packet decoded, and
+// whether this board takes such a packet from that board.
+Refusal Check(const Role& role, const std::string& bytes, Decoded& d,
+              const Member*& member) {
   Refusal refusal = DecodePacket(bytes, d);
   if (refusal != Refusal::None) return refusal;
   const Packet& p = d.packet;
   if (p.league != role.league) return Refusal::WrongLeague;
-  const Member* member = FindMember(role.members, p.board);
+  member = FindMember(role.members, p.board);
   if (!member) return Refusal::NotMember;
   bool wanted = role.Coordinating()
                     ? p.kind == Kind::Result
                     : p.kind == Kind::Table && p.board == role.coordinator;
-  if (!wanted) return Refusal::WrongKind;
-  // What would change nothing is refused before the signature is checked
-  // (the check is most of a merge's time): only a packet that goes in
-  // needs it.
-  refusal = Newer(ledger, p);
+  return wanted ? Refusal::None : Refusal::WrongKind;
+}
+
+// What would change nothing is refused before the signature is checked
+// (the check is most of a merge's time): only a packet that goes in needs
+// it.
+Refusal Take(Ledger& ledger, const Decoded& d, const Member& member) {
+  Refusal refusal = Newer(ledger, d.packet);
   if (refusal != Refusal::None) return refusal;
-  if (!VerifyPacket(d, member->publicKey)) return Refusal::BadSignature;
-  refusal = Place(ledger, p);
-  if (refusal == Refusal::None && merged) *merged = p;
+  if (!VerifyPacket(d, member.publicKey)) return Refusal::BadSignature;
+  return Place(ledger, d.packet);
+}
+
+}  // namespace
+
+Refusal Merge(Ledger& ledger, const Role& role, const std::string& bytes,
+              Packet* merged) {
+  Decoded d;
+  const Member* member = nullptr;
+  Refusal refusal = Check(role, bytes, d, member);
+  if (refusal != Refusal::None) return refusal;
+  refusal = Take(ledger, d, *member);
+  if (refusal == Refusal::None && merged) *merged = d.packet;
   return refusal;
+}
+
+std::vector<Merged> MergeAll(Ledger& ledger, const Role& role,
+                             const std::vector<std::string>& batch) {
+  std::vector<Merged> out(batch.size());
+  std::vector<Decoded> decoded(batch.size());
+  std::vector<const Member*> members(batch.size(), nullptr);
+  std::map<LedgerKey, std::vector<size_t>> boards;
+  for (size_t i = 0; i < batch.size(); ++i) {
+    out[i].refusal = Check(role, batch[i], decoded[i], members[i]);
+    if (out[i].refusal == Refusal::None)
+      boards[{decoded[i].packet.board, decoded[i].packet.kind}].push_back(i);
+  }
+  // Each board's packets newest first: the first whose signature holds
+  // goes in, and the rest are older than it (or it again).
+  for (auto& [key, indices] : boards) {
+    std::stable_sort(indices.begin(), indices.end(), [&](size_t a, size_t b) {
+      const Packet& pa = decoded[a].packet;
+      const Packet& pb = decoded[b].packet;
+      return std::tie(pb.sequence, pb.time, pb.payload) <
+             std::tie(pa.sequence, pa.time, pa.payload);
+    });
+    for (size_t i : indices)
+      out[i].refusal = Take(ledger, decoded[i], *members[i]);
+  }
+  for (size_t i = 0; i < batch.size(); ++i) out[i].packet = decoded[i].packet;
+  return out;
 }
 
 Refusal MergeOwn(Ledger& ledger, const Packet& packet) {

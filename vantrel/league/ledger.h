@@ -51,6 +51,16 @@ using Ledger = std::map<LedgerKey, Packet>;
 // it was tampered with.
 Refusal Merge(Ledger& ledger, const Role& role, const std::string& bytes,
               Packet* merged = nullptr);
+// The same for many packets at once, each one's outcome in its place (the
+// packet as far as it could be read): the ledger ends as merging them one
+// by one in any order leaves it, but of a board's packets only the newest
+// whose signature holds is checked and merged.
+struct Merged {
+  Refusal refusal = Refusal::None;
+  Packet packet;
+};
+std::vector<Merged> MergeAll(Ledger& ledger, const Role& role,
+                             const std::vector<std::string>& batch);
 // A packet this board made itself (already signed by it), into its own
 // ledger without the round trip.
 Refusal MergeOwn(Ledger& ledger, const Packet& packet);

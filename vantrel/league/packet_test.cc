@@ -214,6 +214,38 @@ TEST_F(LeagueFixture, AnyOrderWithDuplicatesGivesOneLedger) {
   ASSERT_TRUE(ParseLedger(expected, ledger));
   EXPECT_EQ(ledger.size(), 3u);
   EXPECT_EQ(LedgerText(ledger), expected);
+
+  // All at once, in any order: the same ledger, one packet in per board.
+  for (int round = 0; round < 20; ++round) {
+    std::shuffle(all.begin(), all.end(), random);
+    Ledger batch;
+    std::vector<Merged> outcomes = MergeAll(batch, hub, all);
+    ASSERT_EQ(LedgerText(batch), expected) << "round " << round;
+    ASSERT_EQ(std::count_if(
+                  outcomes.begin(), outcomes.end(),
+                  [](const Merged& m) { return m.refusal == Refusal::None; }),
+              3);
+  }
+}
+
+TEST_F(LeagueFixture, AllAtOnceANewestWithABadSignatureGivesWayToTheNext) {
+  std::string newest =
+      EncodePacket(Result("2:250/2", 9, "90\tA\n"), alpha.secretKey);
+  newest[newest.find("90\tA")] = '8';
+  std::vector<std::string> batch = {
+      EncodePacket(Result("2:250/2", 7, "70\tA\n"), alpha.secretKey), newest,
+      EncodePacket(Result("2:250/2", 8, "80\tA\n"), alpha.secretKey), "garbage",
+      EncodePacket(Result("2:250/2", 8, "80\tA\n"), alpha.secretKey)};
+  Ledger ledger;
+  std::vector<Merged> out = MergeAll(ledger, hub, batch);
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(out[0].refusal, Refusal::Older);
+  EXPECT_EQ(out[1].refusal, Refusal::BadSignature);
+  EXPECT_EQ(out[2].refusal, Refusal::None);
+  EXPECT_EQ(out[2].packet.sequence, 8);
+  EXPECT_EQ(out[3].refusal, Refusal::NotPacket);
+  EXPECT_EQ(out[4].refusal, Refusal::AlreadyMerged);
+  EXPECT_EQ(ledger.begin()->second.payload, "80\tA\n");
 }
 
 TEST(LedgerText, DamagedTextIsRefused) {
