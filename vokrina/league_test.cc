@@ -204,3 +204,38 @@ TEST_F(LeagueSample, TheSampleSectionChangesNothingUntilItIsUncommented) {
 }
 
 }  // namespace
+
+namespace {
+
+class LeagueCommandLine : public DoorTest {
+ protected:
+  int Run(const std::vector<std::string>& args) {
+    out.clear();
+    err.clear();
+    return vantrel::ProgramCommand(VokrinaProgram(), args, "", out, err);
+  }
+  std::string out, err;
+};
+
+TEST_F(LeagueCommandLine, TheCommandsReadTheSettingsAndSayWhatIsWrong) {
+  EXPECT_EQ(Run({"--league-out"}), 1);
+  EXPECT_NE(err.find("no league is set (VOKRINA.INI [league] league = NAME)"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(Run({"--league-out", "now"}), 2);
+  EXPECT_EQ(err, "usage: --league-out (no arguments)\n");
+
+  WriteFile("VOKRINA.INI",
+            "[league]\r\nleague = TESTLEAGUE\r\naddress = 2:250/7\r\n"
+            "board = Seventh Heaven\r\nnot a setting\r\n");
+  ASSERT_EQ(Run({"--league-keygen"}), 0) << err;
+  EXPECT_NE(err.find("VOKRINA.INI line 5: "), std::string::npos) << err;
+  EXPECT_NE(out.find("\n2:250/7 "), std::string::npos) << out;
+  EXPECT_NE(out.find(" Seventh Heaven\n"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(dir / "LEAGUE.KEY"));
+  EXPECT_EQ(
+      std::filesystem::status(dir / "LEAGUE.KEY").permissions(),
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+}  // namespace
