@@ -76,8 +76,11 @@ struct Run {
     AppendSpoolFile(config.log, std::string(stamp) + " " + line + "\n", error);
   }
 
+  // A fault is told on standard error and in the log, where a sysop whose
+  // cron throws the output away finds it.
   bool Problem(const std::string& text) {
     err += "league: " + text + "\n";
+    Log("error: " + text);
     return false;
   }
 
