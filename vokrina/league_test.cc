@@ -222,6 +222,7 @@ TEST_F(LeagueCommandLine, TheCommandsReadTheSettingsAndSayWhatIsWrong) {
   EXPECT_NE(err.find("no league is set (VOKRINA.INI [league] league = NAME)"),
             std::string::npos)
       << err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "LEAGUE.LOG"));
   EXPECT_EQ(Run({"--league-out", "now"}), 2);
   EXPECT_EQ(err, "usage: --league-out (no arguments)\n");
 

@@ -87,8 +87,10 @@ struct Run {
   // The settings a command needs, and the members list.
   bool ReadRole(bool needOutbound, bool needInbound) {
     const std::string where = config.settingsName + " [league] ";
-    if (config.league.empty())
-      return Problem("no league is set (" + where + "league = NAME)");
+    if (config.league.empty()) {  // no league: no file of one either
+      err += "league: no league is set (" + where + "league = NAME)\n";
+      return false;
+    }
     if (!PlainName(config.league))
       return Problem(where + "league = " + Shown(config.league) +
                      ": not a plain name");
