@@ -128,6 +128,16 @@ struct Run {
   bool LoadState() {
     std::string error;
     if (!MakeDirectoryPath(config.spool, error)) return Problem(error);
+    // Files half written by a run that was killed: every writer of them
+    // holds the lock this run holds now.
+    std::vector<std::string> names;
+    ListSpoolDirectory(config.spool, names, error);
+    for (const std::string& name : names) {
+      size_t at = name.find(".new");
+      if (at != std::string::npos && at + 4 < name.size() &&
+          name.find_first_not_of("0123456789", at + 4) == std::string::npos)
+        RemoveSpoolFile(SpoolPath(name), error);
+    }
     std::string text;
     bool tooLong = false;
     if (PathExists(SpoolPath("LEDGER"))) {

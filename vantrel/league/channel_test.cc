@@ -376,3 +376,19 @@ TEST_F(ChannelTest, AResultOver64KBIsNeitherMadeNorCounted) {
 
 }  // namespace
 }  // namespace league
+
+namespace league {
+namespace {
+
+TEST_F(ChannelTest, FilesAKilledRunHalfWroteAreCleared) {
+  Keys();
+  fs::create_directories(member.spool);
+  Write(fs::path(member.spool) / "LEDGER.new4242", "entry half");
+  Write(fs::path(member.spool) / "notes.newest", "the sysop's");
+  ASSERT_EQ(Out(member), 0);
+  EXPECT_FALSE(fs::exists(fs::path(member.spool) / "LEDGER.new4242"));
+  EXPECT_TRUE(fs::exists(fs::path(member.spool) / "notes.newest"));
+}
+
+}  // namespace
+}  // namespace league
