@@ -80,6 +80,9 @@ def main():
             if b"\x1b[1;31;40m" not in ans or b"Bob Beta" not in ans:
                 raise Failed("%s's LEAGUE.ANS: %r" % (board, ans[:200]))
 
+        # Alpha's packet went on the wire again after the restart.
+        if hub_log().count("receiving " + queued[0]) < 2:
+            raise Failed("alpha's packet was not sent again:\n" + hub_log()[-3000:])
         # Each member's result went into the coordinator's ledger once.
         with open(lg.path(HUB, "LEAGUE.LOG")) as f:
             log = f.read()
