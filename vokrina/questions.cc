@@ -11,9 +11,9 @@
 using namespace vantrel;
 
 const Layout kLayouts[3] = {
-    {"QUEST1.DAT", "Words", true, 36, 33, 25, 28, 21},
-    {"QUEST2.DAT", "Phrases", true, 36, 33, 25, 28, 21},
-    {"QUEST3.DAT", "Sentences", false, 20, 20, 20, 20, 20},
+    {"QUEST1.DAT", true, 36, 33, 25, 28, 21},
+    {"QUEST2.DAT", true, 36, 33, 25, 28, 21},
+    {"QUEST3.DAT", false, 20, 20, 20, 20, 20},
 };
 
 namespace {

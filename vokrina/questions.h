@@ -19,7 +19,6 @@ constexpr int kRecordLines = 8;
 // so they start at a fixed column.
 struct Layout {
   const char* file;
-  const char* name;     // the set's name in the menu when none is set
   bool centred;         // question centred in the box
   int questionCol;      // question column when not centred (else the centre)
   int choiceCol;

@@ -108,7 +108,10 @@ bool ReadBlock(const std::string& block, int line, int number, Candidate& q,
     if (text < end && t[text].c == '%' && !t[text].escaped) {
       size_t percent = Find(t, '%', text + 1);
       if (percent != std::string::npos && percent < end) {
-        partial = true;
+        // Full credit for a right answer and none for a wrong one are what
+        // = and ~ give anyway; any other weight is partial credit.
+        std::string weight = Plain(t, text + 1, percent);
+        if (weight != (right ? "100" : "0")) partial = true;
         text = percent + 1;
       }
     }

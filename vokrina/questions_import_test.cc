@@ -141,6 +141,19 @@ TEST_F(ImportTest, GiftMultipleChoiceOnly) {
             "3 questions taken into QUEST3.DAT (set 3, sentences), 4 skipped\n");
 }
 
+TEST(GiftTest, WeightsThatAreNoPartialCredit) {
+  std::vector<Candidate> found;
+  std::string error;
+  ASSERT_TRUE(ReadGift("Q one {=%100%a ~%0%b ~c ~d}\n\nQ two {=a ~%-50%b ~c ~d}\n",
+                       found, error)) << error;
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].skip, "");
+  EXPECT_EQ(found[0].choices, (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(found[0].right, 0);
+  EXPECT_EQ(found[1].skip,
+            "an answer with partial credit (~%n%), which the game cannot give");
+}
+
 TEST(ToCp437Test, TextInThePcCharacterSet) {
   struct Case {
     std::string utf8;

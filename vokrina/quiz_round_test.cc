@@ -7,6 +7,7 @@
 
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/console.h"
+#include "vantrel/platform/errors.h"
 #include "vantrel/session/vantrel.h"
 #include "vokrina/vokrina.h"
 #include "tests/test_support.h"
@@ -163,6 +164,26 @@ TEST_F(RoundTest, ShuffledWholeSetAsksEveryRecordOnce) {
   std::vector<std::string> asked = Asked();
   EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(), 12u);
   EXPECT_EQ(asked.size(), 12u);
+}
+
+TEST_F(RoundTest, AShuffledRecordCutShortFailsAsInFileOrder) {
+  StartRemote();
+  WriteFile("QUEST1.DAT", Set(2) + CrLfLines({"Q3?", "A) a", "B) b"}));
+  Game.shuffle = true;
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    ShuffleSeed = seed;
+    host.Send("b\rb\rb\r");
+    int16_t error = 0;
+    try {
+      PlayQuiz(1);
+    } catch (const RunTimeError& e) {
+      error = e.number;
+    }
+    EXPECT_EQ(error, 62);
+    EXPECT_EQ(ErrorLocation, 321);
+    host.callerIn.clear();
+  }
 }
 
 TEST_F(RoundTest, TheScoreAfterEachAnswerAndAtTheEnd) {
