@@ -211,6 +211,8 @@ struct ColourCase {
   std::string answer;
   bool asked, plays;
 };
+// A failing case names itself, not a dump of its bytes.
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.what; }
 
 class ColourQuestion : public GameTest,
                        public ::testing::WithParamInterface<ColourCase> {};
@@ -306,6 +308,8 @@ struct MenuCase {
   std::string keys;    // typed at the sysop's keyboard at the first prompt
   std::string screen;  // shown by the action that follows
 };
+// A failing case names itself, not a dump of its bytes.
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.what; }
 
 class MenuKeys : public GameTest,
                  public ::testing::WithParamInterface<MenuCase> {};
@@ -497,6 +501,8 @@ struct QuizCase {
   int32_t score;
   std::vector<std::string> verdicts;
 };
+// A failing case names itself, not a dump of its bytes.
+void PrintTo(const QuizCase& c, std::ostream* out) { *out << c.what; }
 
 class QuizAnswers : public GameTest,
                     public ::testing::WithParamInterface<QuizCase> {};
