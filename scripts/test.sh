@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# make test: every suite, in the order below, each one run even when one
+# before it failed. The real-time run (label slow) goes on in the
+# background while the sanitizer build is made. Ends with one line,
+# "N passed, N failed", the sum over every suite (a suite that could not be
+# built counts as one failure).
+#
+# usage: test.sh JOBS
+set -u
+cd "$(dirname "$0")/.." || exit 2
+jobs=${1:-$(nproc 2>/dev/null || echo 2)}
+gen=""; command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+passed=0
+failed=0
+
+# Adds the closing tally of a ctest run (its log) to the sums.
+tally() {
+  local line total bad
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1)
+  if [ -z "$line" ]; then
+    failed=$((failed + 1))  # no tally: it did not get to run its tests
+    return
+  fi
+  bad=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed.*/\1/')
+  total=$(echo "$line" | sed -E 's/.* out of ([0-9]+).*/\1/')
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+}
+
+# A stage: its name, then the command; the output shown and kept.
+stage() {
+  local name=$1; shift
+  echo "== $name"
+  local start=$SECONDS
+  "$@" 2>&1 | tee "$logs/$name.log"
+  local status=${PIPESTATUS[0]}
+  echo "== $name: $((SECONDS - start)) s"
+  return "$status"
+}
+
+configure() {  # preset (its directory: build, or build-<preset>)
+  local dir=build
+  [ "$1" = default ] || dir=build-$1
+  [ -f "$dir/CMakeCache.txt" ] || cmake --preset "$1" $gen >/dev/null
+}
+
+build() {  # preset
+  configure "$1" && cmake --build --preset "$1" -j "$jobs"
+}
+
+if stage build build default; then
+  stage tests ctest --preset fast -j "$jobs"
+  tally "$logs/tests.log"
+  # The real-time waits, beside the rest (they mostly sleep).
+  (ctest --preset default -L slow >"$logs/slow.log" 2>&1) &
+  slow=$!
+  stage example make --no-print-directory test-example
+  tally "$logs/example.log"
+else
+  failed=$((failed + 1))
+fi
+
+if stage asan-build build asan; then
+  stage asan ctest --preset asan -j "$jobs"
+  tally "$logs/asan.log"
+else
+  failed=$((failed + 1))
+fi
+
+# libFuzzer runs: one line per target, "fuzz: NAME ok" or "... FAILED".
+stage fuzz bash scripts/fuzz.sh build-fuzz "$jobs"
+fuzz_status=$?
+ok=$(grep -cE '^fuzz: [^ ]+ ok$' "$logs/fuzz.log")
+bad=$(grep -cE '^fuzz: [^ ]+ FAILED$' "$logs/fuzz.log")
+passed=$((passed + ok))
+failed=$((failed + bad))
+[ "$fuzz_status" = 0 ] || [ "$bad" -gt 0 ] || failed=$((failed + 1))
+
+if [ -n "${slow:-}" ]; then
+  wait "$slow"
+  echo "== slow"
+  cat "$logs/slow.log"
+  tally "$logs/slow.log"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
