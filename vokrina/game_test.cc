@@ -57,13 +57,7 @@ class GameTest : public DoorTest {
   }
   // A caller on COM1 from a board that writes DOOR.SYS.
   void WriteRemoteFiles(const std::string& graphics = "GR") {
-    WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
-    WriteFile("DOOR.SYS",
-              CrLfLines({"COM1:", "38400",    "8",    "1",  "38400",
-                         "Y",     "N",        "N",    "N",  "JOHN SMITH",
-                         "TOWN",  "",         "",     "PW", "100",
-                         "5",     "01/02/94", "3600", "60", graphics}));
-    host.commandTail = "DOOR.CFG";
+    WriteRemoteDropFile({.graphics = graphics});
   }
   void StartRemote() {
     WriteRemoteFiles();
