@@ -33,6 +33,13 @@ PREFIX  ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# For a door author: the library, its headers and find_package(Vantrel)
+# files under PREFIX, built without the game, its tests or its fuzzers.
+install-library: deps
+	@test -f build-library/CMakeCache.txt || cmake --preset library $(GEN)
+	cmake --build --preset library -j $(JOBS)
+	cmake --install build-library --prefix $(PREFIX)
+
 # A Debian package of the door: $(BUILD)/vokrina_<version>_<arch>.deb
 package: build
 	cd $(BUILD) && cpack -G DEB
@@ -54,10 +61,10 @@ test-asan: deps
 	ctest --preset asan -j $(JOBS)
 
 # The example door built as an outside project would build it: against the
-# package installed into a staging prefix, found with find_package.
+# library alone installed into a staging prefix, found with find_package.
 test-example: build
 	rm -rf $(STAGE)
-	cmake --install $(BUILD) --prefix $(abspath $(STAGE)) >/dev/null
+	cmake --install $(BUILD) --component library --prefix $(abspath $(STAGE)) >/dev/null
 	@test -f $(GUESS)/CMakeCache.txt || cmake -S examples/guess -B $(GUESS) $(GEN) \
 	  -DCMAKE_PREFIX_PATH=$(abspath $(STAGE)) -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror -Wno-missing-field-initializers"
 	cmake --build $(GUESS) -j $(JOBS)
@@ -78,4 +85,4 @@ bench: build
 	@bash bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) build-release build-library
