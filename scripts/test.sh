@@ -51,9 +51,12 @@ build() {  # preset
 }
 
 if stage build build default; then
+  # The checks of .clang-tidy and the real-time waits go on beside the
+  # rest (the end-to-end tests and the real-time run mostly wait).
+  (bash scripts/tidy.sh build "$jobs" >"$logs/tidy.log" 2>&1; echo $? >"$logs/tidy.status") &
+  tidy=$!
   stage tests ctest --preset fast -j "$jobs"
   tally "$logs/tests.log"
-  # The real-time waits, beside the rest (they mostly sleep).
   (ctest --preset default -L slow >"$logs/slow.log" 2>&1) &
   slow=$!
   stage example make --no-print-directory test-example
@@ -77,6 +80,17 @@ bad=$(grep -cE '^fuzz: [^ ]+ FAILED$' "$logs/fuzz.log")
 passed=$((passed + ok))
 failed=$((failed + bad))
 [ "$fuzz_status" = 0 ] || [ "$bad" -gt 0 ] || failed=$((failed + 1))
+
+if [ -n "${tidy:-}" ]; then
+  wait "$tidy"
+  echo "== tidy"
+  cat "$logs/tidy.log"
+  if [ "$(cat "$logs/tidy.status")" = 0 ]; then
+    grep -q '^tidy: ok$' "$logs/tidy.log" && passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+fi
 
 if [ -n "${slow:-}" ]; then
   wait "$slow"
