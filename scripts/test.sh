@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# make test: every suite, in the order below, each one run even when one
-# before it failed. The real-time run (label slow) goes on in the
-# background while the sanitizer build is made. Ends with one line,
-# "N passed, N failed", the sum over every suite (a suite that could not be
-# built counts as one failure).
+# make test: every suite, each one run even when one before it failed. Ends
+# with one line, "N passed, N failed", the sum over every suite (a suite that
+# could not be built counts as one failure).
 #
 # usage: test.sh JOBS
 set -u
@@ -46,26 +44,41 @@ configure() {  # preset (its directory: build, or build-<preset>)
   [ -f "$dir/CMakeCache.txt" ] || cmake --preset "$1" $gen >/dev/null
 }
 
-build() {  # preset
-  configure "$1" && cmake --build --preset "$1" -j "$jobs"
+build() {  # preset [a command to run the build under, e.g. nice]
+  local preset=$1; shift
+  configure "$preset" && "$@" cmake --build --preset "$preset" -j "$jobs"
 }
 
+# The default build's tests, the example door and the real-time run mostly
+# wait (on the door's pauses, on sockets): they go on in the background
+# while the sanitizer build is made, niced so that they keep their pace.
+# The tests never depend on how fast the machine is.
 if stage build build default; then
-  # The checks of .clang-tidy and the real-time waits go on beside the
-  # rest (the end-to-end tests and the real-time run mostly wait).
-  (bash scripts/tidy.sh build "$jobs" >"$logs/tidy.log" 2>&1; echo $? >"$logs/tidy.status") &
-  tidy=$!
-  stage tests ctest --preset fast -j "$jobs"
-  tally "$logs/tests.log"
+  (ctest --preset fast -j "$jobs" >"$logs/tests.log" 2>&1
+   make --no-print-directory test-example >"$logs/example.log" 2>&1) &
+  quick=$!
   (ctest --preset default -L slow >"$logs/slow.log" 2>&1) &
   slow=$!
-  stage example make --no-print-directory test-example
-  tally "$logs/example.log"
 else
   failed=$((failed + 1))
 fi
 
-if stage asan-build build asan; then
+stage asan-build build asan nice -n 10
+asan_built=$?
+
+if [ -n "${quick:-}" ]; then
+  wait "$quick"
+  for name in tests example; do
+    echo "== $name"
+    cat "$logs/$name.log"
+    tally "$logs/$name.log"
+  done
+  # The checks of .clang-tidy, beside the sanitizer tests and the fuzzers.
+  (bash scripts/tidy.sh build "$jobs" >"$logs/tidy.log" 2>&1; echo $? >"$logs/tidy.status") &
+  tidy=$!
+fi
+
+if [ "$asan_built" = 0 ]; then
   stage asan ctest --preset asan -j "$jobs"
   tally "$logs/asan.log"
 else
