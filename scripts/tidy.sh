@@ -10,8 +10,10 @@ if ! command -v run-clang-tidy >/dev/null 2>&1; then
   echo "tidy: clang-tidy not available, skipped (apt-get install clang-tidy)"
   exit 0
 fi
+# A build directory made before the presets has no compile commands yet.
 [ -f "$build/compile_commands.json" ] ||
-  { echo "tidy: no $build/compile_commands.json (configure with a preset)" >&2; exit 1; }
+  cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null ||
+  { echo "tidy: no $build/compile_commands.json" >&2; exit 1; }
 files=$(git ls-files 'vantrel/*.cc' 'vokrina/*.cc' | grep -vE '_(test|fuzz)\.cc$')
 # The compiler's own warnings are the build's business (GCC, -Werror);
 # clang's differ, and only the checks are wanted here.
