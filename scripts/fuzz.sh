@@ -18,6 +18,9 @@ targets=$(find . -name '*_fuzz.cc' -not -path './build*' -not -path './examples/
             -exec basename {} .cc \; | sort)
 [ -n "$targets" ] || { echo "fuzz: no targets"; exit 0; }
 cmake --build "$dir" -j "$jobs" --target $targets || exit 1
+# FUZZ_BUILD_ONLY=1: the targets are built and not run (make test builds
+# them early, beside the sanitizer build).
+[ "${FUZZ_BUILD_ONLY:-}" = 1 ] && exit 0
 
 bins=$(cd "$dir" && pwd)
 crashes=$bins/crashes

@@ -63,6 +63,9 @@ else
   failed=$((failed + 1))
 fi
 
+# The fuzz targets (clang) are built beside it, to fill the cores it leaves.
+(FUZZ_BUILD_ONLY=1 nice -n 10 bash scripts/fuzz.sh build-fuzz "$jobs" >"$logs/fuzz-build.log" 2>&1) &
+fuzz_build=$!
 stage asan-build build asan nice -n 10
 asan_built=$?
 
@@ -86,6 +89,7 @@ else
 fi
 
 # libFuzzer runs: one line per target, "fuzz: NAME ok" or "... FAILED".
+wait "$fuzz_build"
 stage fuzz bash scripts/fuzz.sh build-fuzz "$jobs"
 fuzz_status=$?
 ok=$(grep -cE '^fuzz: [^ ]+ ok$' "$logs/fuzz.log")
