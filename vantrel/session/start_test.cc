@@ -127,9 +127,10 @@ TEST_F(StartTest, DoorDirectoryThatCannotBeWritten) {
   // Through the error trap: the sysop's screen and the failure report.
   ResetSession();
   console::Reset();
-  EXPECT_EQ(RunDoor([] { DoorStart(); }), 0);
+  EXPECT_EQ(RunDoor([] { DoorStart(); }), kStartFailed);
   std::filesystem::current_path(dir);
   ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_EQ(host.atStart, host.failures);  // standard error, whatever stdin is
   EXPECT_NE(host.failures[0].find("in Line 18"), std::string::npos) << host.failures[0];
   EXPECT_NE(host.failures[0].find("/proc/"), std::string::npos) << host.failures[0];
   EXPECT_NE(Row(22).find("cannot create a file"), std::string::npos) << Row(22);
