@@ -52,6 +52,9 @@ void DefaultSignalsInChild();
 void SetFatalResetFd(int fd);
 
 // --- System log (syslog-posix.cc) -------------------------------------------
+// text with its control bytes as \xNN: a failure report may carry a board's
+// or a caller's words, and a terminal that shows it would act on them.
+std::string VisibleText(const std::string& text);
 // One error line under ident (openlog's name, with the process id); into
 // the file VANTREL_LOG names instead, when it is set.
 void SystemLog(const std::string& ident, const std::string& text);

@@ -207,7 +207,8 @@ class PosixHost : public Host {
   void ToStandardError(const std::string& door, const std::string& text) {
     if (fcntl(2, F_GETFL) == -1 || console_.RefersTo(2)) return;
     // A terminal may be in raw mode (a board's pseudo-terminal): CR too.
-    std::string line = door + ": " + text + (isatty(2) ? "\r\n" : "\n");
+    std::string line =
+        door + ": " + posix::VisibleText(text) + (isatty(2) ? "\r\n" : "\n");
     ssize_t ignored = write(2, line.data(), line.size());
     (void)ignored;
   }

@@ -242,6 +242,10 @@ TEST_F(KitTest, CallerWhoStopsReadingIsGone) {
       {"limits due already", 0, nullptr, true, 1000},
       {"hang-up signal meanwhile", -1,
        [](FakeHost& h) { h.After(5, [&h] { h.hangup = true; }); }, true, 5000},
+      // A serial line with nothing attached: no CTS, so it takes nothing,
+      // and no DCD; the carrier is looked at while the write waits.
+      {"carrier drops meanwhile", -1,
+       [](FakeHost& h) { h.After(5, [&h] { h.carrier = false; }); }, true, 5000},
       {"reads a little every 40 s", -1,
        [](FakeHost& h) {
          for (int i = 1; i <= 3; ++i)

@@ -11,12 +11,9 @@
 
 #include "vantrel/platform/host-posix-internal.h"
 
-namespace {
+namespace posix {
 
-// Control bytes of a text that may carry a board's or a caller's words
-// never reach the file as they are (a terminal that shows the log would act
-// on them).
-std::string Visible(const std::string& text) {
+std::string VisibleText(const std::string& text) {
   std::string out;
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -31,6 +28,10 @@ std::string Visible(const std::string& text) {
   return out;
 }
 
+}  // namespace posix
+
+namespace {
+
 // "2027-01-01 00:10:00 vokrina[123]: text", appended in one write so lines
 // of nodes that share the file never mix.
 void AppendLine(const std::string& file, const std::string& ident,
@@ -41,7 +42,7 @@ void AppendLine(const std::string& file, const std::string& ident,
   if (localtime_r(&now, &local))
     strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
   std::string line = std::string(when) + " " + ident + "[" +
-                     std::to_string(getpid()) + "]: " + Visible(text) + "\n";
+                     std::to_string(getpid()) + "]: " + posix::VisibleText(text) + "\n";
   int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY,
                 0644);
   if (fd < 0) return;
