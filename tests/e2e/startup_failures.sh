@@ -154,6 +154,22 @@ run "double dash fd" "$work/Node7" "" Board.cfg --fd
 check "--fd: a usage error naming /FD" shows "vokrina: --fd: unknown option or missing value (a caller on standard input and output is /FD)"
 check "--fd: exit code 2" [ "$code" = 2 ]
 
+# tcp:HOST:PORT in the program as built (linked on its own): a name from
+# /etc/hosts is found without the name service, any other is refused.
+run "unknown host name" "$work/Node7" "VANTREL_COM1=tcp:no-such-board.invalid:23" Board.cfg
+check "unknown host name: refused, saying to give an address" shows \
+  "tcp:no-such-board.invalid:23: no-such-board.invalid: not an address, and not a name in /etc/hosts (the door asks no name server: give the board's address"
+check "unknown host name: exit code 1" [ "$code" = 1 ]
+name=$(awk '!/^[[:space:]]*#/ && $1 ~ /^127\./ { for (i = 2; i <= NF; i++) if ($i != "localhost") { print $i; exit } }' /etc/hosts)
+if [ -n "$name" ]; then
+  # Port 1 of a loopback address: nobody listens, so the name was found.
+  run "host name from /etc/hosts" "$work/Node7" "VANTREL_COM1=tcp:$name:1" Board.cfg
+  check "host name from /etc/hosts ($name): looked up, then refused by the port" \
+    shows "tcp:$name:1: Connection refused"
+else
+  echo "skip host name from /etc/hosts: no loopback name there but localhost"
+fi
+
 if [ "$failed" -ne 0 ]; then
   echo "startup_failures: $failed failed" >&2
   exit 1

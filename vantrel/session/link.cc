@@ -32,6 +32,8 @@ void OpenCallerLink() {
   if (s.UseFossil == 1) {
     ComOpen(s.ComPort, s.FossilStatus, 0, 0, 0, 3, 1);
     if (s.FossilStatus != kFossilAnswer) {
+      TheHost().ReportAtStart(
+          LogName(), "/FD: the board's connection cannot be used: " + ComOpenError());
       ClearScreen(0);
       DisplayText("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
       DelaySeconds(5);

@@ -388,7 +388,12 @@ TEST_F(StartTest, BoardConnectionThatDoesNotAnswer) {
   WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
   host.commandTail = "DOOR.CFG /FD";
   host.linkInfo.open = false;
+  host.linkInfo.error = "stdio: standard input or output is closed";
   EXPECT_TRUE(Ends(DoorStart));
+  // Said beyond the screen, which a board-started door has not.
+  ASSERT_EQ(host.atStart.size(), 1u);
+  EXPECT_EQ(host.atStart[0], "vantrel|/FD: the board's connection cannot be used: "
+                             "stdio: standard input or output is closed");
   // Centred on row 10.
   EXPECT_EQ(TextAt(10, 25, "Fossil driver not initialized!"), "Fossil driver not initialized!");
   EXPECT_GE(host.sleptMs, 4900);
