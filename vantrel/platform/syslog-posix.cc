@@ -33,8 +33,9 @@ std::string VisibleText(const std::string& text) {
 namespace {
 
 // "2027-01-01 00:10:00 vokrina[123]: text", appended in one write so lines
-// of nodes that share the file never mix.
-void AppendLine(const std::string& file, const std::string& ident,
+// of nodes that share the file never mix. False when the file cannot be
+// opened.
+bool AppendLine(const std::string& file, const std::string& ident,
                 const std::string& text) {
   char when[32] = "";
   time_t now = time(nullptr);
@@ -45,10 +46,11 @@ void AppendLine(const std::string& file, const std::string& ident,
                      std::to_string(getpid()) + "]: " + posix::VisibleText(text) + "\n";
   int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY,
                 0644);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   ssize_t ignored = write(fd, line.data(), line.size());
   (void)ignored;
   close(fd);
+  return true;
 }
 
 }  // namespace
@@ -57,10 +59,8 @@ namespace posix {
 
 void SystemLog(const std::string& ident, const std::string& text) {
   const std::string file = GetEnv("VANTREL_LOG");
-  if (!file.empty()) {
-    AppendLine(file, ident, text);
-    return;
-  }
+  // A file that cannot be opened leaves the system log to try.
+  if (!file.empty() && AppendLine(file, ident, text)) return;
   // openlog keeps the pointer: the name must outlive the call.
   static std::string name;
   name = ident;
