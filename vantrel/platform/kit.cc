@@ -22,8 +22,9 @@ constexpr size_t kSendAt = 64 * 1024;  // a buffer this full goes at once
 constexpr size_t kFillingWrite = 3 * 16 * 1024;
 constexpr int64_t kStallMs = 60000;    // no output taken for this long: gone
 constexpr int64_t kDueStallMs = 1000;  // the same once the limits are due
-// A write that takes nothing looks at the carrier this often: a serial line
-// with nothing attached takes nothing (no CTS) and has no carrier (no DCD).
+// A write to a serial line that takes nothing looks at the carrier this
+// often: a line with nothing attached takes nothing (no CTS) and has no
+// carrier (no DCD), which must end the visit, not the 60 s stall.
 constexpr int64_t kCarrierLookMs = 1000;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
@@ -161,8 +162,10 @@ bool SendOut() {
       kit.gone = true;
       break;
     }
-    int64_t n = host.LinkWrite(rest, std::min(end - now, kCarrierLookMs));
-    if (n < 0 || (n == 0 && !host.LinkCarrier())) {
+    const bool serial = kit.info.serial;
+    int64_t n = host.LinkWrite(rest, serial ? std::min(end - now, kCarrierLookMs)
+                                            : end - now);
+    if (n < 0 || (n == 0 && serial && !host.LinkCarrier())) {
       kit.gone = true;
     } else if (n > 0) {
       rest.remove_prefix(static_cast<size_t>(std::min<int64_t>(
