@@ -312,7 +312,8 @@ def untrusted_visit():
         wait("the door ends", lambda: os.path.exists(rc) and open(rc).read().strip(), 15)
         if open(rc).read().strip() != "1":
             raise Failed("exit code %s, not 1" % open(rc).read().strip())
-        shown = " ".join(" ".join(r.split()) for r in pane())
+        # Wrapped lines joined as written (the line is longer than a row).
+        shown = " ".join(tmux("capture-pane", "-p", "-J", "-t", "door").split())
         for text in ("says the session is local", "a local logon, no /FD",
                      "VANTREL_CONSOLE unset", "give /FD"):
             if text not in shown:
