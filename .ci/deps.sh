@@ -11,6 +11,10 @@ command -v python3 >/dev/null 2>&1 || need+=(python3)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 # The Open Trivia DB importer reads JSON with nlohmann's library.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+# League packets are signed with libsodium (its archive goes into the
+# program); the league's end-to-end test runs three Debian binkd mailers.
+[ -f /usr/include/sodium.h ] || need+=(libsodium-dev)
+command -v binkd >/dev/null 2>&1 || need+=(binkd)
 # The board stand-ins: Debian's telnet client calls the telnet-server board;
 # the package test unpacks the door's .deb with dpkg-deb.
 command -v telnet >/dev/null 2>&1 || need+=(telnet)

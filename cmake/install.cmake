@@ -26,7 +26,7 @@ install(TARGETS vokrina RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT vokrina)
 install(FILES ${VOKRINA_GAME_FILES}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vokrina COMPONENT vokrina)
-install(FILES README.md docs/sysops.md docs/boards.md
+install(FILES README.md docs/sysops.md docs/boards.md docs/league.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vokrina COMPONENT vokrina)
 install(FILES docs/man/vokrina.6
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT vokrina)

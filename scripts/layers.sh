@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Each layer includes only the layers below it: session -> screen ->
-# dropfile -> platform; the game and the example door include the library
+# dropfile -> platform, and the league channel on the platform alone; the game and the example door include the library
 # through vantrel/door.h alone. Tests and fuzz targets may reach anything.
 #
 # usage: layers.sh [source-dir]
@@ -25,7 +25,8 @@ check vantrel/platform vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantre
 check vantrel/dropfile vantrel/screen/ vantrel/session/ vantrel/door.h vokrina/
 check vantrel/screen vantrel/session/ vantrel/door.h vokrina/
 check vantrel/session vantrel/door.h vokrina/
-check vokrina vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/testing/
-check examples/guess vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vokrina/
+check vantrel/league vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/door.h vokrina/
+check vokrina vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/league/ vantrel/testing/
+check examples/guess vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/league/ vokrina/
 [ $status = 0 ] && echo "layers: ok"
 exit $status

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/league/channel.h"
 #include "vantrel/platform/charset.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
@@ -408,6 +409,102 @@ bool Settings::Flag(const std::string& section, const std::string& key,
   problems_.push_back(path_ + " line " + std::to_string(e->line) + ": " +
                       e->key + " = " + e->value + ": not yes or no");
   return fallback;
+}
+
+namespace {
+
+league::Config LeagueConfig(const Settings& s) {
+  league::Config c;
+  c.league = s.Text("league", "league");
+  c.address = s.Text("league", "address");
+  c.coordinator = s.Text("league", "coordinator");
+  c.outbound = s.Text("league", "outbound");
+  c.inbound = s.Text("league", "inbound");
+  c.members = s.Text("league", "members");
+  c.key = s.Text("league", "key", c.key);
+  c.board = s.Text("league", "board");
+  c.spool = s.Text("league", "spool", c.spool);
+  c.log = s.Text("league", "log", c.log);
+  c.settingsName = s.Path();
+  return c;
+}
+
+LeagueNews ToDoor(const league::News& n) {
+  return {n.board, n.boardName, n.sequence, n.time, n.payload};
+}
+
+league::Hooks LeagueHooks(const League& l) {
+  league::Hooks hooks;
+  if (l.table)
+    hooks.table = [table = l.table](const std::vector<league::News>& results) {
+      std::vector<LeagueNews> news;
+      for (const league::News& n : results) news.push_back(ToDoor(n));
+      return table(news);
+    };
+  if (l.published)
+    hooks.published = [published = l.published](const league::News& n) {
+      published(ToDoor(n));
+    };
+  return hooks;
+}
+
+// A league command: the settings read (their faults told), then the work.
+Command LeagueCommand(
+    const League& l, const char* option, const char* args, const char* help,
+    const std::function<int(const league::Config&, const league::Hooks&,
+                            const std::vector<std::string>&, std::string&,
+                            std::string&)>& work) {
+  return {option, args, help,
+          [l, option, args, work](const std::vector<std::string>& given,
+                                  std::string& out, std::string& err) {
+            if (!*args && !given.empty()) {
+              err = std::string("usage: ") + option + " (no arguments)\n";
+              return 2;
+            }
+            Settings settings = ReadSettings(l.settings);
+            league::Config config = LeagueConfig(settings);
+            for (const std::string& p : settings.Problems()) err += p + "\n";
+            return work(config, LeagueHooks(l), given, out, err);
+          }};
+}
+
+}  // namespace
+
+std::vector<Command> LeagueCommands(const League& l) {
+  return {
+      LeagueCommand(l, "--league-keygen", "", "make this board's league key pair",
+                    [](const league::Config& c, const league::Hooks&,
+                       const std::vector<std::string>&, std::string& out,
+                       std::string& err) { return league::KeyGen(c, out, err); }),
+      LeagueCommand(l, "--league-out", "", "put waiting league packets in the outbound",
+                    [](const league::Config& c, const league::Hooks& h,
+                       const std::vector<std::string>&, std::string& out,
+                       std::string& err) { return league::SendOut(c, h, out, err); }),
+      LeagueCommand(l, "--league-in", "[FILE...]",
+                    "merge league packets (none: the inbound's)",
+                    [](const league::Config& c, const league::Hooks& h,
+                       const std::vector<std::string>& files, std::string& out,
+                       std::string& err) {
+                      return league::TakeIn(c, h, files, out, err);
+                    }),
+  };
+}
+
+bool LeagueSet(const Settings& settings) {
+  return !settings.Text("league", "league").empty();
+}
+
+void LeagueRecord(const Settings& settings, const std::string& payload) {
+  if (!LeagueSet(settings)) return;
+  std::string error;
+  if (!league::Record(LeagueConfig(settings), payload, error)) ::Fail(75, error);
+}
+
+std::optional<LeagueNews> LeagueTable(const Settings& settings) {
+  if (!LeagueSet(settings)) return std::nullopt;
+  auto news = league::NewestTable(LeagueConfig(settings));
+  if (!news) return std::nullopt;
+  return ToDoor(*news);
 }
 
 std::string Upper(std::string text) { return ::Upper(std::move(text)); }

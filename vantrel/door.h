@@ -368,6 +368,45 @@ class Settings {
 /// not a plain file are problems.
 Settings ReadSettings(const std::string& name);
 
+// --- League play --------------------------------------------------------------
+// Results travel between boards through the sysop's own FidoNet-technology
+// mailer as signed packet files (docs/league.md). A visit only records the
+// board's newest result; --league-out and --league-in, run by cron and the
+// mailer's hook, do the rest. The [league] section of the settings file
+// names the league; with none set nothing of this runs.
+
+/// A board's newest packet in the league, verified and merged once.
+struct LeagueNews {
+  std::string board;      ///< its address, "2:250/1"
+  std::string boardName;  ///< its name in the coordinator's members list
+  int64_t sequence = 0;   ///< the board's number for it, rising
+  int64_t time = 0;       ///< when the board made it, seconds since 1970
+  std::string payload;    ///< text lines: printable ASCII, tabs, line feeds
+};
+
+/// What a door does with its league.
+struct League {
+  std::string settings;  ///< the settings file with the [league] section
+  /// On the coordinator: the table to send every member, from each member's
+  /// newest result (the coordinator's own among them).
+  std::function<std::string(const std::vector<LeagueNews>& results)> table;
+  /// On every board when a newer table is in: the door's bulletins.
+  std::function<void(const LeagueNews& table)> published;
+};
+
+/// --league-keygen, --league-out and --league-in [FILE...], for
+/// Program::commands.
+std::vector<Command> LeagueCommands(const League& league);
+
+/// True when the settings name a league.
+bool LeagueSet(const Settings& settings);
+/// In a visit: the board's newest result for --league-out to send (one that
+/// waits is replaced). Only a file is written. A file that cannot be
+/// written is a run-time error.
+void LeagueRecord(const Settings& settings, const std::string& payload);
+/// The league's newest table on this board, if one came in.
+std::optional<LeagueNews> LeagueTable(const Settings& settings);
+
 std::string Upper(std::string text);
 /// A text as Show shows it with markup on: the colour markers it takes, and
 /// their "*" and "%", left out (what a row must have room for).

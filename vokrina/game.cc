@@ -7,6 +7,7 @@
 
 #include "vantrel/door.h"
 #include "vokrina/bltsubs.h"
+#include "vokrina/league.h"
 #include "vokrina/locations.h"
 #include "vokrina/vokrina.h"
 
@@ -121,7 +122,10 @@ void EndGame() {
   At(LocGameEnd);
   Clear();
   RecordScore(Score);
+  const Settings ini = ReadSettings(kGameSettings);
+  RecordLeagueResult(ini);
   AskTopTen("N");
+  ShowLeagueTopTen(ini);
   At(LocGameEnd);
   Clear();
   Show("*}Returning you to} " + Caller().board + " *}....}",

@@ -19,4 +19,5 @@ enum GameLocation : int {
   LocRecordScore = 351,
   LocWriteBulletins = 352,
   LocAskTopTen = 353,
+  LocLeague = 360,
 };

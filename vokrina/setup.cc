@@ -2,6 +2,7 @@
 // lays out for a sysop (vokrina --init DIR).
 #include "vokrina/setup.h"
 
+#include "vokrina/league.h"
 #include "vokrina/questions.h"
 #include "vokrina/questions_import.h"
 
@@ -50,12 +51,43 @@ const char kSettings[] =
     "# set2 = Phrases\r\n"
     "# set3 = Sentences\r\n"
     "# yes: the caller sees the score after each answer and at a quiz's end.\r\n"
-    "# show_score = no\r\n";
+    "# show_score = no\r\n"
+    "\r\n"
+    "[league]\r\n"
+    "# League play with other boards through this board's FidoNet-technology\r\n"
+    "# mailer (see docs/league.md). No league: no league screens or files.\r\n"
+    "# league = VOKLEAGUE\r\n"
+    "# This board's address, and the board that merges the league's results\r\n"
+    "# (the same address on the coordinator itself).\r\n"
+    "# address = 2:250/2\r\n"
+    "# coordinator = 2:250/1\r\n"
+    "# The mailer's Binkley-style outbound and its secure inbound.\r\n"
+    "# outbound = /var/spool/ftn/outb\r\n"
+    "# inbound = /var/spool/ftn/inb\r\n"
+    "# One board a line: address, public key, the board's name.\r\n"
+    "# members = LEAGUE.MEM\r\n"
+    "# This board's secret key (--league-keygen makes it, mode 0600) and its\r\n"
+    "# name on the public line for the coordinator.\r\n"
+    "# key = LEAGUE.KEY\r\n"
+    "# board = My Board\r\n"
+    "# The league's bulletins, plain and ANSI.\r\n"
+    "# bulletin = LEAGUE.BLT\r\n"
+    "# ansi_bulletin = LEAGUE.ANS\r\n"
+    "# The channel's own state folder and its log.\r\n"
+    "# spool = LEAGUE\r\n"
+    "# log = LEAGUE.LOG\r\n";
+
+// The league's commands after the program's own.
+vantrel::Program WithLeague(vantrel::Program p) {
+  for (const vantrel::Command& c : vantrel::LeagueCommands(VokrinaLeague()))
+    p.commands.push_back(c);
+  return p;
+}
 
 }  // namespace
 
 const vantrel::Program& VokrinaProgram() {
-  static const vantrel::Program program = {
+  static const vantrel::Program program = WithLeague({
       .name = "vokrina",
       .version = VOKRINA_VERSION,
       .summary = "Vokrina " VOKRINA_VERSION
@@ -83,6 +115,6 @@ const vantrel::Program& VokrinaProgram() {
                     "[--seed N]",
             .help = "make set N's QUESTn.DAT from a quiz maker's file",
             .run = ImportCommand}},
-  };
+  });
   return program;
 }
