@@ -81,7 +81,8 @@ class League:
                # A binkd killed leaves its busy flags; the next one clears its own.
                "kill-old-bsy 6",
                "rescan-delay 1", "call-delay 1", "try 1000", "hold 1",
-               'exec "%s *F" *.vkl' % hook]
+               # No *F: a peer's file name never reaches the shell.
+               'exec "%s" *.vkl' % hook]
         if slow:
             # A result that takes seconds on the wire, to be cut off in flight.
             cfg.append("limit-rate all 40 *.vkl")
