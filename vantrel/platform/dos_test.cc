@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "vantrel/platform/errors.h"
@@ -150,6 +153,66 @@ TEST_F(DosTest, ALinkStaysALinkAndItsFileIsReplaced) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "VOKRINA.BLT"));
   EXPECT_EQ(ReadFile("boards/text/TOPTEN.BLT"), "new\r\n");
   EXPECT_EQ(ReadFile("VOKRINA.BLT"), "new\r\n");
+}
+
+// What another user of the board can plant in the door's directory: a link
+// at the temporary name a replacement is written under, or at the file's
+// own name. Neither makes the door write outside the directory.
+TEST_F(DosTest, PlantedLinksAreNotWrittenThrough) {
+  WriteFile("outside/SECRET", "root's\n");
+  const auto secret = dir / "outside/SECRET";
+  struct Case {
+    const char* what;
+    std::string plantedAt;  // relative to dir
+    bool foreign;           // the link is not the directory owner's
+  } cases[] = {
+      {"temporary name", "VOKRINA.BLT.new" + std::to_string(getpid()), false},
+      {"temporary name, dangling", "DOOR.SYS.new" + std::to_string(getpid()),
+       false},
+      {"the file's name, another owner's", "VOKRINA.BUL", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto planted = dir / c.plantedAt;
+    std::filesystem::create_symlink(
+        c.plantedAt.rfind("DOOR", 0) == 0 ? dir / "outside/NEW" : secret,
+        planted);
+    if (c.foreign) {
+      ASSERT_EQ(lchown(planted.c_str(), 4242, 4242), 0);
+    }
+    std::string target = c.plantedAt.substr(0, c.plantedAt.find(".new"));
+    ReplaceTextFile(target, {"bulletin"});
+    EXPECT_EQ(ReadFile("outside/SECRET"), "root's\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "outside/NEW"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / target));
+    EXPECT_EQ(ReadFile(target), "bulletin\r\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(
+        dir / (target + ".new" + std::to_string(getpid())))));
+  }
+}
+
+// A process killed while it replaced a file leaves its temporary behind;
+// the next replacement of that file takes the ones of dead processes away
+// and leaves a live process's (and other files') alone.
+TEST_F(DosTest, StaleTemporariesOfDeadProcessesGo) {
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string gone = "VOKRINA.BLT.new" + std::to_string(dead);
+  const std::string alive = "VOKRINA.BLT.new" + std::to_string(getppid());
+  WriteFile(gone, "half");
+  WriteFile(gone + ".1", "half");
+  WriteFile(alive, "being written");
+  WriteFile("VOKRINA.BUL.new" + std::to_string(dead), "another file's");
+  WriteFile("VOKRINA.BLT.newer", "not a temporary");
+  ReplaceTextFile("VOKRINA.BLT", {"top ten"});
+  EXPECT_FALSE(std::filesystem::exists(dir / gone));
+  EXPECT_FALSE(std::filesystem::exists(dir / (gone + ".1")));
+  EXPECT_TRUE(std::filesystem::exists(dir / alive));
+  EXPECT_TRUE(std::filesystem::exists(dir / ("VOKRINA.BUL.new" +
+                                             std::to_string(dead))));
+  EXPECT_TRUE(std::filesystem::exists(dir / "VOKRINA.BLT.newer"));
 }
 
 TEST_F(DosTest, RecordsAreReadAndWrittenInPlace) {

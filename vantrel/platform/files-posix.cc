@@ -3,6 +3,7 @@
 // replacement by rename, and record locks for files several nodes share.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -324,26 +325,106 @@ std::vector<std::string> ReadTextLines(const std::string& name) {
   return lines;
 }
 
+namespace {
+
+// The directory part of path ("." for a bare name).
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A link standing at a name the door replaces is followed only when it is
+// the sysop's own: owned by the owner of the directory it stands in. Any
+// other link (one a board's other user planted where a bulletin or a drop
+// file goes) is replaced by the file itself, so nothing outside is written.
+// The one place this is decided.
+bool FollowLink(const std::string& path, const struct stat& link) {
+  struct stat dir;
+  return ::stat(DirectoryOf(path).c_str(), &dir) == 0 &&
+         link.st_uid == dir.st_uid;
+}
+
+bool ProcessAlive(long pid) {
+  return pid > 0 && pid <= INT_MAX &&
+         (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+}
+
+// Temporaries "FILE.new<pid>[.<n>]" of path's file that a process killed
+// while it replaced the file left behind: its own process is gone.
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string dir = DirectoryOf(path);
+  const size_t slash = path.find_last_of('/');
+  const std::string prefix =
+      (slash == std::string::npos ? path : path.substr(slash + 1)) + ".new";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d)) {
+    const std::string entry = e->d_name;
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix))
+      continue;
+    const std::string rest = entry.substr(prefix.size());
+    const std::string digits = rest.substr(0, rest.find('.'));
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    if (!ProcessAlive(std::stol(digits))) stale.push_back(dir + "/" + entry);
+  }
+  ::closedir(d);
+  for (const std::string& name : stale) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+      ::unlink(name.c_str());
+  }
+}
+
+// A new temporary file beside path, made by this call alone: never through
+// a link, never one that already exists. Something planted at the name is
+// taken away (unlink removes a link, not what it names) or passed by.
+int CreateTemporary(const std::string& path, mode_t mode, std::string& temp,
+                    int& err) {
+  const std::string base = path + ".new" + std::to_string(::getpid());
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    temp = attempt == 0 ? base : base + "." + std::to_string(attempt);
+    int fd = OpenRetrying(temp, flags, mode);
+    if (fd >= 0) return fd;
+    err = errno;
+    if (err != EEXIST) return -1;
+    if (::unlink(temp.c_str()) == 0) {
+      fd = OpenRetrying(temp, flags, mode);
+      if (fd >= 0) return fd;
+      err = errno;
+      if (err != EEXIST) return -1;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 void ReplaceFile(const std::string& name, const std::string& bytes) {
   std::string path = OpenPath(name);
   // A link the sysop made (a bulletin shown in the board's own place, a
   // node's drop file kept elsewhere) stays a link: the file it names is the
-  // one replaced.
+  // one replaced. Anyone else's link is not followed (FollowLink).
   struct stat st;
   char real[PATH_MAX];
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
-      ::realpath(path.c_str(), real))
+      FollowLink(path, st) && ::realpath(path.c_str(), real))
     path = real;
-  bool existed = ::stat(path.c_str(), &st) == 0;
+  bool existed = ::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
   mode_t mode = existed ? (st.st_mode & 07777) : 0666;
-  std::string temp = path + ".new" + std::to_string(::getpid());
-  int fd = OpenRetrying(temp, O_WRONLY | O_CREAT | O_TRUNC, mode);
+  RemoveStaleTemporaries(path);
+  std::string temp;
+  int err = 0;
+  int fd = CreateTemporary(path, mode, temp, err);
   if (fd < 0) {
-    int err = errno;
     // A directory the door may not write in, holding a file it may: the
     // board's file is rewritten where it is rather than not at all.
     if (existed && (err == EACCES || err == EPERM || err == EROFS)) {
-      int out = OpenOrFail(path, O_WRONLY | O_TRUNC);
+      int out = OpenOrFail(path, O_WRONLY | O_TRUNC | O_NOFOLLOW);
       WriteAll(out, bytes, path);
       ::close(out);
       return;
@@ -364,7 +445,7 @@ void ReplaceFile(const std::string& name, const std::string& bytes) {
   }
   ::close(fd);
   if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
+    err = errno;
     ::unlink(temp.c_str());
     FailFor(err, path);
   }
