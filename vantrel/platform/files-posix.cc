@@ -559,10 +559,10 @@ bool Failed(const std::string& path, std::string& error, int err = errno) {
   return false;
 }
 
-// A new or emptied file (open's flags) with these bytes.
+// A new file (open's flags) with these bytes. Never through a link.
 bool WriteFileWith(const std::string& path, int flags,
                    const std::string& bytes, std::string& error) {
-  int fd = OpenRetrying(path, flags | O_WRONLY, 0644);
+  int fd = OpenRetrying(path, flags | O_WRONLY | O_NOFOLLOW, 0644);
   if (fd < 0) return Failed(path, error);
   int err = WriteFully(fd, bytes.data(), bytes.size());
   if (::close(fd) != 0 && err == 0) err = errno;
@@ -574,6 +574,11 @@ bool WriteFileWith(const std::string& path, int flags,
 bool PathExists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsLinkPath(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool IsDirectoryPath(const std::string& path) {
@@ -612,7 +617,17 @@ bool CopyFilePath(const std::string& from, const std::string& to,
   int err = errno;
   ::close(in);
   if (n < 0) return Failed(from, error, err);
-  return WriteFileWith(to, O_CREAT | O_TRUNC, bytes, error);
+  // A new file beside the target, renamed into place: the target's name is
+  // replaced, never written through (a hard link to another file keeps that
+  // file as it was).
+  const std::string temp = to + ".new" + std::to_string(::getpid());
+  if (!WriteFileWith(temp, O_CREAT | O_EXCL, bytes, error)) return false;
+  if (::rename(temp.c_str(), to.c_str()) != 0) {
+    Failed(to, error);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool WriteNewFilePath(const std::string& path, const std::string& bytes,

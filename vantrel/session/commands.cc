@@ -77,13 +77,23 @@ bool InitDoorDirectory(const std::string& dir, const std::string& share,
                        const ProgramCommands& p, std::string& report,
                        std::string& error) {
   if (!MakeDirectoryPath(dir, error)) return false;
+  // The directory may be another user's: a link in it is refused, never
+  // followed, so nothing outside it is written.
+  auto linked = [&](const std::string& path) {
+    if (!IsLinkPath(path)) return false;
+    error = path + ": is a symbolic link; nothing is written through it "
+                   "(remove it and run --init again)";
+    return true;
+  };
   for (const std::string& name : p.dataFiles) {
     const std::string target = Join(dir, name);
+    if (linked(target)) return false;
     if (!CopyFilePath(Join(share, name), target, error)) return false;
     report += "  " + target + "\n";
   }
   if (p.sampleName.empty()) return true;
   const std::string sample = Join(dir, p.sampleName);
+  if (linked(sample)) return false;
   if (PathExists(sample)) {
     report += "  " + sample + " (kept as it was)\n";
     return true;
