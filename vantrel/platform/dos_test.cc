@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "vantrel/platform/errors.h"
 #include "tests/test_support.h"
@@ -213,6 +216,32 @@ TEST_F(DosTest, StaleTemporariesOfDeadProcessesGo) {
   EXPECT_TRUE(std::filesystem::exists(dir / ("VOKRINA.BUL.new" +
                                              std::to_string(dead))));
   EXPECT_TRUE(std::filesystem::exists(dir / "VOKRINA.BLT.newer"));
+}
+
+// Files the door reads are regular files of a sane size: a FIFO would
+// hold the open for good and a device never ends; each is a clear error.
+TEST_F(DosTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+  ASSERT_EQ(mkfifo((dir / "FIFO.SYS").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "ZERO.SYS");
+  std::filesystem::create_directory(dir / "DIR.SYS");
+  {
+    std::ofstream big(dir / "BIG.DAT", std::ios::binary);
+    big.seekp((16 << 20) + 1);
+    big << 'x';
+  }
+  struct Case {
+    const char* name;
+    int error;
+  } cases[] = {
+      {"FIFO.SYS", 75}, {"ZERO.SYS", 75}, {"DIR.SYS", 75}, {"BIG.DAT", 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ErrorOf([&] { ReadTextLines(c.name); }), c.error);
+    if (c.error == 75) {
+      EXPECT_EQ(ErrorOf([&] { FileReader reader(c.name); }), 75);
+      EXPECT_EQ(ErrorOf([&] { ReadRecord(c.name, 1, 10); }), 75);
+    }
+  }
 }
 
 TEST_F(DosTest, RecordsAreReadAndWrittenInPlace) {

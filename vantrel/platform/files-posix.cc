@@ -21,6 +21,10 @@
 
 namespace {
 
+// A file read whole (a drop file, a configuration, a question file, the
+// score file) is never near this; one that is would only fill memory.
+constexpr int64_t kMaxWholeFile = 16 << 20;
+
 // The DOS error number for a failed open or write of name.
 [[noreturn]] void FailFor(int err, const std::string& name) {
   std::string what = name + ": " + std::strerror(err);
@@ -259,16 +263,29 @@ int16_t FileExists(const std::string& name) {
   return regular ? -1 : 0;
 }
 
-FileReader::FileReader(const std::string& name) : path_(OpenPath(name)) {
-  fd_ = OpenOrFail(path_, O_RDONLY);
+namespace {
+
+// A file the door reads (a drop file, a configuration, a question file, a
+// picture) is a regular file: opening a FIFO would wait for a writer for
+// good, and a device such as /dev/zero never ends. The open itself does not
+// wait (O_NONBLOCK, which a regular file's reads ignore).
+int OpenRegularOrFail(const std::string& path, int flags) {
+  int fd = OpenOrFail(path, flags | O_NONBLOCK);
   struct stat st;
-  bool known = ::fstat(fd_, &st) == 0;
-  if (known && S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    Fail(75, path_ + ": is a directory");
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool dir = S_ISDIR(st.st_mode);
+    ::close(fd);
+    Fail(75, path + (dir ? ": is a directory" : ": is not a regular file"));
   }
-  if (known && S_ISREG(st.st_mode)) length_ = st.st_size;
+  return fd;
+}
+
+}  // namespace
+
+FileReader::FileReader(const std::string& name) : path_(OpenPath(name)) {
+  fd_ = OpenRegularOrFail(path_, O_RDONLY);
+  struct stat st;
+  if (::fstat(fd_, &st) == 0) length_ = st.st_size;
 }
 
 FileReader::~FileReader() {
@@ -283,6 +300,9 @@ size_t FileReader::Read(char* buffer, size_t size) {
 
 std::string ReadFileBytes(const std::string& name) {
   FileReader file(name);
+  if (file.Length() > kMaxWholeFile)
+    Fail(7, name + ": " + std::to_string(file.Length()) +
+                " bytes, more than a file read whole may hold");
   // Straight into the string, sized from the file's length (one more byte
   // to meet the end at once, at most 1 MB at first); a file longer than it
   // said still reads whole.
@@ -292,6 +312,8 @@ std::string ReadFileBytes(const std::string& name) {
   std::string bytes(size, '\0');
   size_t have = 0;
   for (;;) {
+    if (have > static_cast<size_t>(kMaxWholeFile))  // it grew meanwhile
+      Fail(7, name + ": more bytes than a file read whole may hold");
     if (have == bytes.size()) bytes.resize(bytes.size() * 2);
     size_t n = file.Read(bytes.data() + have, bytes.size() - have);
     have += n;
@@ -498,7 +520,7 @@ struct RecordAt {
 RecordAt OpenRecord(const std::string& path, int32_t record, int length,
                     int flags, short lock) {
   if (record < 1) Fail(63, path + ": record " + std::to_string(record));
-  int fd = OpenOrFail(path, flags);
+  int fd = OpenRegularOrFail(path, flags);
   off_t at = static_cast<off_t>(record - 1) * length;
   LockRange(fd, lock, at, length);  // held until close
   return RecordAt{fd, at, path};
