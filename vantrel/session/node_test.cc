@@ -404,6 +404,34 @@ TEST_F(NodeTest, NodeListLine) {
                             std::to_string(Session.TimeLeftNow));
 }
 
+// Connections that never say hello are closed after 5 seconds, so that a
+// full house of them does not keep the sysop out; an attached viewer stays.
+TEST_F(NodeTest, SilentConnectionsAreDroppedAfterAFewSeconds) {
+  int attached = Attach();
+  std::vector<int> silent;
+  for (int i = 0; i < 29; ++i) {
+    std::string reason;
+    int fd = nodes::Connect(SocketPath(), reason);
+    ASSERT_GE(fd, 0) << reason;
+    open_.push_back(fd);
+    silent.push_back(fd);
+    viewers::Service(true);  // taken one by one: the backlog is short
+  }
+  host.SleepMs(4000);
+  viewers::Service();
+  EXPECT_FALSE(Read(silent[0]).closed) << "closed before its time";
+  int refused = Attach();
+  EXPECT_TRUE(Read(refused).closed) << "a 31st got in";
+  host.SleepMs(1000);
+  viewers::Service();
+  for (int fd : silent) EXPECT_TRUE(Read(fd).closed);
+  int late = Attach();
+  EXPECT_EQ(viewers::AttachedCount(), 2);
+  console::Flush();
+  EXPECT_FALSE(Read(attached).closed);
+  EXPECT_FALSE(Read(late).screen.empty());
+}
+
 TEST_F(NodeTest, NonsenseClosesOnlyThatViewer) {
   int bad = Attach();
   int good = Attach();
