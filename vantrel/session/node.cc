@@ -38,6 +38,13 @@ void PublishNode() {
   At(LocPublishNode);
   std::string reason;
   published = PublishedNode();
+  // A socket --nodes would not list and --attach could not name.
+  if (published < 0) {
+    TheHost().ReportFailure(LogName(), "node " + std::to_string(published) +
+                                           " is not published: a node number "
+                                           "below 0");
+    return;
+  }
   if (nodes::Listen(published, reason)) return;
   // Another live door on this node number (two boards of one user, two
   // LOCAL sessions) keeps its socket and its viewers; the caller here still

@@ -432,6 +432,21 @@ TEST_F(NodeTest, SilentConnectionsAreDroppedAfterAFewSeconds) {
   EXPECT_FALSE(Read(late).screen.empty());
 }
 
+// A drop file's negative node number publishes no socket (--nodes and
+// --attach know none below 0) and says so.
+TEST_F(NodeTest, NegativeNodeNumberIsNotPublished) {
+  UnpublishNode();
+  Session.NodeNumber = -3;
+  host.failures.clear();
+  PublishNode();
+  EXPECT_FALSE(nodes::Listening());
+  for (const auto& e : std::filesystem::directory_iterator(dir / "nodes"))
+    ADD_FAILURE() << e.path();
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].find("node -3 is not published"), std::string::npos)
+      << host.failures[0];
+}
+
 TEST_F(NodeTest, NonsenseClosesOnlyThatViewer) {
   int bad = Attach();
   int good = Attach();
