@@ -13,6 +13,9 @@ command -v python3 >/dev/null 2>&1 || need+=(python3)
 # the package test unpacks the door's .deb with dpkg-deb.
 command -v telnet >/dev/null 2>&1 || need+=(telnet)
 command -v dpkg-deb >/dev/null 2>&1 || need+=(dpkg)
+# The board's other user in the link tests: made with useradd, run with setpriv.
+command -v useradd >/dev/null 2>&1 || need+=(passwd)
+command -v setpriv >/dev/null 2>&1 || need+=(util-linux)
 [ ${#need[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "installing: ${need[*]}"
