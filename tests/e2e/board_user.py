@@ -136,6 +136,13 @@ def visit_case(binary, r, user, root):
         st = os.lstat(os.path.join(node.dir, name))
         r.check("visit: %s is a plain file of the door's" % name,
                 stat.S_ISREG(st.st_mode) and st.st_uid == os.geteuid())
+    # What sits at a temporary name of a process that is gone (a door
+    # killed while it wrote leaves one) is taken away by the next write.
+    left = [n for n in os.listdir(node.dir) if ".new" in n and
+            not os.path.exists("/proc/" + n.rsplit(".new", 1)[1])]
+    r.check("visit: nothing is left at the temporary names of dead "
+            "processes", not left, "%d left, such as %s" % (
+                len(left), left[:3]))
     r.check("visit: the top ten is in the plain bulletin",
             b"Top Ten Scores" in read(os.path.join(node.dir, "VOKRINA.BLT")))
 
