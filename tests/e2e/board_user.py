@@ -119,6 +119,17 @@ def visit_case(binary, r, user, root):
             pairs.append("%s=%s.new%d" % (target, os.path.join(node.dir, name),
                                           pid))
     as_user(user, PLANT, *pairs)
+    # What a door killed while it wrote leaves: a temporary of a process
+    # that is gone.
+    child = os.fork()
+    if child == 0:
+        os._exit(0)
+    os.waitpid(child, 0)
+    stale = os.path.join(node.dir, "VOKRINA.BLT.new%d" % child)
+    if os.path.lexists(stale):  # a link planted above, maybe
+        os.unlink(stale)
+    with open(stale, "wb") as f:
+        f.write(b"half a bulletin")
     link, fds, board_end, caller = c.socketpair_link()
     door = c.Door(binary, node, link, pass_fds=fds)
     c.release_board_end(board_end)
@@ -136,13 +147,8 @@ def visit_case(binary, r, user, root):
         st = os.lstat(os.path.join(node.dir, name))
         r.check("visit: %s is a plain file of the door's" % name,
                 stat.S_ISREG(st.st_mode) and st.st_uid == os.geteuid())
-    # What sits at a temporary name of a process that is gone (a door
-    # killed while it wrote leaves one) is taken away by the next write.
-    left = [n for n in os.listdir(node.dir) if ".new" in n and
-            not os.path.exists("/proc/" + n.rsplit(".new", 1)[1])]
-    r.check("visit: nothing is left at the temporary names of dead "
-            "processes", not left, "%d left, such as %s" % (
-                len(left), left[:3]))
+    r.check("visit: the temporary a dead process left is gone",
+            not os.path.lexists(stale) or os.path.exists("/proc/%d" % child))
     r.check("visit: the top ten is in the plain bulletin",
             b"Top Ten Scores" in read(os.path.join(node.dir, "VOKRINA.BLT")))
 

@@ -209,6 +209,7 @@ TEST_F(DosTest, StaleTemporariesOfDeadProcessesGo) {
   WriteFile(alive, "being written");
   WriteFile("VOKRINA.BUL.new" + std::to_string(dead), "another file's");
   WriteFile("VOKRINA.BLT.newer", "not a temporary");
+  WriteFile(gone + ".tmp", "not one of ours");
   ReplaceTextFile("VOKRINA.BLT", {"top ten"});
   EXPECT_FALSE(std::filesystem::exists(dir / gone));
   EXPECT_FALSE(std::filesystem::exists(dir / (gone + ".1")));
@@ -216,6 +217,7 @@ TEST_F(DosTest, StaleTemporariesOfDeadProcessesGo) {
   EXPECT_TRUE(std::filesystem::exists(dir / ("VOKRINA.BUL.new" +
                                              std::to_string(dead))));
   EXPECT_TRUE(std::filesystem::exists(dir / "VOKRINA.BLT.newer"));
+  EXPECT_TRUE(std::filesystem::exists(dir / (gone + ".tmp")));
 }
 
 // Files the door reads are regular files of a sane size: a FIFO would

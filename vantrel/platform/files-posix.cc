@@ -271,7 +271,7 @@ namespace {
 // wait (O_NONBLOCK, which a regular file's reads ignore).
 int OpenRegularOrFail(const std::string& path, int flags) {
   int fd = OpenOrFail(path, flags | O_NONBLOCK);
-  struct stat st;
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     bool dir = S_ISDIR(st.st_mode);
     ::close(fd);
@@ -387,10 +387,15 @@ void RemoveStaleTemporaries(const std::string& path) {
     if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix))
       continue;
     const std::string rest = entry.substr(prefix.size());
-    const std::string digits = rest.substr(0, rest.find('.'));
-    if (digits.empty() || digits.size() > 9 ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
-      continue;
+    const size_t point = rest.find('.');
+    const std::string digits = rest.substr(0, point);
+    const std::string attempt =
+        point == std::string::npos ? "0" : rest.substr(point + 1);
+    auto number = [](const std::string& t) {
+      return !t.empty() && t.size() <= 9 &&
+             t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!number(digits) || !number(attempt)) continue;
     if (!ProcessAlive(std::stol(digits))) stale.push_back(dir + "/" + entry);
   }
   ::closedir(d);
