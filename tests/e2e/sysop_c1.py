@@ -14,6 +14,7 @@ import os
 import shutil
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import caller as c  # noqa: E402
@@ -54,7 +55,21 @@ def run(binary, r, what, settings):
     door = c.Door(binary, node, link, pass_fds=fds, settings=env)
     c.release_board_end(board_end)
     try:
-        boards.play(caller)
+        c.to_menu(caller)
+        caller.send(b"w")
+        caller.until(b"ubiquitous", 15, "the first question")
+        caller.send(b"b\r")
+        caller.until(b"to Quit: ", 15, "the next question")
+        caller.send(b"q\r")
+        caller.until(c.MENU_WAIT, 15, "the menu again")
+        caller.send(b"q")
+        caller.until(b"Top Ten Scores", 15, "the top ten")
+        # The console is drawn when the door waits: the ENTER goes once the
+        # top ten is on it, or the door may read it without a wait between.
+        end = time.monotonic() + 15
+        while b"ELLD YNE" not in got and time.monotonic() < end:
+            time.sleep(0.05)
+        caller.send(b"\r")
         boards.ended(r, what, door.proc)
     except c.Timeout as e:
         r.check("%s: the visit" % what, False, str(e))
