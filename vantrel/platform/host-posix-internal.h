@@ -52,7 +52,11 @@ void DefaultSignalsInChild();
 void SetFatalResetFd(int fd);
 
 // --- System log (syslog-posix.cc) -------------------------------------------
-// One error line under ident (openlog's name, with the process id).
+// text with its control bytes as \xNN: a failure report may carry a board's
+// or a caller's words, and a terminal that shows it would act on them.
+std::string VisibleText(const std::string& text);
+// One error line under ident (openlog's name, with the process id), its
+// control bytes shown as VisibleText shows them.
 void SystemLog(const std::string& ident, const std::string& text);
 
 // --- Terminal modes (tty-posix.cc) ------------------------------------------
