@@ -194,6 +194,20 @@ TEST_F(DosTest, PlantedLinksAreNotWrittenThrough) {
   }
 }
 
+// The error log is appended to: through the sysop's own link, never
+// through another user's.
+TEST_F(DosTest, AppendingFollowsOnlyTheSysopsLink) {
+  WriteFile("outside/LOG", "old\n");
+  std::filesystem::create_symlink(dir / "outside/LOG", dir / "MINE.ERR");
+  std::filesystem::create_symlink(dir / "outside/LOG", dir / "THEIRS.ERR");
+  ASSERT_EQ(lchown((dir / "THEIRS.ERR").c_str(), 4242, 4242), 0);
+  AppendToFile("MINE.ERR", "mine\n");
+  AppendToFile("THEIRS.ERR", "theirs\n");
+  EXPECT_EQ(ReadFile("outside/LOG"), "old\nmine\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "THEIRS.ERR"));
+  EXPECT_EQ(ReadFile("THEIRS.ERR"), "theirs\n");
+}
+
 // A process killed while it replaced a file leaves its temporary behind;
 // the next replacement of that file takes the ones of dead processes away
 // and leaves a live process's (and other files') alone.

@@ -487,6 +487,12 @@ void ReplaceTextFile(const std::string& name,
 
 void AppendToFile(const std::string& name, const std::string& bytes) {
   std::string path = OpenPath(name);
+  // A link in the file's place: as for a replaced file (FollowLink), only
+  // the sysop's own is followed; anyone else's gives way to a new file.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      !FollowLink(path, st))
+    ::unlink(path.c_str());
   int fd = OpenOrFail(path, O_WRONLY | O_CREAT | O_APPEND);
   WriteAll(fd, bytes, path);
   ::close(fd);
