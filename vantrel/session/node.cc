@@ -22,10 +22,12 @@ int PublishedNode() {
   return Session.DropFileKind == 0 ? 0 : Session.NodeNumber;
 }
 
-// Drop-file text in a tab-separated line: no control characters.
+// Drop-file text in a tab-separated line: no control characters, and no
+// more than a screen line of it (the list shows less; a name of a megabyte
+// would not even fit in the answer).
 std::string Field(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  for (char c : text.substr(0, 80)) {
     unsigned char u = static_cast<unsigned char>(c);
     out += u < 32 || u == 127 ? ' ' : c;
   }

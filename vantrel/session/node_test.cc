@@ -404,6 +404,12 @@ TEST_F(NodeTest, NodeListLine) {
                             std::to_string(Session.TimeLeftNow));
 }
 
+TEST_F(NodeTest, NodeListLineHoldsAScreenLineOfAName) {
+  Session.UserName = std::string(1 << 20, 'x');
+  EXPECT_EQ(NodeLine(), "7\t" + std::string(80, 'x') + "\tVOKRINA  1.5\t" +
+                            std::to_string(Session.TimeLeftNow));
+}
+
 // Connections that never say hello are closed after 5 seconds, so that a
 // full house of them does not keep the sysop out; an attached viewer stays.
 TEST_F(NodeTest, SilentConnectionsAreDroppedAfterAFewSeconds) {
