@@ -2,6 +2,7 @@
 // attached viewer, over the console's one screen model.
 #include "vantrel/platform/viewers.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -194,6 +195,16 @@ void Service(bool force) {
   for (Viewer& v : all)
     if (v.stage != Stage::kGone) Read(v, now);
   Prune();
+}
+
+int64_t HelloDueInMs(int64_t nowMs) {
+  int64_t due = -1;
+  for (const Viewer& v : all) {
+    if (v.stage != Stage::kHello || v.queried) continue;
+    int64_t left = std::max<int64_t>(0, v.acceptedMs + kHelloMs - nowMs);
+    if (due < 0 || left < due) due = left;
+  }
+  return due;
 }
 
 void Flush(const Screen& screen) {

@@ -336,6 +336,8 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
       int64_t wait = IdleWaitMs(now, start, limit);
       // A lone ESC from the sysop is told from a key sequence after 50 ms.
       if (console::KeyPending()) wait = std::min<int64_t>(wait, 50);
+      if (int64_t node = NodeWaitMs(); node >= 0)
+        wait = std::min<int64_t>(wait, node);
       host.WaitForInput(wait);
     }
   }

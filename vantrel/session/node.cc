@@ -68,6 +68,11 @@ void ServiceNode() {
     viewers::Answer(viewer, NodeLine());
 }
 
+int64_t NodeWaitMs() {
+  if (!nodes::Listening()) return -1;
+  return viewers::HelloDueInMs(TheHost().MonotonicMs());
+}
+
 std::string ReadViewerKey() {
   std::string key;
   int viewer = -1;

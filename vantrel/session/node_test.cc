@@ -438,6 +438,20 @@ TEST_F(NodeTest, SilentConnectionsAreDroppedAfterAFewSeconds) {
   EXPECT_FALSE(Read(late).screen.empty());
 }
 
+// An idle input wakes for the hello time-out: no input announces it.
+TEST_F(NodeTest, AnIdleWaitEndsInTimeToCloseASilentConnection) {
+  std::string reason;
+  int fd = nodes::Connect(SocketPath(), reason);
+  ASSERT_GE(fd, 0) << reason;
+  open_.push_back(fd);
+  viewers::Service(true);
+  bool closedBy6 = false;
+  host.After(6, [&] { closedBy6 = Read(fd).closed; });
+  host.After(8, [this] { host.Send("x"); });
+  GetInput(1, 0, 15, 0, 1, "", 15, 0, 0, 0, 0);
+  EXPECT_TRUE(closedBy6);
+}
+
 // A drop file's negative node number publishes no socket (--nodes and
 // --attach know none below 0) and says so.
 TEST_F(NodeTest, NegativeNodeNumberIsNotPublished) {
