@@ -65,6 +65,31 @@ bool HasDataFiles(const std::string& dir, const ProgramCommands& p) {
   return IsDirectoryPath(dir);
 }
 
+// The door directory may be another user's: a link in it where --init
+// writes is refused, never followed, so nothing outside it is written.
+bool RefusedLink(const std::string& path, std::string& error) {
+  if (!IsLinkPath(path)) return false;
+  error = path + ": is a symbolic link; nothing is written through it "
+                 "(remove it and run --init again)";
+  return true;
+}
+
+// A sample file the sysop edits: never written over.
+bool WriteSample(const std::string& dir, const std::string& name,
+                 const std::string& text, std::string& report,
+                 std::string& error) {
+  if (name.empty()) return true;
+  const std::string sample = Join(dir, name);
+  if (RefusedLink(sample, error)) return false;
+  if (PathExists(sample)) {
+    report += "  " + sample + " (kept as it was)\n";
+    return true;
+  }
+  if (!WriteNewFilePath(sample, text, error)) return false;
+  report += "  " + sample + " (a sample: edit it)\n";
+  return true;
+}
+
 }  // namespace
 
 std::string FindShareDirectory(const std::string& programPath,
@@ -84,30 +109,14 @@ bool InitDoorDirectory(const std::string& dir, const std::string& share,
                        const ProgramCommands& p, std::string& report,
                        std::string& error) {
   if (!MakeDirectoryPath(dir, error)) return false;
-  // The directory may be another user's: a link in it is refused, never
-  // followed, so nothing outside it is written.
-  auto linked = [&](const std::string& path) {
-    if (!IsLinkPath(path)) return false;
-    error = path + ": is a symbolic link; nothing is written through it "
-                   "(remove it and run --init again)";
-    return true;
-  };
   for (const std::string& name : p.dataFiles) {
     const std::string target = Join(dir, name);
-    if (linked(target)) return false;
+    if (RefusedLink(target, error)) return false;
     if (!CopyFilePath(Join(share, name), target, error)) return false;
     report += "  " + target + "\n";
   }
-  if (p.sampleName.empty()) return true;
-  const std::string sample = Join(dir, p.sampleName);
-  if (linked(sample)) return false;
-  if (PathExists(sample)) {
-    report += "  " + sample + " (kept as it was)\n";
-    return true;
-  }
-  if (!WriteNewFilePath(sample, p.sampleText, error)) return false;
-  report += "  " + sample + " (a sample: edit it)\n";
-  return true;
+  return WriteSample(dir, p.sampleName, p.sampleText, report, error) &&
+         WriteSample(dir, p.settingsName, p.settingsText, report, error);
 }
 
 int ProgramCommand(const ParsedCommandLine& line,
