@@ -18,6 +18,8 @@ command -v dpkg-deb >/dev/null 2>&1 || need+=(dpkg)
 # The board's other user in the link tests: made with useradd, run with setpriv.
 command -v useradd >/dev/null 2>&1 || need+=(passwd)
 command -v setpriv >/dev/null 2>&1 || need+=(util-linux)
+# The checks of .clang-tidy (scripts/tidy.sh).
+command -v run-clang-tidy >/dev/null 2>&1 || need+=(clang-tidy)
 [ ${#need[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "installing: ${need[*]}"
