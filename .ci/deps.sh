@@ -19,6 +19,9 @@ command -v binkd >/dev/null 2>&1 || need+=(binkd)
 # the package test unpacks the door's .deb with dpkg-deb.
 command -v telnet >/dev/null 2>&1 || need+=(telnet)
 command -v dpkg-deb >/dev/null 2>&1 || need+=(dpkg)
+# The board's other user in the link tests: made with useradd, run with setpriv.
+command -v useradd >/dev/null 2>&1 || need+=(passwd)
+command -v setpriv >/dev/null 2>&1 || need+=(util-linux)
 # The checks of .clang-tidy (scripts/tidy.sh).
 command -v run-clang-tidy >/dev/null 2>&1 || need+=(clang-tidy)
 [ ${#need[@]} -eq 0 ] && exit 0

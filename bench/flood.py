@@ -8,6 +8,12 @@ sends). Printed per class and place: seconds from the start of the flood to
 the moment the door lets go of the line, and how far past the minute mark
 that came (target: 0 to 1 s). Nothing is asserted.
 
+Then the floods that carry no key at all, at the menu, from four writers at
+once (as fast as loopback takes them): refused telnet requests, whose
+answers the caller reads, and UTF-8 characters without a CP437 key from a
+UTF-8 caller. For them also the door's peak memory (tests/e2e/keyless_flood
+holds the same visits to bounds).
+
 usage: python3 flood.py path/to/vokrina
 """
 
@@ -21,6 +27,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "tests", "e2e"))
 import caller as c  # noqa: E402
+import keyless_flood  # noqa: E402
 
 IAC = b"\xff"
 CLASSES = [
@@ -106,10 +113,16 @@ def main():
     root = c.temp_root("flood")
     results = {}
     try:
+        keyless = {}
         threads = [threading.Thread(target=visit,
                                     args=(binary, root, name, pattern, place,
                                           results))
                    for name, pattern in CLASSES for place in PLACES]
+        threads += [threading.Thread(target=keyless_flood.visit,
+                                     args=(binary, root, 0, name, pattern,
+                                           utf8, keyless))
+                    for name, (pattern, utf8)
+                    in keyless_flood.FLOODS.items()]
         for t in threads:
             t.start()
         for t in threads:
@@ -126,6 +139,18 @@ def main():
                     print("%s: the time limit ended the visit %.1f s into the "
                           "flood, %.2f s past its minute mark (target 0-1)"
                           % (what, got[0], got[1]))
+        for name in keyless_flood.FLOODS:
+            got = keyless.get(name)
+            what = "flood of %s at the menu, four writers" % name
+            if not isinstance(got, tuple):
+                print("%s: did not get there (%s)" % (what, got))
+                continue
+            idle, peak, late = got
+            print("%s: memory %.1f MB at the menu, %.1f MB at the most; %s"
+                  % (what, idle / 1024.0, peak / 1024.0,
+                     "still running after %d s" % keyless_flood.GIVE_UP
+                     if late is None else
+                     "the line let go %.2f s past the minute mark" % late))
     finally:
         shutil.rmtree(root, ignore_errors=True)
 

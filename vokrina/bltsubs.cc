@@ -28,8 +28,14 @@ namespace {
 
 constexpr int kPlaces = 10;
 const char kEsc = '\x1b';
+// The longest name a place line shows within 80 columns (the colour
+// bulletin's names begin in column 16); the list keeps no longer one, so a
+// name of any length is never sent whole to every later caller.
+constexpr size_t kNameWidth = 65;
 
 std::string ScoreFileName() { return Trim(ThisDoor().name) + ".BUL"; }
+// Where a damaged score file is set aside before a fresh one is made.
+std::string DamagedFileName() { return Trim(ThisDoor().name) + ".BAD"; }
 std::string LockFileName() { return Trim(ThisDoor().name) + ".LCK"; }
 
 // The text before the first comma as a number, rounded into 32 bits (a
@@ -51,18 +57,54 @@ ScoreEntry ParseEntry(const std::string& line) {
   size_t comma = line.find(',');
   if (comma == std::string::npos) return entry;
   entry.score = EntryScore(line.substr(0, comma));
-  entry.name = line.substr(comma + 1);
+  entry.name = line.substr(comma + 1, kNameWidth);
   return entry;
+}
+
+// The score file's lines: a file whose lines end in a lone CR (an editor's
+// doing) has its lines all the same.
+std::vector<std::string> ScoreLines(const std::string& scoreFile) {
+  std::vector<std::string> lines;
+  for (const std::string& line : ReadLines(scoreFile)) {
+    size_t start = 0;
+    for (size_t cr; (cr = line.find('\r', start)) != std::string::npos;
+         start = cr + 1)
+      lines.push_back(line.substr(start, cr - start));
+    lines.push_back(line.substr(start));
+  }
+  return lines;
+}
+
+// Line 1 names the file the bulletins are written to: only a name that can
+// be one (no control characters, a file part that is not empty, "." or
+// "..") is taken from the file's contents.
+bool UsableBulletinName(const std::string& name) {
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) return false;
+  }
+  size_t slash = name.find_last_of("\\/");
+  std::string file = Trim(slash == std::string::npos ? name
+                                                     : name.substr(slash + 1));
+  return !file.empty() && file != "." && file != "..";
+}
+
+// A damaged score file is kept for the sysop under another name and a fresh
+// one takes its place, so that a game end never fails on it.
+void SetAside(const std::string& scoreFile) {
+  WriteLines(DamagedFileName(), ReadLines(scoreFile));
+  DeleteFile(scoreFile);
 }
 
 // A caller's name as the list keeps it: no control characters (they would
 // break the file's lines or reach other callers' terminals from the colour
-// bulletin).
+// bulletin), and no longer than a place line shows.
 std::string ListName(const std::string& name) {
   std::string out;
   for (char c : name) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u >= 32 && u != 127) out += c;
+    if (out.size() == kNameWidth) break;
   }
   return out;
 }
@@ -139,13 +181,20 @@ void LoadScores(std::string& scoreFile, std::string& bulletinFile,
   scoreFile = ScoreFileName();
   if (FileExists(scoreFile) && FileLength(scoreFile) < 10)
     DeleteFile(scoreFile);  // damaged: made afresh below
-  if (!FileExists(scoreFile)) {
-    std::vector<std::string> fresh = {ThisDoor().name + ".BLT"};
-    for (int i = 0; i < kPlaces; ++i) fresh.push_back("0,NO NAME");
-    WriteLines(scoreFile, fresh);
+  std::vector<std::string> lines;
+  if (FileExists(scoreFile)) {
+    lines = ScoreLines(scoreFile);
+    if (lines.empty() || !UsableBulletinName(lines[0])) {
+      SetAside(scoreFile);
+      lines.clear();
+    }
   }
-  std::vector<std::string> lines = ReadLines(scoreFile);
-  bulletinFile = lines.empty() ? std::string() : lines[0];
+  if (lines.empty()) {
+    lines = {ThisDoor().name + ".BLT"};
+    for (int i = 0; i < kPlaces; ++i) lines.push_back("0,NO NAME");
+    WriteLines(scoreFile, lines);
+  }
+  bulletinFile = lines[0];
   BulletinFile = bulletinFile;
   for (int i = 0; i < kPlaces; ++i) {
     size_t at = static_cast<size_t>(i) + 1;
@@ -243,9 +292,17 @@ void AskTopTen(const std::string& ask) {
       PressEnter();
       return;
     }
-    std::vector<std::string> lines = ReadLines(scoreFile);
+    std::vector<std::string> lines = ScoreLines(scoreFile);
     At(LocAskTopTen);
     if (lines.empty()) Fail(62, scoreFile + ": no bulletin name");
+    if (!UsableBulletinName(lines[0])) {
+      SetAside(scoreFile);  // the next game end makes it afresh
+      NewLines(2);
+      Show("Sorry, couldn't find the Top Ten List!",
+           {.fg = LightRed, .newLine = true, .centre = true, .beep = true});
+      PressEnter();
+      return;
+    }
     BulletinFile = lines[0];
   }
   Clear();

@@ -212,6 +212,55 @@ TEST_F(TopTenTest, MissingOrDamagedScoreFileIsMadeAfresh) {
   }
 }
 
+// A score file whose line 1 can name no file (empty, ".", a directory,
+// control characters) is damaged: it is set aside as VOKRINA.BAD and made
+// afresh, and the game end goes on, every time, not only the first.
+TEST_F(TopTenTest, DamagedScoreFileIsSetAsideAndRebuilt) {
+  for (const char* line1 : {"", ".", "..", "C:\\BBS\\", "TOP\x1b[2J.BLT",
+                            " "}) {
+    SCOPED_TRACE(line1);
+    std::filesystem::remove(dir / "VOKRINA.BAD");
+    WriteScores({{100, "Ann"}}, line1);
+    const std::string damaged = ReadFile("VOKRINA.BUL");
+    ASSERT_NO_THROW(RecordScore(50));
+    EXPECT_EQ(ReadFile("VOKRINA.BAD"), damaged);
+    EXPECT_EQ(ReadFile("VOKRINA.BUL"),
+              CrLfLines({"VOKRINA.BLT", " 50 ,Sysop", " 0 ,NO NAME",
+                         " 0 ,NO NAME", " 0 ,NO NAME", " 0 ,NO NAME",
+                         " 0 ,NO NAME", " 0 ,NO NAME", " 0 ,NO NAME",
+                         " 0 ,NO NAME", " 0 ,NO NAME"}));
+    EXPECT_NE(ReadFile("VOKRINA.BLT").find(" 1. Sysop"), std::string::npos);
+    ASSERT_NO_THROW(RecordScore(40));
+  }
+}
+
+// Lines ended by a lone CR are lines: the scores are kept and the
+// bulletins keep their names (no file name with a CR in it appears).
+TEST_F(TopTenTest, ScoreFileWithCrLineEnds) {
+  std::string file = "VOKRINA.BLT";
+  for (int i = 0; i < 10; ++i) file += "\r" + std::to_string(100 - i) + ",P" + std::to_string(i);
+  WriteFile("VOKRINA.BUL", file + "\r");
+  EXPECT_EQ(Load()[0], (std::pair<int32_t, std::string>{100, "P0"}));
+  RecordScore(95);
+  EXPECT_NE(ReadFile("VOKRINA.BLT").find(" 7. Sysop"), std::string::npos);
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find('\r'), std::string::npos)
+        << e.path();
+}
+
+// A name longer than a place line shows is cut to 65 characters, the
+// caller's as it enters and one the file holds, so a 1 MB name is never
+// sent whole to the callers after.
+TEST_F(TopTenTest, NamesAreCutToWhatAPlaceLineShows) {
+  WriteScores({{100, std::string(1 << 20, 'x')}});
+  Session.UserName = std::string(1 << 20, 'y');
+  RecordScore(200);
+  EXPECT_EQ(Load(), Places({{200, "Y" + std::string(64, 'y')},
+                            {100, std::string(65, 'x')}}));
+  EXPECT_LT(ReadFile("VOKRINA.BUL").size(), 500u);
+  EXPECT_LT(ReadFile("VOKRINAG.BLT").size(), 2000u);
+}
+
 TEST_F(TopTenTest, ColourBulletinName) {
   struct Case {
     std::string plain, colour;
@@ -338,7 +387,7 @@ TEST_F(TopTenTest, BulletinInAnotherDirectory) {
 }
 
 TEST_F(TopTenTest, UnusableBulletinNameIsARunTimeError) {
-  for (const char* name : {"", "NO\\SUCH\\DIR\\TOP.BLT"}) {
+  for (const char* name : {"NO\\SUCH\\DIR\\TOP.BLT"}) {
     SCOPED_TRACE(name);
     WriteScores({}, name);
     try {
@@ -458,6 +507,16 @@ TEST_F(TopTenTest, DamagedScoreFileIsNotShown) {
   AskTopTen("N");
   EXPECT_TRUE(ScreenShows("Sorry, couldn't find the Top Ten List!"));
   EXPECT_FALSE(std::filesystem::exists(dir / "VOKRINA.BUL"));
+}
+
+TEST_F(TopTenTest, ScoreFileNamingNoBulletinIsNotShown) {
+  StartLocal();
+  WriteScores({{100, "Ann"}}, ".");
+  host.Type("\r");
+  AskTopTen("N");
+  EXPECT_TRUE(ScreenShows("Sorry, couldn't find the Top Ten List!"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "VOKRINA.BUL"));
+  EXPECT_NE(ReadFile("VOKRINA.BAD").find("100,Ann"), std::string::npos);
 }
 
 TEST_F(TopTenTest, ShortBulletinIsInputPastEnd) {

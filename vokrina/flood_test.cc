@@ -52,6 +52,7 @@ struct FloodClass {
   const char* name;
   std::string pattern;
   bool telnet;
+  bool utf8 = false;  // the caller's terminal takes UTF-8
 };
 
 struct Place {
@@ -83,6 +84,10 @@ TEST_F(FloodTest, TimeLimitHoldsUnderEveryFlood) {
       {"escape sequences",
        "\x1b[1;\x1b[1;\x1b[A\x1b[B\x1bOC\x1b[5~\x1b[[A\x1b[?25h\x1b", false},
       {"telnet commands", Telnet(), true},
+      // Nothing in either of these is a key.
+      {"telnet requests refused each time", "\xff\xfd\x18", true},
+      {"UTF-8 characters without a CP437 key", "\xf0\x9f\x98\x80", false,
+       true},
   };
   const Place places[] = {
       {"first pause", "", "to Continue"},
@@ -101,6 +106,7 @@ TEST_F(FloodTest, TimeLimitHoldsUnderEveryFlood) {
       WriteDropFile();
       caller.commandTail = "DOOR.CFG";
       caller.linkInfo.telnet = c.telnet;
+      if (c.utf8) caller.SetEnv("VANTREL_CHARSET", "utf8");
       caller.pattern = c.pattern;
       caller.CallerReplies("\x1b[6n", "\x1b[1;1R");
       if (std::string(p.marker) != "to Continue") {

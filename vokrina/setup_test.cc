@@ -156,6 +156,43 @@ TEST_F(SetupTest, InitLaysOutADoorDirectory) {
   EXPECT_EQ(Read(door / "QUEST1.DAT"), "QUEST1.DAT data");
 }
 
+// A door directory another user can write in may hold links where --init
+// writes: each is refused by name, and nothing outside the directory
+// changes or appears.
+TEST_F(SetupTest, InitRefusesLinksInTheDirectory) {
+  Share(root / "usr/share/vokrina");
+  std::string program = (root / "usr/bin/vokrina").string();
+  std::ofstream(root / "rootfile") << "root's";
+  struct Case {
+    std::string name;
+    fs::path target;
+  } cases[] = {
+      {"QUEST1.DAT", root / "rootfile"},
+      {"QUEST2.DAT", root / "created"},
+      {"VOKRINA.CFG", root / "created"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path door = root / ("door-" + c.name);
+    fs::create_directories(door);
+    fs::create_symlink(c.target, door / c.name);
+    EXPECT_EQ(Run({"--init", door.string()}, program), 1);
+    EXPECT_NE(err.find((door / c.name).string() + ": is a symbolic link"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(Read(root / "rootfile"), "root's");
+    EXPECT_FALSE(fs::exists(root / "created"));
+    EXPECT_TRUE(fs::is_symlink(door / c.name));
+  }
+  // A hard link to a file outside: its name gets a file of its own.
+  fs::path door = root / "door-hard";
+  fs::create_directories(door);
+  fs::create_hard_link(root / "rootfile", door / "QUEST3.DAT");
+  ASSERT_EQ(Run({"--init", door.string()}, program), 0) << err;
+  EXPECT_EQ(Read(root / "rootfile"), "root's");
+  EXPECT_EQ(Read(door / "QUEST3.DAT"), "QUEST3.DAT data");
+}
+
 TEST_F(SetupTest, InitErrors) {
   Share(root / "usr/share/vokrina");
   std::string program = (root / "usr/bin/vokrina").string();

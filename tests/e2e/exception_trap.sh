@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A C++ exception in the real program (std::bad_alloc: the first question
-# file is a sparse file far larger than the address space `ulimit -v`
-# leaves, read whole when the quiz starts) ends
+# file is a sparse file of 15 MB, under the bound on files read whole but
+# more than the 20 MB of address space `ulimit -v` leaves can hold twice,
+# read whole when the quiz starts) ends
 # in the error report, in a real terminal (tmux): exit code 0, `stty -g` the
 # same before and after, the message and its reason on the sysop's screen,
 # VANTREL.ERR's usual line.
@@ -43,10 +44,10 @@ await() {  # text, what, seconds
 }
 
 for f in QUEST2.DAT QUEST3.DAT VOKRINA.DAT; do cp "$src/data/$f" "$work/"; done
-truncate -s 4G "$work/QUEST1.DAT" || fail "cannot make a sparse question file"
+truncate -s 15M "$work/QUEST1.DAT" || fail "cannot make a sparse question file"
 cat >"$work/run.sh" <<RUN
 stty -g >before
-ulimit -v 400000
+ulimit -v 20000
 "$bin" LOCAL
 code=\$?
 stty -g >after

@@ -113,15 +113,16 @@ class FileLock {
 // without regard to case, and nothing fails with a DOS error: each false
 // comes with the reason in error.
 bool PathExists(const std::string& path);  // anything, a dangling link too
+bool IsLinkPath(const std::string& path);  // a symbolic link, dangling or not
 bool IsDirectoryPath(const std::string& path);
 bool IsRegularFilePath(const std::string& path);
 // The directory and the missing ones above it (mode 0755 before the umask).
 bool MakeDirectoryPath(const std::string& path, std::string& error);
-// The file at from, whole, in place of the one at to (a new file of mode
-// 0644 before the umask when there is none).
+// The file at from, whole, in place of the one at to: a new file (mode 0644
+// before the umask) made beside it and renamed over it.
 bool CopyFilePath(const std::string& from, const std::string& to,
                   std::string& error);
-// A file that must not exist yet, with these bytes.
+// A file that must not exist yet (nor a link at its name), with these bytes.
 bool WriteNewFilePath(const std::string& path, const std::string& bytes,
                       std::string& error);
 // The whole of a regular file of at most limit bytes (a device, a FIFO or a

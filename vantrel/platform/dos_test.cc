@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "vantrel/platform/errors.h"
 #include "tests/test_support.h"
@@ -155,6 +161,108 @@ TEST_F(DosTest, ALinkStaysALinkAndItsFileIsReplaced) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "VOKRINA.BLT"));
   EXPECT_EQ(ReadFile("boards/text/TOPTEN.BLT"), "new\r\n");
   EXPECT_EQ(ReadFile("VOKRINA.BLT"), "new\r\n");
+}
+
+// What another user of the board can plant in the door's directory: a link
+// at the temporary name a replacement is written under, or at the file's
+// own name. Neither makes the door write outside the directory.
+TEST_F(DosTest, PlantedLinksAreNotWrittenThrough) {
+  WriteFile("outside/SECRET", "root's\n");
+  const auto secret = dir / "outside/SECRET";
+  struct Case {
+    const char* what;
+    std::string plantedAt;  // relative to dir
+    bool foreign;           // the link is not the directory owner's
+  } cases[] = {
+      {"temporary name", "VOKRINA.BLT.new" + std::to_string(getpid()), false},
+      {"temporary name, dangling", "DOOR.SYS.new" + std::to_string(getpid()),
+       false},
+      {"the file's name, another owner's", "VOKRINA.BUL", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto planted = dir / c.plantedAt;
+    std::filesystem::create_symlink(
+        c.plantedAt.rfind("DOOR", 0) == 0 ? dir / "outside/NEW" : secret,
+        planted);
+    if (c.foreign) {
+      ASSERT_EQ(lchown(planted.c_str(), 4242, 4242), 0);
+    }
+    std::string target = c.plantedAt.substr(0, c.plantedAt.find(".new"));
+    ReplaceTextFile(target, {"bulletin"});
+    EXPECT_EQ(ReadFile("outside/SECRET"), "root's\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "outside/NEW"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / target));
+    EXPECT_EQ(ReadFile(target), "bulletin\r\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(
+        dir / (target + ".new" + std::to_string(getpid())))));
+  }
+}
+
+// The error log is appended to: through the sysop's own link, never
+// through another user's.
+TEST_F(DosTest, AppendingFollowsOnlyTheSysopsLink) {
+  WriteFile("outside/LOG", "old\n");
+  std::filesystem::create_symlink(dir / "outside/LOG", dir / "MINE.ERR");
+  std::filesystem::create_symlink(dir / "outside/LOG", dir / "THEIRS.ERR");
+  ASSERT_EQ(lchown((dir / "THEIRS.ERR").c_str(), 4242, 4242), 0);
+  AppendToFile("MINE.ERR", "mine\n");
+  AppendToFile("THEIRS.ERR", "theirs\n");
+  EXPECT_EQ(ReadFile("outside/LOG"), "old\nmine\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "THEIRS.ERR"));
+  EXPECT_EQ(ReadFile("THEIRS.ERR"), "theirs\n");
+}
+
+// A process killed while it replaced a file leaves its temporary behind;
+// the next replacement of that file takes the ones of dead processes away
+// and leaves a live process's (and other files') alone.
+TEST_F(DosTest, StaleTemporariesOfDeadProcessesGo) {
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string gone = "VOKRINA.BLT.new" + std::to_string(dead);
+  const std::string alive = "VOKRINA.BLT.new" + std::to_string(getppid());
+  WriteFile(gone, "half");
+  WriteFile(gone + ".1", "half");
+  WriteFile(alive, "being written");
+  WriteFile("VOKRINA.BUL.new" + std::to_string(dead), "another file's");
+  WriteFile("VOKRINA.BLT.newer", "not a temporary");
+  WriteFile(gone + ".tmp", "not one of ours");
+  ReplaceTextFile("VOKRINA.BLT", {"top ten"});
+  EXPECT_FALSE(std::filesystem::exists(dir / gone));
+  EXPECT_FALSE(std::filesystem::exists(dir / (gone + ".1")));
+  EXPECT_TRUE(std::filesystem::exists(dir / alive));
+  EXPECT_TRUE(std::filesystem::exists(dir / ("VOKRINA.BUL.new" +
+                                             std::to_string(dead))));
+  EXPECT_TRUE(std::filesystem::exists(dir / "VOKRINA.BLT.newer"));
+  EXPECT_TRUE(std::filesystem::exists(dir / (gone + ".tmp")));
+}
+
+// Files the door reads are regular files of a sane size: a FIFO would
+// hold the open for good and a device never ends; each is a clear error.
+TEST_F(DosTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+  ASSERT_EQ(mkfifo((dir / "FIFO.SYS").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "ZERO.SYS");
+  std::filesystem::create_directory(dir / "DIR.SYS");
+  {
+    std::ofstream big(dir / "BIG.DAT", std::ios::binary);
+    big.seekp((16 << 20) + 1);
+    big << 'x';
+  }
+  struct Case {
+    const char* name;
+    int error;
+  } cases[] = {
+      {"FIFO.SYS", 75}, {"ZERO.SYS", 75}, {"DIR.SYS", 75}, {"BIG.DAT", 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ErrorOf([&] { ReadTextLines(c.name); }), c.error);
+    if (c.error == 75) {
+      EXPECT_EQ(ErrorOf([&] { FileReader reader(c.name); }), 75);
+      EXPECT_EQ(ErrorOf([&] { ReadRecord(c.name, 1, 10); }), 75);
+    }
+  }
 }
 
 TEST_F(DosTest, RecordsAreReadAndWrittenInPlace) {

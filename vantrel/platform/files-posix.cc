@@ -3,6 +3,7 @@
 // replacement by rename, and record locks for files several nodes share.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,10 @@
 #include "vantrel/platform/errors.h"
 
 namespace {
+
+// A file read whole (a drop file, a configuration, a question file, the
+// score file) is never near this; one that is would only fill memory.
+constexpr int64_t kMaxWholeFile = 16 << 20;
 
 // The DOS error number for a failed open or write of name.
 [[noreturn]] void FailFor(int err, const std::string& name) {
@@ -261,16 +266,29 @@ int16_t FileExists(const std::string& name) {
   return regular ? -1 : 0;
 }
 
-FileReader::FileReader(const std::string& name) : path_(OpenPath(name)) {
-  fd_ = OpenOrFail(path_, O_RDONLY);
-  struct stat st;
-  bool known = ::fstat(fd_, &st) == 0;
-  if (known && S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    Fail(75, path_ + ": is a directory");
+namespace {
+
+// A file the door reads (a drop file, a configuration, a question file, a
+// picture) is a regular file: opening a FIFO would wait for a writer for
+// good, and a device such as /dev/zero never ends. The open itself does not
+// wait (O_NONBLOCK, which a regular file's reads ignore).
+int OpenRegularOrFail(const std::string& path, int flags) {
+  int fd = OpenOrFail(path, flags | O_NONBLOCK);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool dir = S_ISDIR(st.st_mode);
+    ::close(fd);
+    Fail(75, path + (dir ? ": is a directory" : ": is not a regular file"));
   }
-  if (known && S_ISREG(st.st_mode)) length_ = st.st_size;
+  return fd;
+}
+
+}  // namespace
+
+FileReader::FileReader(const std::string& name) : path_(OpenPath(name)) {
+  fd_ = OpenRegularOrFail(path_, O_RDONLY);
+  struct stat st;
+  if (::fstat(fd_, &st) == 0) length_ = st.st_size;
 }
 
 FileReader::~FileReader() {
@@ -290,6 +308,9 @@ void FileReader::Seek(int64_t offset) {
 
 std::string ReadFileBytes(const std::string& name) {
   FileReader file(name);
+  if (file.Length() > kMaxWholeFile)
+    Fail(7, name + ": " + std::to_string(file.Length()) +
+                " bytes, more than a file read whole may hold");
   // Straight into the string, sized from the file's length (one more byte
   // to meet the end at once, at most 1 MB at first); a file longer than it
   // said still reads whole.
@@ -299,6 +320,8 @@ std::string ReadFileBytes(const std::string& name) {
   std::string bytes(size, '\0');
   size_t have = 0;
   for (;;) {
+    if (have > static_cast<size_t>(kMaxWholeFile))  // it grew meanwhile
+      Fail(7, name + ": more bytes than a file read whole may hold");
     if (have == bytes.size()) bytes.resize(bytes.size() * 2);
     size_t n = file.Read(bytes.data() + have, bytes.size() - have);
     have += n;
@@ -362,26 +385,111 @@ std::vector<std::string> ReadTextLines(const std::string& name) {
   return lines;
 }
 
+namespace {
+
+// The directory part of path ("." for a bare name).
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A link standing at a name the door replaces is followed only when it is
+// the sysop's own: owned by the owner of the directory it stands in. Any
+// other link (one a board's other user planted where a bulletin or a drop
+// file goes) is replaced by the file itself, so nothing outside is written.
+// The one place this is decided.
+bool FollowLink(const std::string& path, const struct stat& link) {
+  struct stat dir;
+  return ::stat(DirectoryOf(path).c_str(), &dir) == 0 &&
+         link.st_uid == dir.st_uid;
+}
+
+bool ProcessAlive(long pid) {
+  return pid > 0 && pid <= INT_MAX &&
+         (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+}
+
+// Temporaries "FILE.new<pid>[.<n>]" of path's file that a process killed
+// while it replaced the file left behind: its own process is gone.
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string dir = DirectoryOf(path);
+  const size_t slash = path.find_last_of('/');
+  const std::string prefix =
+      (slash == std::string::npos ? path : path.substr(slash + 1)) + ".new";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d)) {
+    const std::string entry = e->d_name;
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix))
+      continue;
+    const std::string rest = entry.substr(prefix.size());
+    const size_t point = rest.find('.');
+    const std::string digits = rest.substr(0, point);
+    const std::string attempt =
+        point == std::string::npos ? "0" : rest.substr(point + 1);
+    auto number = [](const std::string& t) {
+      return !t.empty() && t.size() <= 9 &&
+             t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!number(digits) || !number(attempt)) continue;
+    if (!ProcessAlive(std::stol(digits))) stale.push_back(dir + "/" + entry);
+  }
+  ::closedir(d);
+  for (const std::string& name : stale) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+      ::unlink(name.c_str());
+  }
+}
+
+// A new temporary file beside path, made by this call alone: never through
+// a link, never one that already exists. Something planted at the name is
+// taken away (unlink removes a link, not what it names) or passed by.
+int CreateTemporary(const std::string& path, mode_t mode, std::string& temp,
+                    int& err) {
+  const std::string base = path + ".new" + std::to_string(::getpid());
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    temp = attempt == 0 ? base : base + "." + std::to_string(attempt);
+    int fd = OpenRetrying(temp, flags, mode);
+    if (fd >= 0) return fd;
+    err = errno;
+    if (err != EEXIST) return -1;
+    if (::unlink(temp.c_str()) == 0) {
+      fd = OpenRetrying(temp, flags, mode);
+      if (fd >= 0) return fd;
+      err = errno;
+      if (err != EEXIST) return -1;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 void ReplaceFile(const std::string& name, const std::string& bytes) {
   std::string path = OpenPath(name);
   // A link the sysop made (a bulletin shown in the board's own place, a
   // node's drop file kept elsewhere) stays a link: the file it names is the
-  // one replaced.
+  // one replaced. Anyone else's link is not followed (FollowLink).
   struct stat st;
   char real[PATH_MAX];
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
-      ::realpath(path.c_str(), real))
+      FollowLink(path, st) && ::realpath(path.c_str(), real))
     path = real;
-  bool existed = ::stat(path.c_str(), &st) == 0;
+  bool existed = ::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
   mode_t mode = existed ? (st.st_mode & 07777) : 0666;
-  std::string temp = path + ".new" + std::to_string(::getpid());
-  int fd = OpenRetrying(temp, O_WRONLY | O_CREAT | O_TRUNC, mode);
+  RemoveStaleTemporaries(path);
+  std::string temp;
+  int err = 0;
+  int fd = CreateTemporary(path, mode, temp, err);
   if (fd < 0) {
-    int err = errno;
     // A directory the door may not write in, holding a file it may: the
     // board's file is rewritten where it is rather than not at all.
     if (existed && (err == EACCES || err == EPERM || err == EROFS)) {
-      int out = OpenOrFail(path, O_WRONLY | O_TRUNC);
+      int out = OpenOrFail(path, O_WRONLY | O_TRUNC | O_NOFOLLOW);
       WriteAll(out, bytes, path);
       ::close(out);
       return;
@@ -402,7 +510,7 @@ void ReplaceFile(const std::string& name, const std::string& bytes) {
   }
   ::close(fd);
   if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
+    err = errno;
     ::unlink(temp.c_str());
     FailFor(err, path);
   }
@@ -417,6 +525,12 @@ void ReplaceTextFile(const std::string& name,
 
 void AppendToFile(const std::string& name, const std::string& bytes) {
   std::string path = OpenPath(name);
+  // A link in the file's place: as for a replaced file (FollowLink), only
+  // the sysop's own is followed; anyone else's gives way to a new file.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      !FollowLink(path, st))
+    ::unlink(path.c_str());
   int fd = OpenOrFail(path, O_WRONLY | O_CREAT | O_APPEND);
   WriteAll(fd, bytes, path);
   ::close(fd);
@@ -455,7 +569,7 @@ struct RecordAt {
 RecordAt OpenRecord(const std::string& path, int32_t record, int length,
                     int flags, short lock) {
   if (record < 1) Fail(63, path + ": record " + std::to_string(record));
-  int fd = OpenOrFail(path, flags);
+  int fd = OpenRegularOrFail(path, flags);
   off_t at = static_cast<off_t>(record - 1) * length;
   LockRange(fd, lock, at, length);  // held until close
   return RecordAt{fd, at, path};
@@ -516,10 +630,10 @@ bool Failed(const std::string& path, std::string& error, int err = errno) {
   return false;
 }
 
-// A new or emptied file (open's flags) with these bytes.
+// A new file (open's flags) with these bytes. Never through a link.
 bool WriteFileWith(const std::string& path, int flags,
                    const std::string& bytes, std::string& error) {
-  int fd = OpenRetrying(path, flags | O_WRONLY, 0644);
+  int fd = OpenRetrying(path, flags | O_WRONLY | O_NOFOLLOW, 0644);
   if (fd < 0) return Failed(path, error);
   int err = WriteFully(fd, bytes.data(), bytes.size());
   if (::close(fd) != 0 && err == 0) err = errno;
@@ -531,6 +645,11 @@ bool WriteFileWith(const std::string& path, int flags,
 bool PathExists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsLinkPath(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool IsDirectoryPath(const std::string& path) {
@@ -569,7 +688,17 @@ bool CopyFilePath(const std::string& from, const std::string& to,
   int err = errno;
   ::close(in);
   if (n < 0) return Failed(from, error, err);
-  return WriteFileWith(to, O_CREAT | O_TRUNC, bytes, error);
+  // A new file beside the target, renamed into place: the target's name is
+  // replaced, never written through (a hard link to another file keeps that
+  // file as it was).
+  const std::string temp = to + ".new" + std::to_string(::getpid());
+  if (!WriteFileWith(temp, O_CREAT | O_EXCL, bytes, error)) return false;
+  if (::rename(temp.c_str(), to.c_str()) != 0) {
+    Failed(to, error);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool WriteNewFilePath(const std::string& path, const std::string& bytes,

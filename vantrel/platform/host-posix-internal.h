@@ -55,8 +55,9 @@ void SetFatalResetFd(int fd);
 // text with its control bytes as \xNN: a failure report may carry a board's
 // or a caller's words, and a terminal that shows it would act on them.
 std::string VisibleText(const std::string& text);
-// One error line under ident (openlog's name, with the process id); into
-// the file VANTREL_LOG names instead, when it is set.
+// One error line under ident (openlog's name, with the process id), its
+// control bytes shown as VisibleText shows them; into the file VANTREL_LOG
+// names instead, when it is set.
 void SystemLog(const std::string& ident, const std::string& text);
 
 // --- Terminal modes (tty-posix.cc) ------------------------------------------

@@ -15,6 +15,13 @@
 namespace {
 
 constexpr int kChunk = 4096;
+// Reads one look at the line may take while they bring no data (telnet
+// commands, UTF-8 characters that have no CP437 key): a flood of them must
+// not keep the input loop from its limits and carrier test.
+constexpr int kReadsPerFill = 16;
+// Telnet answers queued before the output next goes out: a peer that asks
+// faster than it takes our answers gets no more of them.
+constexpr size_t kMaxReplies = 4096;
 constexpr size_t kSendAt = 64 * 1024;  // a buffer this full goes at once
 // The output buffer's room beyond kSendAt, for the write that fills it: a
 // piece of a file display (16 KB), for a UTF-8 caller at most three bytes a
@@ -42,6 +49,7 @@ struct Kit {
   std::string linkName;    // the link the last ComOpen opened
   int16_t useTelnet = -1;  // -1 as the link turns out, 0 off, 1 on
   std::string out;         // output not yet handed to the link
+  size_t replies = 0;      // telnet answers in out
   std::string error;
   void (*handler)() = nullptr;
   bool utf8 = false;       // the caller's terminal decodes UTF-8
@@ -95,7 +103,12 @@ void Take(const char* bytes, int n) {
   }
   std::string data, replies;
   kit.telnet.Feed(line, data, replies);
-  kit.out += replies;  // sent with the next output, never escaped
+  // Sent with the next output, never escaped; past the bound dropped (the
+  // decoder's state has changed all the same, so nothing is asked twice).
+  if (kit.replies + replies.size() <= kMaxReplies) {
+    kit.out += replies;
+    kit.replies += replies.size();
+  }
   KeepAll(data);
 }
 
@@ -114,8 +127,10 @@ void Fill() {
   kit.buffer.clear();
   kit.next = 0;
   // A read that held only telnet commands gives no data: read on while
-  // more has arrived.
-  while (ReadOnce() && kit.buffer.empty() && !kit.gone) {
+  // more has arrived, a few reads at most.
+  for (int reads = 0; reads < kReadsPerFill && ReadOnce() &&
+                      kit.buffer.empty() && !kit.gone;
+       ++reads) {
   }
 }
 
@@ -177,6 +192,7 @@ bool SendOut() {
     }
   }
   kit.out.clear();
+  kit.replies = 0;
   return !kit.gone;
 }
 

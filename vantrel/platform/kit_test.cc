@@ -313,3 +313,40 @@ TEST_F(KitTest, Utf8CallerGetsTheWholeTextTranscodedOnTelnet) {
 }
 
 }  // namespace
+
+// Bytes that carry no key (telnet requests, UTF-8 characters without a
+// CP437 key) are read a bounded amount per look at the line, and the
+// answers they ask for are bounded too: the input loop gets its turn, and
+// a peer that asks faster than it reads does not grow the door.
+TEST_F(KitTest, BytesWithoutKeysAreReadAndAnsweredWithinBounds) {
+  const std::string doTtype = B({255, 253, 24});
+  struct Case {
+    const char* name;
+    bool telnet, utf8;
+    std::string unit;
+  } cases[] = {
+      {"refused telnet requests", true, false, doTtype},
+      {"UTF-8 without a key", false, true, "\xf0\x9f\x98\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitReset();
+    Open(c.telnet);
+    ComUseUtf8(c.utf8);
+    std::string flood;
+    for (size_t i = 0; i < 4 * 1024 * 1024 / c.unit.size(); ++i) flood += c.unit;
+    host.callerOut.clear();
+    host.Send(flood + "x");
+    EXPECT_EQ(ComDataWaiting(), 0);
+    EXPECT_GT(host.callerIn.size(), flood.size() - 256 * 1024)
+        << "one look read on through the flood";
+    ComFlush();
+    EXPECT_LE(host.callerOut.size(), 4096u) << "answers past the bound";
+    if (c.telnet) {
+      EXPECT_EQ(host.callerOut.substr(0, 3), B({255, 252, 24}));
+    }
+    int looks = 0;
+    while (!ComDataWaiting() && looks < 10000) ++looks;
+    EXPECT_EQ(ComReadByte(), 'x') << "the key after the flood";
+  }
+}

@@ -7,6 +7,10 @@ namespace {
 // For terminals that take raw bytes, the control-range glyphs cannot be
 // sent as they are (the terminal would act on them): a look-alike instead.
 constexpr char kRawControlGlyph[33] = " oo****oooooo***><|!PS_|^v><L-^v";
+// The same for 128-159: on a terminal that takes raw bytes they are the C1
+// controls (0x9B is CSI), and nothing proves the terminal shows them as
+// CP437 letters, so those letters go out as their plain ASCII look-alikes.
+constexpr char kRawC1Glyph[33] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";
 
 // PC colour numbers 0-7 to ANSI colour numbers (the map is its own inverse).
 constexpr char kPcToAnsi[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
@@ -100,6 +104,8 @@ void Renderer::PutGlyph(std::string& out, uint8_t ch) {
     out += kRawControlGlyph[ch];
   } else if (ch == 127) {
     out += '^';
+  } else if (ch >= 0x80 && ch < 0xA0) {
+    out += kRawC1Glyph[ch - 0x80];
   } else {
     out += static_cast<char>(ch);
   }

@@ -3,9 +3,11 @@
 //
 // Only cells that differ from what the terminal was last sent are drawn; the
 // cursor's place and visibility come last. CP437 characters go out as UTF-8
-// for UTF-8 terminals, else as the raw bytes. PC colours become SGR: 30-37
-// and 90-97 for the sixteen foregrounds, 40-47 for the backgrounds, 5 for
-// blink. Nothing here does I/O: the console writes what it is given.
+// for UTF-8 terminals, else as the raw bytes, but for those a terminal acts
+// on (0-31, 127 and the C1 range 128-159), which go as ASCII look-alikes.
+// PC colours become SGR: 30-37 and 90-97 for the sixteen foregrounds, 40-47
+// for the backgrounds, 5 for blink. Nothing here does I/O: the console
+// writes what it is given.
 //
 // A terminal smaller than the model shows its bottom left: with fewer than
 // 25 rows the status rows stay on its last two and the top rows are cut;

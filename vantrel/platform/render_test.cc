@@ -26,13 +26,15 @@ void ExpectSame(const Screen& shown, const Screen& model) {
   EXPECT_EQ(shown.CursorVisible(), model.CursorVisible());
 }
 
-// Printable bytes only: the raw frames carry the others as look-alikes.
+// Printable bytes only (and none of 128-159, C1 controls on a raw
+// terminal): the raw frames carry the others as look-alikes.
 void Scribble(Screen& s, unsigned seed) {
   for (int i = 0; i < 300; ++i) {
     seed = seed * 1103515245 + 12345;
     int row = seed >> 8 & 31, col = seed >> 13 & 127;
     uint8_t ch = static_cast<uint8_t>(32 + (seed >> 20) % 224);
     if (ch == 127) ch = '#';
+    if (ch >= 0x80 && ch < 0xA0) ch = static_cast<uint8_t>(ch + 0x20);
     s.SetCell(row % 25 + 1, col % 80 + 1, ch, static_cast<uint8_t>(seed >> 3));
   }
   s.MoveCursor(static_cast<int>(seed % 25) + 1,
@@ -136,10 +138,20 @@ TEST(RenderTest, RawFramesNeverCarryControlCharacters) {
       ASSERT_LT(i + 1, frame.size());
       EXPECT_EQ(frame[i + 1], '[') << "at " << i;
     } else {
-      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "byte " << int(byte);
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F && !(byte >= 0x80 && byte < 0xA0))
+          << "byte " << int(byte);
     }
   }
   EXPECT_NE(frame.find("\xc9\xca\xcb"), std::string::npos);  // as they are
+  // A caller's name holding CSI (0x9B) sequences reaches the sysop's
+  // terminal as letters: "EVE", then "c2J" and so on.
+  Screen named;
+  const std::string name = "EVE\x9b" "2J\x9b" "1;5;33;41m";
+  for (size_t i = 0; i < name.size(); ++i)
+    named.SetCell(24, static_cast<int>(i) + 1, static_cast<uint8_t>(name[i]),
+                  0x07);
+  std::string shown = Renderer(false).Frame(named);
+  EXPECT_NE(shown.find("EVEc2Jc1;5;33;41m"), std::string::npos);
 }
 
 TEST(RenderTest, CursorVisibilityIsSentWhenItChanges) {

@@ -65,7 +65,7 @@ void SystemLog(const std::string& ident, const std::string& text) {
   static std::string name;
   name = ident;
   openlog(name.c_str(), LOG_PID, LOG_USER);
-  syslog(LOG_ERR, "%s", text.c_str());
+  syslog(LOG_ERR, "%s", VisibleText(text).c_str());
   closelog();
 }
 

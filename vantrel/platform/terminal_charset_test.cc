@@ -92,4 +92,18 @@ TEST(TerminalCharsetTest, SizeIsTheTerminals) {
   EXPECT_EQ(rows, 0);  // no terminal: unknown
 }
 
+// What reaches the system log: drop-file and caller text with its CR, LF
+// and ESC shown, never acted on by a terminal that shows the log.
+TEST(SystemLogText, ControlBytesAreShownAsEscapes) {
+  struct LogCase {
+    std::string text, shown;
+  } cases[] = {
+      {"node 1: JOHN SMITH", "node 1: JOHN SMITH"},
+      {"EVE\r\nFAKE LINE", "EVE\\x0d\\x0aFAKE LINE"},
+      {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
+      {"caf\x82", "caf\x82"},  // CP437 letters pass
+  };
+  for (const LogCase& c : cases) EXPECT_EQ(posix::VisibleText(c.text), c.shown);
+}
+
 }  // namespace

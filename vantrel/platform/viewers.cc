@@ -2,6 +2,7 @@
 // attached viewer, over the console's one screen model.
 #include "vantrel/platform/viewers.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -25,6 +26,7 @@ struct Viewer {
   KeyDecoder keys;
   bool queried = false;
   bool shellDone = false;
+  int64_t acceptedMs = 0;  // when it connected (the hello is due soon after)
 };
 
 std::deque<Viewer> all;
@@ -32,6 +34,9 @@ int nextId = 1;
 constexpr size_t kMaxIn = 64 * 1024;
 // Within what the host's wait watches (with the listening socket).
 constexpr size_t kMaxViewers = 30;
+// A viewer says what it wants at once; one that has not within this long
+// holds a slot for nothing (30 such would keep the sysop out).
+constexpr int64_t kHelloMs = 5000;
 
 Viewer* Find(int id) {
   for (Viewer& v : all)
@@ -106,7 +111,14 @@ void Read(Viewer& v, int64_t nowMs) {
   }
 }
 
-void AcceptAll() {
+void DropSilent(int64_t nowMs) {
+  for (Viewer& v : all)
+    if (v.stage == Stage::kHello && !v.queried &&
+        nowMs - v.acceptedMs >= kHelloMs)
+      Drop(v);
+}
+
+void AcceptAll(int64_t nowMs) {
   for (;;) {
     uint32_t uid = 0;
     bool allowed = false;
@@ -135,6 +147,7 @@ void AcceptAll() {
     Viewer v;
     v.id = nextId++;
     v.fd = fd;
+    v.acceptedMs = nowMs;
     all.push_back(std::move(v));
     nodes::Watch(fd);
   }
@@ -172,12 +185,26 @@ bool TakeMessage(std::string& buffer, char& type, std::string& payload,
 }
 
 void Service(bool force) {
-  if (!nodes::TakeReadable() && !force) return;
-  AcceptAll();
   const int64_t now = TheHost().MonotonicMs();
+  DropSilent(now);
+  if (!nodes::TakeReadable() && !force) {
+    Prune();
+    return;
+  }
+  AcceptAll(now);
   for (Viewer& v : all)
     if (v.stage != Stage::kGone) Read(v, now);
   Prune();
+}
+
+int64_t HelloDueInMs(int64_t nowMs) {
+  int64_t due = -1;
+  for (const Viewer& v : all) {
+    if (v.stage != Stage::kHello || v.queried) continue;
+    int64_t left = std::max<int64_t>(0, v.acceptedMs + kHelloMs - nowMs);
+    if (due < 0 || left < due) due = left;
+  }
+  return due;
 }
 
 void Flush(const Screen& screen) {

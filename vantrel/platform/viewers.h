@@ -16,6 +16,7 @@
 // they are sysop keys, since only the door's uid or root gets in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ bool TakeMessage(std::string& buffer, char& type, std::string& payload,
 // Accepts new viewers and reads what attached ones sent; only when the last
 // wait found one of them readable, unless forced.
 void Service(bool force = false);
+// How long until a connection that has not said hello is due to be closed
+// (Service closes it); -1 when none waits.
+int64_t HelloDueInMs(int64_t nowMs);
 // Frames for every attached viewer (from console::Flush).
 void Flush(const Screen& screen);
 // The next key from any viewer; false when none. viewer names the one.

@@ -65,12 +65,22 @@ bool HasDataFiles(const std::string& dir, const ProgramCommands& p) {
   return IsDirectoryPath(dir);
 }
 
+// The door directory may be another user's: a link in it where --init
+// writes is refused, never followed, so nothing outside it is written.
+bool RefusedLink(const std::string& path, std::string& error) {
+  if (!IsLinkPath(path)) return false;
+  error = path + ": is a symbolic link; nothing is written through it "
+                 "(remove it and run --init again)";
+  return true;
+}
+
 // A sample file the sysop edits: never written over.
 bool WriteSample(const std::string& dir, const std::string& name,
                  const std::string& text, std::string& report,
                  std::string& error) {
   if (name.empty()) return true;
   const std::string sample = Join(dir, name);
+  if (RefusedLink(sample, error)) return false;
   if (PathExists(sample)) {
     report += "  " + sample + " (kept as it was)\n";
     return true;
@@ -101,6 +111,7 @@ bool InitDoorDirectory(const std::string& dir, const std::string& share,
   if (!MakeDirectoryPath(dir, error)) return false;
   for (const std::string& name : p.dataFiles) {
     const std::string target = Join(dir, name);
+    if (RefusedLink(target, error)) return false;
     if (!CopyFilePath(Join(share, name), target, error)) return false;
     report += "  " + target + "\n";
   }

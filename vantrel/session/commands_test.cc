@@ -42,8 +42,8 @@ TEST_F(InitTest, ShareIsFoundBesideTheProgram) {
 }
 
 // The files are copied into new directories, the sample written once; a
-// second run keeps the sysop's configuration and does not write through a
-// link planted where the sample goes.
+// second run keeps the sysop's configuration, and a link planted where the
+// sample goes is refused by name, not written through.
 TEST_F(InitTest, LaysOutTheDirectoryAndKeepsWhatTheSysopHas) {
   const std::string door = (dir / "bbs/doors/door").string();
   ASSERT_TRUE(Init(door)) << error;
@@ -60,7 +60,9 @@ TEST_F(InitTest, LaysOutTheDirectoryAndKeepsWhatTheSysopHas) {
   const std::string other = (dir / "other").string();
   std::filesystem::create_directories(other);
   std::filesystem::create_symlink(dir / "victim", dir / "other/door.cfg");
-  ASSERT_TRUE(Init(other)) << error;
+  EXPECT_FALSE(Init(other));
+  EXPECT_NE(error.find("other/door.cfg: is a symbolic link"), std::string::npos)
+      << error;
   EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
 
   // The share directory itself as the target: its files stay whole.

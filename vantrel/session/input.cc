@@ -95,6 +95,7 @@ struct Call {
   std::vector<std::string> wrapped;  // earlier lines moved off by word wrap
   size_t wrappedLength = 0;
   int16_t startCol = 1;              // where the first line's text begins
+  bool belled = false;  // a key was refused since the line last went quiet
 };
 
 size_t Length(const Call& call) {
@@ -151,7 +152,10 @@ Outcome Printable(Call& call, int16_t code) {
   bool limited = call.maxLength > 0;
   if (limited && Length(call) >= static_cast<size_t>(call.maxLength) &&
       call.autoReturn == 0) {
-    DisplayText("", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);  // the caller's bell
+    // The caller's bell, once for a burst of keys refused together (2 MB
+    // pasted would be 2 million bells back).
+    if (!call.belled) DisplayText("", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+    call.belled = true;
     return Outcome::kGoOn;
   }
   std::string ch(1, static_cast<char>(code));
@@ -326,11 +330,14 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     // Nothing came this turn. A byte that arrives from here on wakes the
     // wait at once, so the line is not read again before it.
     if (!gotByte && localKey.empty()) {
+      call.belled = false;  // the burst, if any, is over
       console::Flush();
       ComFlush();
       int64_t wait = IdleWaitMs(now, start, limit);
       // A lone ESC from the sysop is told from a key sequence after 50 ms.
       if (console::KeyPending()) wait = std::min<int64_t>(wait, 50);
+      if (int64_t node = NodeWaitMs(); node >= 0)
+        wait = std::min<int64_t>(wait, node);
       host.WaitForInput(wait);
     }
   }

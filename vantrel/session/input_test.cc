@@ -79,6 +79,20 @@ TEST_F(InputTest, SingleKeyReturnsAtOnceOrWaitsForEnterWithABell) {
   EXPECT_EQ(sent.find('d'), std::string::npos);  // refused, never echoed
 }
 
+// Keys past a full input that arrive together ring one bell, not one each;
+// a key refused after the line went quiet rings again.
+TEST_F(InputTest, OneBellPerBurstOfRefusedKeys) {
+  Remote();
+  host.Send("c" + std::string(100000, 'x'));
+  host.After(1, [this] { host.Send("y"); });
+  host.After(2, [this] { host.Send("\r"); });
+  size_t mark = host.Sent().size();
+  EXPECT_EQ(Key(0), "c");
+  std::string sent = SentSince(mark);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 2) << sent.size();
+  EXPECT_LT(sent.size(), 200u);
+}
+
 TEST_F(InputTest, CallerKeysTable) {
   Remote();
   struct Case {

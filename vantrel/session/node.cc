@@ -22,10 +22,12 @@ int PublishedNode() {
   return Session.DropFileKind == 0 ? 0 : Session.NodeNumber;
 }
 
-// Drop-file text in a tab-separated line: no control characters.
+// Drop-file text in a tab-separated line: no control characters, and no
+// more than a screen line of it (the list shows less; a name of a megabyte
+// would not even fit in the answer).
 std::string Field(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  for (char c : text.substr(0, 80)) {
     unsigned char u = static_cast<unsigned char>(c);
     out += u < 32 || u == 127 ? ' ' : c;
   }
@@ -38,6 +40,13 @@ void PublishNode() {
   At(LocPublishNode);
   std::string reason;
   published = PublishedNode();
+  // A socket --nodes would not list and --attach could not name.
+  if (published < 0) {
+    TheHost().ReportFailure(LogName(), "node " + std::to_string(published) +
+                                           " is not published: a node number "
+                                           "below 0");
+    return;
+  }
   if (nodes::Listen(published, reason)) return;
   // Another live door on this node number (two boards of one user, two
   // LOCAL sessions) keeps its socket and its viewers; the caller here still
@@ -57,6 +66,11 @@ void ServiceNode() {
   viewers::Service();
   for (int viewer : viewers::TakeQueries())
     viewers::Answer(viewer, NodeLine());
+}
+
+int64_t NodeWaitMs() {
+  if (!nodes::Listening()) return -1;
+  return viewers::HelloDueInMs(TheHost().MonotonicMs());
 }
 
 std::string ReadViewerKey() {

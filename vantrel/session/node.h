@@ -2,6 +2,7 @@
 // (vokrina --attach N), from start-up to every way out.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Publishes the console as node<NodeNumber>.sock. A node another live door
@@ -14,6 +15,9 @@ void UnpublishNode();
 // Accepts viewers, reads their keys, answers the node list. Each turn of
 // the input routine.
 void ServiceNode();
+// The longest an idle wait may sleep before ServiceNode has something to
+// do that no input announces (a silent connection to close); -1: no bound.
+int64_t NodeWaitMs();
 // The next key from an attached viewer ("" when none); it names the viewer
 // whose key is being handled, for the shell (KeyViewer).
 std::string ReadViewerKey();

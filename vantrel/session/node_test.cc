@@ -398,6 +398,69 @@ TEST_F(NodeTest, NodeListLine) {
                             std::to_string(Session.TimeLeftNow));
 }
 
+TEST_F(NodeTest, NodeListLineHoldsAScreenLineOfAName) {
+  Session.UserName = std::string(1 << 20, 'x');
+  EXPECT_EQ(NodeLine(), "7\t" + std::string(80, 'x') + "\tVOKRINA  1.5\t" +
+                            std::to_string(Session.TimeLeftNow));
+}
+
+// Connections that never say hello are closed after 5 seconds, so that a
+// full house of them does not keep the sysop out; an attached viewer stays.
+TEST_F(NodeTest, SilentConnectionsAreDroppedAfterAFewSeconds) {
+  int attached = Attach();
+  std::vector<int> silent;
+  for (int i = 0; i < 29; ++i) {
+    std::string reason;
+    int fd = nodes::Connect(SocketPath(), reason);
+    ASSERT_GE(fd, 0) << reason;
+    open_.push_back(fd);
+    silent.push_back(fd);
+    viewers::Service(true);  // taken one by one: the backlog is short
+  }
+  host.SleepMs(4000);
+  viewers::Service();
+  EXPECT_FALSE(Read(silent[0]).closed) << "closed before its time";
+  int refused = Attach();
+  EXPECT_TRUE(Read(refused).closed) << "a 31st got in";
+  host.SleepMs(1000);
+  viewers::Service();
+  for (int fd : silent) EXPECT_TRUE(Read(fd).closed);
+  int late = Attach();
+  EXPECT_EQ(viewers::AttachedCount(), 2);
+  console::Flush();
+  EXPECT_FALSE(Read(attached).closed);
+  EXPECT_FALSE(Read(late).screen.empty());
+}
+
+// An idle input wakes for the hello time-out: no input announces it.
+TEST_F(NodeTest, AnIdleWaitEndsInTimeToCloseASilentConnection) {
+  std::string reason;
+  int fd = nodes::Connect(SocketPath(), reason);
+  ASSERT_GE(fd, 0) << reason;
+  open_.push_back(fd);
+  viewers::Service(true);
+  bool closedBy6 = false;
+  host.After(6, [&] { closedBy6 = Read(fd).closed; });
+  host.After(8, [this] { host.Send("x"); });
+  GetInput(1, 0, 15, 0, 1, "", 15, 0, 0, 0, 0);
+  EXPECT_TRUE(closedBy6);
+}
+
+// A drop file's negative node number publishes no socket (--nodes and
+// --attach know none below 0) and says so.
+TEST_F(NodeTest, NegativeNodeNumberIsNotPublished) {
+  UnpublishNode();
+  Session.NodeNumber = -3;
+  host.failures.clear();
+  PublishNode();
+  EXPECT_FALSE(nodes::Listening());
+  for (const auto& e : std::filesystem::directory_iterator(dir / "nodes"))
+    ADD_FAILURE() << e.path();
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].find("node -3 is not published"), std::string::npos)
+      << host.failures[0];
+}
+
 TEST_F(NodeTest, NonsenseClosesOnlyThatViewer) {
   int bad = Attach();
   int good = Attach();
