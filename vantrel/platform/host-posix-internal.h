@@ -152,6 +152,9 @@ class Link {
   int64_t Write(std::string_view bytes, int64_t waitMs);
   bool Carrier();
   void Purge();
+  // The last wait found the caller's end readable (or hung up): the next
+  // read need not ask first.
+  void NoteReadable(bool readable) { readable_ = readable; }
 
  private:
   LinkInfo Fail(const std::string& linkName, const std::string& why);
@@ -164,6 +167,12 @@ class Link {
   bool socketIn_ = false, socketOut_ = false;
   bool elsewhere_ = false;
   bool modemLines_ = true;  // until the terminal says it has none (a pty)
+  bool readable_ = false;
+  // A board's terminal in blocking mode, opened again as a description of
+  // our own in non-blocking mode: a write is then one call, with no timer
+  // set and cleared around it, and the board's mode stays as it is. -1:
+  // none (the timer it is).
+  int writeFd_ = -1;
   std::vector<int> raw_;
 };
 

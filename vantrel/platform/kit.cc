@@ -232,6 +232,8 @@ int16_t ComReadReceivedByte() {
   return static_cast<unsigned char>(kit.buffer[kit.next++]);
 }
 
+bool ComHasReceived() { return kit.next < kit.buffer.size(); }
+
 uint64_t ComSendCount() { return kit.sends; }
 
 void ComWriteString(std::string_view text) {

@@ -264,6 +264,32 @@ TEST_F(LinkTest, PseudoTerminalIsRawForTheVisitAndRestored) {
   EXPECT_EQ(after.c_cflag, before.c_cflag);
 }
 
+// A board's terminal in blocking mode is written through a description of
+// the door's own, so its mode stays the board's; a key that a wait saw and
+// a purge then dropped does not leave the next read waiting for another.
+TEST_F(LinkTest, BoardsTerminalKeepsItsModeAndAPurgedKeyIsNoKey) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  const int flags = fcntl(pty.slave, F_GETFL);
+  ASSERT_FALSE(flags & O_NONBLOCK);
+  ASSERT_TRUE(host->LinkOpen(Fd(pty.slave)).open);
+  EXPECT_EQ(host->LinkWrite("out", 1000), 3);
+  EXPECT_EQ(ReadSome(pty.master, 3), "out");
+  EXPECT_EQ(fcntl(pty.slave, F_GETFL), flags);
+
+  WriteAll(pty.master, "k");
+  host->WaitForInput(1000);
+  host->LinkPurge();
+  alarm(10);  // a read that waits would end the test here
+  char buffer[16];
+  EXPECT_EQ(host->LinkRead(buffer, sizeof buffer), 0);
+  alarm(0);
+  WriteAll(pty.master, "m");
+  EXPECT_EQ(LinkReadSome(1), "m");
+  host->LinkClose();
+  EXPECT_EQ(fcntl(pty.slave, F_GETFL), flags);
+}
+
 TEST_F(LinkTest, PseudoTerminalHangUpEndsTheLine) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);

@@ -266,6 +266,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
   // Typing begins after the prompt; backspace returns the cursor there.
   call.startCol = Session.CursorCol;
   const int64_t limit = std::llabs(static_cast<int64_t>(timeout));
+  bool tookByte = false;  // the last turn took a byte from the caller
 
   for (;;) {
     CheckTime(Session.LastKeyTime);
@@ -289,8 +290,10 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
 
     bool gotByte = false;
     int16_t remoteCode = 0;
-    // A zero byte is a byte too: the first half of a scan-code key.
-    if (remote && ComDataWaiting()) {
+    // A zero byte is a byte too: the first half of a scan-code key. Right
+    // after a byte, only what its read brought is taken: a byte that came
+    // since wakes this turn's wait at once, so the line is not asked first.
+    if (remote && (tookByte ? ComHasReceived() : ComDataWaiting() != 0)) {
       int16_t byte = ComReadByte();
       gotByte = true;
       remoteCode =
@@ -298,6 +301,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
       if (Session.UseFossil == 1 && remoteCode == '*') remoteCode = 0;
       if (remoteCode != 0) Session.KeyCode = remoteCode;
     }
+    tookByte = gotByte;
 
     std::string localKey = ReadLocalKey();
 
