@@ -16,6 +16,7 @@
 #include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/bios.h"
+#include "vantrel/platform/charset.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -145,7 +146,6 @@ void WordWrap(Call& call) {
 }
 
 Outcome Printable(Call& call, int16_t code) {
-  if (code > 127) return Outcome::kGoOn;
   Session.LastKeyTime = SecondsSinceMidnight();
   Session.SuppressMarkup = 1;
   bool limited = call.maxLength > 0;
@@ -173,7 +173,7 @@ Outcome Edit(Call& call, int16_t code) {
     return Outcome::kGoOn;
   }
   if (code == kEnter) return Outcome::kFinish;
-  if (code > 31 && (code & 0xFF00) == 0) return Printable(call, code);
+  if (IsTextCode(code)) return Printable(call, code);
   return Outcome::kGoOn;  // other control characters are ignored
 }
 
