@@ -184,6 +184,8 @@ bool IsOwnFd(int fd);
 
 // A serial device opened for the link, not yet in raw mode; -1 with error.
 int OpenSerial(const std::string& path, std::string& error);
+// A terminal line's speed in bits per second; 0 when it cannot be told.
+int64_t LineSpeed(int fd);
 
 // A TCP connection to a board that listens for its door
 // (link-connect-posix.cc). target is "HOST:PORT" ("[v6]:PORT" for an IPv6

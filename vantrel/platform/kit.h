@@ -8,9 +8,10 @@
 // ComReadByte serves one byte from it. Output goes into the kit's output
 // buffer and leaves in one write when the door is about to wait (ComFlush,
 // and every question about the line: ComDataWaiting, ComCarrierLost), when
-// the buffer holds 64 KB, and when the link is closed.
+// the buffer holds a piece (ComPieceSize), and when the link is closed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

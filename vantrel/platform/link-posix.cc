@@ -205,6 +205,7 @@ LinkInfo Link::Open(const std::string& linkName, const std::string& telnet) {
     in_ = out_ = fd;
     own_ = true;
     info_.serial = true;
+    info_.bitsPerSecond = LineSpeed(fd);
     elsewhere_ = true;
   }
   info_.terminal = IsTerminal(in_);
