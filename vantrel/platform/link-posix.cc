@@ -280,13 +280,20 @@ int64_t Link::Write(std::string_view bytes, int64_t waitMs) {
   if (!info_.open) return -1;
   if (bytes.empty()) return 0;
   const int fd = writeFd_ >= 0 ? writeFd_ : out_;
-  // Slices of at most a second, so a hang-up signal that comes just
+  // What the line takes at once goes in one call; a screen or a key's echo
+  // never needs more.
+  int64_t n = 0;
+  if (writeFd_ >= 0 || socketOut_ || waitMs <= 0 || HangupSeen() ||
+      !Blocking(out_)) {
+    n = WriteNow(fd, socketOut_, bytes);
+    if (n != 0 || waitMs <= 0 || HangupSeen()) return n;
+  }
+  // The rest of a long display: one blocking write on the board's own
+  // description, which the kernel carries on as the line takes the bytes,
+  // in slices of at most a second, so that a hang-up signal that comes just
   // before the write is seen within one.
-  if (writeFd_ < 0 && !socketOut_ && waitMs > 0 && !HangupSeen() &&
-      Blocking(out_))
+  if (!socketOut_ && Blocking(out_))
     return WriteWithin(out_, bytes, waitMs < kSliceMs ? waitMs : kSliceMs);
-  int64_t n = WriteNow(fd, socketOut_, bytes);
-  if (n != 0 || waitMs <= 0 || HangupSeen()) return n;
   // The line takes nothing now: wait until it takes more, a hang-up
   // signal arrives, or waitMs is over.
   pollfd p[2] = {{fd, POLLOUT, 0}, {HangupWakeFd(), POLLIN, 0}};
