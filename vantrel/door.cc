@@ -20,6 +20,7 @@
 #include "vantrel/screen/lines.h"
 #include "vantrel/screen/namecase.h"
 #include "vantrel/session/commands.h"
+#include "vantrel/session/settings.h"
 #include "vantrel/session/vantrel.h"
 
 namespace vantrel {
@@ -190,8 +191,12 @@ int Run(const DoorFunction& door, int argc, char** argv) {
 namespace {
 
 ProgramCommands Commands(const Program& p) {
-  return {p.name,       p.version,    p.summary,    p.usage,
-          p.notes,      p.dataFiles,  p.sampleName, p.sampleText};
+  ProgramCommands commands{p.name,      p.version,    p.summary,
+                           p.usage,     p.notes,      p.dataFiles,
+                           p.sampleName, p.sampleText, {}};
+  for (const Command& c : p.commands)
+    commands.commands.push_back({c.option, c.args, c.help});
+  return commands;
 }
 
 }  // namespace
@@ -199,6 +204,12 @@ ProgramCommands Commands(const Program& p) {
 int ProgramCommand(const Program& program, const std::vector<std::string>& args,
                    const std::string& programPath, std::string& out,
                    std::string& err) {
+  // The program's own command is the first argument; what follows is its
+  // own to read.
+  if (!args.empty())
+    for (const Command& c : program.commands)
+      if (args.front() == c.option && c.run)
+        return c.run({args.begin() + 1, args.end()}, out, err);
   return ::ProgramCommand(ParseCommandLine(args), programPath, Commands(program),
                           out, err);
 }
@@ -236,6 +247,65 @@ struct FileLock::Held {
 FileLock::FileLock(const std::string& name)
     : held_(std::make_unique<Held>(name)) {}
 FileLock::~FileLock() = default;
+
+Settings ReadSettings(const std::string& name) {
+  SettingsText text = ReadSettingsFile(name);
+  Settings settings;
+  settings.path_ = name;
+  for (SettingsEntry& e : text.entries)
+    settings.entries_.push_back(
+        {std::move(e.section), std::move(e.key), std::move(e.value), e.line});
+  settings.problems_ = std::move(text.problems);
+  return settings;
+}
+
+const Settings::Entry* Settings::Find(const std::string& section,
+                                      const std::string& key) const {
+  const std::string s = ::Lower(section), k = ::Lower(key);
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+    if (it->section == s && it->key == k) return &*it;
+  return nullptr;
+}
+
+bool Settings::Has(const std::string& section, const std::string& key) const {
+  return Find(section, key) != nullptr;
+}
+
+std::string Settings::Text(const std::string& section, const std::string& key,
+                           const std::string& fallback) const {
+  const Entry* e = Find(section, key);
+  return e ? e->value : fallback;
+}
+
+int Settings::Number(const std::string& section, const std::string& key,
+                     int fallback) const {
+  const Entry* e = Find(section, key);
+  if (!e) return fallback;
+  const std::string& v = e->value;
+  size_t digits = v.find_first_not_of("+-") == 1 ? 1 : 0;
+  bool whole = v.size() > digits && v.size() - digits <= 9 &&
+               v.find_first_not_of("0123456789", digits) == std::string::npos;
+  if (!whole) {
+    problems_.push_back(path_ + " line " + std::to_string(e->line) + ": " +
+                        e->key + " = " + v + ": not a whole number");
+    return fallback;
+  }
+  return std::stoi(v);
+}
+
+bool Settings::Flag(const std::string& section, const std::string& key,
+                    bool fallback) const {
+  const Entry* e = Find(section, key);
+  if (!e) return fallback;
+  const std::string v = ::Lower(e->value);
+  for (const char* yes : {"yes", "true", "on", "1"})
+    if (v == yes) return true;
+  for (const char* no : {"no", "false", "off", "0"})
+    if (v == no) return false;
+  problems_.push_back(path_ + " line " + std::to_string(e->line) + ": " +
+                      e->key + " = " + e->value + ": not yes or no");
+  return fallback;
+}
 
 std::string Upper(std::string text) { return ::Upper(std::move(text)); }
 std::string Trim(const std::string& text) { return ::Trim(text); }

@@ -226,12 +226,29 @@ using DoorFunction = std::function<void()>;
 /// text). The sysop's terminal is always put back as it was found.
 int Run(const DoorFunction& door, int argc, char** argv);
 
+/// A command of the program's own, run in place of a visit when it is the
+/// first argument: `vokrina --import aiken FILE --set 1`. Like --init it
+/// reads no configuration or drop file and leaves the terminal alone; the
+/// working directory is the door directory.
+struct Command {
+  std::string option;  ///< "--import"
+  std::string args;    ///< after the option in --help: "FORMAT FILE --set N"
+  std::string help;    ///< one line for --help
+  /// Runs it: args are the arguments after the option, as given; out and
+  /// err are printed to standard output and standard error. Returns the
+  /// exit code.
+  std::function<int(const std::vector<std::string>& args, std::string& out,
+                    std::string& err)>
+      run;
+};
+
 /// What a door's program answers by itself, before any visit, so that a
 /// sysop can ask it without a board: `--help` and `--version` print and
 /// exit 0; `--init DIR` lays out a door directory (the data files from the
 /// installed share/<name>/ found beside the program, bin/../share/<name>,
-/// and a sample configuration); an option the framework does not know is an
-/// error with one line of usage (exit 2), never a configuration path.
+/// and a sample configuration); the program's own commands run; an option
+/// the framework does not know is an error with one line of usage (exit 2),
+/// never a configuration path.
 struct Program {
   std::string name;        ///< the command's name: "vokrina"
   std::string version;     ///< "--version" prints "<name> <version>"
@@ -241,6 +258,7 @@ struct Program {
   std::vector<std::string> dataFiles;  ///< share/<name>/ files --init copies
   std::string sampleName;  ///< the sample configuration --init writes...
   std::string sampleText;  ///< ...with this text (an existing one is kept)
+  std::vector<Command> commands;  ///< the program's own commands
 };
 
 /// Run, with the program's own --help, --version and --init answered first
@@ -283,6 +301,49 @@ class FileLock {
   struct Held;
   std::unique_ptr<Held> held_;
 };
+
+// --- Settings ---------------------------------------------------------------
+
+/// A door directory's settings file: `key = value` lines under `[section]`
+/// headers, `#` and `;` comments; section and key names match without
+/// regard to case, values are trimmed, a key set twice takes the later value.
+class Settings {
+ public:
+  /// The value, or fallback when the key is not set.
+  std::string Text(const std::string& section, const std::string& key,
+                   const std::string& fallback = "") const;
+  /// A whole number; a value that is none is a problem, and fallback.
+  int Number(const std::string& section, const std::string& key,
+             int fallback) const;
+  /// yes/no, true/false, on/off or 1/0; another value is a problem, and
+  /// fallback.
+  bool Flag(const std::string& section, const std::string& key,
+            bool fallback) const;
+  bool Has(const std::string& section, const std::string& key) const;
+  /// Every fault met so far, reading the file and asking it, each as
+  /// "VOKRINA.INI line 3: ...": a door reports them as it reports its
+  /// configuration's faults.
+  const std::vector<std::string>& Problems() const { return problems_; }
+  /// The file's name as it was asked for.
+  const std::string& Path() const { return path_; }
+
+ private:
+  friend Settings ReadSettings(const std::string& name);
+  struct Entry {
+    std::string section, key, value;
+    int line = 0;
+  };
+  const Entry* Find(const std::string& section, const std::string& key) const;
+  std::string path_;
+  std::vector<Entry> entries_;
+  mutable std::vector<std::string> problems_;
+};
+
+/// Reads the settings file name (a DOS name, in the door directory). A
+/// missing file gives settings with nothing set and no problem; a line that
+/// is no comment, header nor key = value, a file over 64 KB and one that is
+/// not a plain file are problems.
+Settings ReadSettings(const std::string& name);
 
 std::string Upper(std::string text);
 std::string Trim(const std::string& text);  ///< blanks off both ends

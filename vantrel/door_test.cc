@@ -116,3 +116,51 @@ TEST_F(DoorHeaderTest, EveryExceptionEndsLikeARunTimeError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramCommandTest, AProgramsOwnCommandTakesTheArgumentsAfterIt) {
+  std::vector<std::string> seen;
+  vantrel::Program program{
+      .name = "door",
+      .version = "1.0",
+      .summary = "A door.",
+      .usage = "door CONFIG",
+      .commands = {{.option = "--count",
+                    .args = "FILE...",
+                    .help = "count the files",
+                    .run = [&](const std::vector<std::string>& args,
+                               std::string& out, std::string& err) {
+                      seen = args;
+                      out = "counted\n";
+                      err = "a warning\n";
+                      return 3;
+                    }},
+                   {.option = "--a-command-with-a-long-name",
+                    .args = "WITH ARGS",
+                    .help = "on two lines"}}};
+  std::string out, err;
+  EXPECT_EQ(vantrel::ProgramCommand(program, {"--count", "a", "--set", "2"},
+                                    "", out, err),
+            3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "--set", "2"}));
+  EXPECT_EQ(out, "counted\n");
+  EXPECT_EQ(err, "a warning\n");
+
+  // Only as the first argument: elsewhere it is an unknown option.
+  out.clear(), err.clear(), seen.clear();
+  EXPECT_EQ(vantrel::ProgramCommand(program, {"DOOR.CFG", "--count"}, "", out,
+                                    err),
+            2);
+  EXPECT_TRUE(seen.empty());
+
+  out.clear(), err.clear();
+  EXPECT_EQ(vantrel::ProgramCommand(program, {"--help"}, "", out, err), 0);
+  EXPECT_NE(out.find("\n  --count FILE...        count the files\n"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("\n  --a-command-with-a-long-name WITH ARGS\n"
+                     "                         on two lines\n"),
+            std::string::npos) << out;
+}
+
+}  // namespace

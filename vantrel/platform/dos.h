@@ -117,6 +117,11 @@ bool CopyFilePath(const std::string& from, const std::string& to,
 // A file that must not exist yet, with these bytes.
 bool WriteNewFilePath(const std::string& path, const std::string& bytes,
                       std::string& error);
+// The whole of a regular file of at most limit bytes (a device, a FIFO or a
+// longer file is refused with the reason, before anything is read past the
+// limit). A missing file is false with missing set and no error.
+bool ReadFilePath(const std::string& path, size_t limit, std::string& bytes,
+                  bool& missing, std::string& error);
 
 // --- Numbers and text as DOS programs read and write them ------------------
 // A leading decimal number: blanks skipped, stops at the first character

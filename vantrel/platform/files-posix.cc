@@ -538,3 +538,49 @@ bool WriteNewFilePath(const std::string& path, const std::string& bytes,
                       std::string& error) {
   return WriteFileWith(path, O_CREAT | O_EXCL, bytes, error);
 }
+
+bool ReadFilePath(const std::string& path, size_t limit, std::string& bytes,
+                  bool& missing, std::string& error) {
+  bytes.clear();
+  missing = false;
+  // O_NONBLOCK: a FIFO planted at the name must not hold the open.
+  int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      missing = true;
+      return false;
+    }
+    return Failed(path, error);
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = path + ": not a regular file";
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > limit) {
+    ::close(fd);
+    error = path + ": longer than " + std::to_string(limit) + " bytes";
+    return false;
+  }
+  // Read to one byte past the limit: a file that grew since the fstat is
+  // still read whole, or told too long.
+  size_t have = 0;
+  bytes.resize(std::min<size_t>(static_cast<size_t>(st.st_size), limit) + 1);
+  ssize_t n;
+  while ((n = ReadFully(fd, bytes.data() + have, bytes.size() - have)) > 0) {
+    have += static_cast<size_t>(n);
+    if (have < bytes.size() || have > limit) break;
+    bytes.resize(std::min(bytes.size() * 2, limit + 1));
+  }
+  int err = errno;
+  ::close(fd);
+  if (n < 0) return Failed(path, error, err);
+  if (have > limit) {
+    bytes.clear();
+    error = path + ": longer than " + std::to_string(limit) + " bytes";
+    return false;
+  }
+  bytes.resize(have);
+  return true;
+}

@@ -32,6 +32,13 @@ std::string HelpText(const ProgramCommands& p) {
     name.resize(name.size() < 22 ? 22 : name.size(), ' ');
     text += "  " + name + " " + option.help + "\n";
   }
+  for (const ProgramCommandHelp& c : p.commands) {
+    std::string name = c.option + (c.args.empty() ? "" : " " + c.args);
+    // A long one stands on a line of its own, its help below it.
+    name = name.size() <= 22 ? name + std::string(22 - name.size(), ' ')
+                             : name + "\n" + std::string(24, ' ');
+    text += "  " + name + " " + c.help + "\n";
+  }
   text +=
       "  /FD                    the caller is on standard input and output\n"
       "  LOCAL                  play on this terminal, without a board\n";

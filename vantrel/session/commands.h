@@ -8,6 +8,13 @@
 
 #include "vantrel/platform/cmdline.h"
 
+// A command of the door's own, as --help lists it.
+struct ProgramCommandHelp {
+  std::string option;  // "--import"
+  std::string args;    // "FORMAT FILE --set N"
+  std::string help;    // one line
+};
+
 // The door's own words for them. name "" : the program answers none of
 // them itself (every command line is a visit, as before).
 struct ProgramCommands {
@@ -19,6 +26,7 @@ struct ProgramCommands {
   std::vector<std::string> dataFiles;  // in share/<name>/, copied by --init
   std::string sampleName;  // the sample configuration --init writes ...
   std::string sampleText;  // ... with this text (an existing one is kept)
+  std::vector<ProgramCommandHelp> commands;  // its own commands, for --help
 };
 
 // The installed share directory of a program at programPath: bin/../share/
