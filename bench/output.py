@@ -44,6 +44,9 @@ PICTURE = b"".join(
     b" and on.\r\n" % (i % 23 + 1, i % 8, i)
     for i in range(3200))[:200 * 1024]
 RUNS = 5
+# The door and the one-write program in turns: more runs, since the two
+# are compared with each other on a machine that may be busy.
+PAIR_RUNS = 11
 STRACE = shutil.which("strace")
 
 
@@ -189,7 +192,7 @@ def picture_against_floor(binary, root, kind, reader, writer):
     """The door and the one-write program in turns, RUNS each: medians of
     first to last byte, (door MB/s, floor MB/s)."""
     door_spans, floor_spans = [], []
-    for i in range(RUNS):
+    for i in range(PAIR_RUNS):
         i = "%s-%d" % (os.path.basename(binary), i)
         door, caller, _ = start(binary, root, "pair-%s-%s" % (kind, i), kind)
         try:
@@ -269,10 +272,20 @@ def blocking_wait(name, args):
     return False
 
 
+def answer_fd(trace):
+    """The descriptor the caller's bytes are read from: the one the answer to
+    the cursor-position request came in on (a board's terminal may be
+    written through a descriptor of the door's own)."""
+    for name, args, result in trace:
+        if name in ("read", "recvfrom") and result > 0 and "[12;40R" in args:
+            return int(args.split(",", 1)[0])
+    return None
+
+
 def screens(trace):
     """For each read of caller bytes: (bytes, writes until the next wait)."""
     fd = link_fd(trace)
-    read_fd = 0 if fd == 1 else fd  # standard input and output
+    read_fd = answer_fd(trace)
     out = []
     current = None
     probed = False
@@ -446,7 +459,7 @@ def main():
                       "targets: >= 1000 MB/s on loopback, >= 90 %% on a "
                       "pty; medians of %d)" % (
                           kind, door_rate, floor_rate,
-                          100 * door_rate / floor_rate, RUNS))
+                          100 * door_rate / floor_rate, PAIR_RUNS))
         for kind in ("tcp", "pty"):
             if reader:
                 span, total = picture_speed(binary, root, kind, reader)
