@@ -302,7 +302,8 @@ TEST_F(LinkTest, PseudoTerminalHangUpEndsTheLine) {
 }
 
 // A device path is programmed as a serial port: flow control on, HUPCL off,
-// speed and character format as found, all of it undone by LinkClose.
+// speed and character format as found (the speed told to the kit), all of
+// it undone by LinkClose.
 TEST_F(LinkTest, DevicePathIsProgrammedAsASerialPort) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
@@ -317,6 +318,7 @@ TEST_F(LinkTest, DevicePathIsProgrammedAsASerialPort) {
   ASSERT_TRUE(info.open) << info.error;
   EXPECT_TRUE(info.serial);
   EXPECT_TRUE(info.terminal);
+  EXPECT_EQ(info.bitsPerSecond, 2400) << "the kit sizes its pieces by it";
   termios during = pty.Modes();
   EXPECT_FALSE(during.c_lflag & (ICANON | ECHO | ISIG));
   EXPECT_TRUE(during.c_iflag & IXON);
