@@ -100,6 +100,10 @@ void Reset() {
 void Write(std::string_view bytes) {
   Console& c = TheConsole();
   if (bytes.find('\a') != std::string_view::npos) c.bell = true;
+  // A long display: room for all it may leave pending, taken once.
+  if (c.pending.size() + bytes.size() > kKeep &&
+      c.pending.capacity() < kTakeAt + kKeep)
+    c.pending.reserve(kTakeAt + kKeep);
   c.pending.append(bytes.data(), bytes.size());
   if (c.pending.size() >= kTakeAt) S();
 }

@@ -17,6 +17,10 @@ namespace {
 constexpr int kChunk = 4096;
 // A buffer this full goes at once: a long picture leaves in one write.
 constexpr size_t kSendAt = 256 * 1024;
+// The output buffer's room beyond kSendAt, for the write that fills it: a
+// piece of a file display (16 KB), for a UTF-8 caller at most three bytes a
+// byte, fits; a larger write grows the buffer.
+constexpr size_t kFillingWrite = 3 * 16 * 1024;
 // The room a long display took is given back after it; a screen or two
 // keeps its room.
 constexpr size_t kKeepRoom = 16 * 1024;
@@ -256,6 +260,12 @@ void ComWriteString(std::string_view text) {
     Report();
     return;
   }
+  // Output that outgrows a screen or two is a long display: room for a
+  // full buffer and the write that fills it, taken once, so the buffer is
+  // never copied to grow (only the pages written to are the door's).
+  if (kit.out.size() + text.size() > kChunk &&
+      kit.out.capacity() < kit.sendAt + kFillingWrite)
+    kit.out.reserve(kit.sendAt + kFillingWrite);
   Queue(text);
   if (kit.out.size() >= kit.sendAt) ComFlush();
 }
