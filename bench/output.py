@@ -286,11 +286,14 @@ def screens(trace):
     """For each read of caller bytes: (bytes, writes until the next wait)."""
     fd = link_fd(trace)
     read_fd = answer_fd(trace)
+    # On standard input and output the door may write through a
+    # descriptor of its own as well as standard output.
+    write_fds = {fd, 1} if read_fd == 0 else {fd}
     out = []
     current = None
     probed = False
     for name, args, result in trace:
-        on_link = args.startswith("%d," % fd)
+        on_link = any(args.startswith("%d," % f) for f in write_fds)
         probed = probed or (on_link and "[6n" in args)
         if not probed:
             continue

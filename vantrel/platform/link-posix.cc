@@ -286,14 +286,20 @@ int64_t Link::Write(std::string_view bytes, int64_t waitMs) {
   if (writeFd_ >= 0 || socketOut_ || waitMs <= 0 || HangupSeen() ||
       !Blocking(out_)) {
     n = WriteNow(fd, socketOut_, bytes);
-    if (n != 0 || waitMs <= 0 || HangupSeen()) return n;
+    if (n < 0 || n == static_cast<int64_t>(bytes.size()) || waitMs <= 0 ||
+        HangupSeen())
+      return n;
   }
   // The rest of a long display: one blocking write on the board's own
   // description, which the kernel carries on as the line takes the bytes,
   // in slices of at most a second, so that a hang-up signal that comes just
   // before the write is seen within one.
-  if (!socketOut_ && Blocking(out_))
-    return WriteWithin(out_, bytes, waitMs < kSliceMs ? waitMs : kSliceMs);
+  if (!socketOut_ && Blocking(out_)) {
+    int64_t rest = WriteWithin(out_, bytes.substr(static_cast<size_t>(n)),
+                               waitMs < kSliceMs ? waitMs : kSliceMs);
+    return rest < 0 ? (n > 0 ? n : -1) : n + rest;
+  }
+  if (n > 0) return n;
   // The line takes nothing now: wait until it takes more, a hang-up
   // signal arrives, or waitMs is over.
   pollfd p[2] = {{fd, POLLOUT, 0}, {HangupWakeFd(), POLLIN, 0}};
