@@ -2,9 +2,7 @@
 // the sysop's terminal by the renderer, with the sysop's keys decoded from it.
 #include "vantrel/platform/console.h"
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "vantrel/platform/ansi.h"
 #include "vantrel/platform/host.h"
@@ -28,14 +26,6 @@ struct Console {
   // them when anything looks at it or changes it, so a long display costs
   // the caller nothing while it goes out (see Write).
   std::string pending;
-  // Changes made after some of the pending bytes: each is applied once the
-  // bytes before it (pending up to `at`) are taken, so that nothing that
-  // only changes the model makes it take them.
-  struct Change {
-    size_t at;
-    std::function<void(Screen&)> apply;
-  };
-  std::vector<Change> changes;
   KeyDecoder keys;
   // The local display is off: the terminal shows this cleared screen.
   bool shown = true;
@@ -50,31 +40,15 @@ Console& TheConsole() {
 constexpr size_t kTakeAt = 256 * 1024;  // pending bytes taken at once
 constexpr size_t kKeep = 16 * 1024;     // room kept after a long display
 
-// The model brought up to date with everything written and changed.
+// The model brought up to date with everything written.
 Screen& S() {
   Console& c = TheConsole();
-  if (c.pending.empty()) return c.screen;
-  size_t from = 0;
-  for (Console::Change& change : c.changes) {
-    c.ansi.Feed(c.pending.data() + from, change.at - from);
-    from = change.at;
-    change.apply(c.screen);
+  if (!c.pending.empty()) {
+    c.ansi.Feed(c.pending.data(), c.pending.size());
+    c.pending.clear();
+    if (c.pending.capacity() > kKeep) std::string().swap(c.pending);
   }
-  c.ansi.Feed(c.pending.data() + from, c.pending.size() - from);
-  c.changes.clear();
-  c.pending.clear();
-  if (c.pending.capacity() > kKeep) std::string().swap(c.pending);
   return c.screen;
-}
-
-// A change to the model: now, or after the bytes written before it.
-void Change(std::function<void(Screen&)> apply) {
-  Console& c = TheConsole();
-  if (c.pending.empty()) {
-    apply(c.screen);
-    return;
-  }
-  c.changes.push_back({c.pending.size(), std::move(apply)});
 }
 
 // The next frame, or "" when there is no terminal or nothing changed. A
@@ -112,7 +86,6 @@ Screen& Model() { return S(); }
 void Reset() {
   Console& c = TheConsole();
   c.pending.clear();
-  c.changes.clear();
   c.screen.Reset();
   c.ansi.Reset();
   c.renderer.reset();
@@ -135,64 +108,51 @@ void Write(std::string_view bytes) {
   if (c.pending.size() >= kTakeAt) S();
 }
 
-void SetCursor(int row, int col) {
-  Change([row, col](Screen& s) { s.MoveCursor(row, col); });
-}
+void SetCursor(int row, int col) { S().MoveCursor(row, col); }
 
 void GetCursor(int& row, int& col) {
   row = S().CursorRow();
   col = S().CursorCol();
 }
 
-void SetCursorVisible(bool visible) {
-  Change([visible](Screen& s) { s.SetCursorVisible(visible); });
-}
+void SetCursorVisible(bool visible) { S().SetCursorVisible(visible); }
 
 void WriteCharAttr(uint8_t ch, uint8_t attr) {
-  Change([ch, attr](Screen& s) {
-    s.SetCell(s.CursorRow(), s.CursorCol(), ch, attr);
-  });
+  S().SetCell(S().CursorRow(), S().CursorCol(), ch, attr);
 }
 
 void Teletype(uint8_t ch) {
-  if (ch == 7) {
-    TheConsole().bell = true;
-    return;
+  Screen& s = S();
+  switch (ch) {
+    case 7:
+      TheConsole().bell = true;
+      break;
+    case 8:
+      s.Backspace();
+      break;
+    case 10:
+      s.LineFeed();
+      break;
+    case 13:
+      s.CarriageReturn();
+      break;
+    default:
+      s.Print(ch);
+      break;
   }
-  Change([ch](Screen& s) {
-    switch (ch) {
-      case 8:
-        s.Backspace();
-        break;
-      case 10:
-        s.LineFeed();
-        break;
-      case 13:
-        s.CarriageReturn();
-        break;
-      default:
-        s.Print(ch);
-        break;
-    }
-  });
 }
 
 uint16_t ReadCell(int row, int col) { return S().Cell(row, col); }
 
-void SetScrollRegion(int top, int bottom) {
-  Change([top, bottom](Screen& s) { s.SetRegion(top, bottom); });
-}
+void SetScrollRegion(int top, int bottom) { S().SetRegion(top, bottom); }
 
 void SetColor(int fg, int bg) {
   // A foreground of 16 or more blinks, as in a packed attribute.
-  const uint8_t attr =
-      static_cast<uint8_t>((fg & 16 ? 0x80 : 0) | (bg & 7) << 4 | (fg & 15));
-  Change([attr](Screen& s) { s.SetCurrentAttr(attr); });
+  S().SetCurrentAttr(
+      static_cast<uint8_t>((fg & 16 ? 0x80 : 0) | (bg & 7) << 4 | (fg & 15)));
 }
 
-void Clear() {
-  Change([](Screen& s) { s.Clear(); });
-}
+void Clear() { S().Clear(); }
 
 void SaveCells(uint16_t cells[2000]) {
   for (int i = 0; i < kScreenCells; ++i)

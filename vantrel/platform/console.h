@@ -15,18 +15,16 @@ class Screen;
 
 namespace console {
 
-// The model itself, up to date with what was written and changed before
-// the call (tests read cells from it).
+// The model itself (tests read cells from it).
 Screen& Model();
 
 // Back to a blank 80 x 25 screen, cursor home, region 1-25, colour 7 on 0.
 void Reset();
 
 // The console device: bytes through the ANSI interpreter at the cursor.
-// They are kept, with the changes made after them by the operations
-// below, and taken by the model in one go before anything here next reads
-// it (a flush included), so that a long display and the prompt after it
-// cost the caller nothing while they go out.
+// They are kept and taken by the model in one go before anything here next
+// reads or changes it (a flush included), so that a long display costs its
+// caller nothing while it goes out.
 void Write(std::string_view bytes);
 
 // BIOS-style operations on the cells.

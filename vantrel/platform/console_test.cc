@@ -29,9 +29,8 @@ TEST_F(ConsoleTest, ResetGivesABlankScreenWithTheFullRegion) {
   EXPECT_EQ(col, 1);
 }
 
-// What is written and what is changed after it reach the model in that
-// order, however late the model takes them: each operation finds the screen
-// as the bytes before it left it.
+// What is written reaches the model before anything reads or changes it,
+// so each operation finds the screen as the bytes before it left it.
 TEST_F(ConsoleTest, WrittenBytesAreTakenBeforeTheModelIsUsed) {
   // A line feed on row 25 scrolls the whole screen only while the region
   // takes in the status rows: "A" then leaves row 1.

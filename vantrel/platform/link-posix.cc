@@ -211,7 +211,7 @@ LinkInfo Link::Open(const std::string& linkName, const std::string& telnet) {
   info_.terminal = IsTerminal(in_);
   socketIn_ = IsSocket(in_);
   socketOut_ = IsSocket(out_);
-  if (!own_ && IsTerminal(out_) && Blocking(out_)) {
+  if (!own_ && !socketOut_ && IsTerminal(out_) && Blocking(out_)) {
     writeFd_ = OpenNonBlocking(out_);
     NoteOwnFd(writeFd_);
   }

@@ -62,9 +62,9 @@ TEST_F(ClearScreenTest, LocalSessionSendsNothing) {
 
 TEST_F(ClearScreenTest, LocalScreenClearsInTheCallersColour) {
   Session.LocalDisplay = -1;
-  console::Model().SetCell(5, 5, 'x', 0x07);
+  Screen& screen = console::Model();
+  screen.SetCell(5, 5, 'x', 0x07);
   ClearScreen(9);
-  Screen& screen = console::Model();  // as of now: it takes what was written
   EXPECT_EQ(screen.Char(5, 5), ' ');
   EXPECT_EQ(screen.Attr(5, 5) & 0x70, 0x10);  // blue background
   EXPECT_EQ(screen.Attr(23, 80) & 0x70, 0x10);

@@ -91,8 +91,9 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
     console::Write(blocks);
     if (size < pieceSize) break;
   }
-  // The display leaves with the prompt after it, before the screen model
-  // takes it in (at the next wait, or when something reads the model).
+  // A long display leaves now, before the screen model takes it in (the
+  // region change below has it do so); a short one goes with what follows.
+  if (remote && pieceSize == kPiece) ComFlush();
   console::SetScrollRegion(1, 23);
 
   if (waitMode == 1) PressEnter();

@@ -88,7 +88,8 @@ TEST_F(AnsiFileTest, EmptyFileSendsNothingThenPauses) {
 }
 
 // The file goes out whole, in as few writes as the link's buffer allows:
-// with the pause's prompt, a picture over 256 KB in writes of that size.
+// a small picture leaves with the pause's prompt, a big one in one write of
+// its own before the prompt (256 KB at a time).
 TEST_F(AnsiFileTest, WholeFileGoesOutInFewWrites) {
   struct Case {
     size_t size;
@@ -97,8 +98,8 @@ TEST_F(AnsiFileTest, WholeFileGoesOutInFewWrites) {
       {600, {}},
       {512, {}},
       {1, {}},
-      {200 * 1024, {}},
-      {300 * 1024, {256 * 1024}},
+      {200 * 1024, {200 * 1024}},
+      {300 * 1024, {256 * 1024, 44 * 1024}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
