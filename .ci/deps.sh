@@ -9,10 +9,14 @@ command -v tmux >/dev/null 2>&1 || need+=(tmux)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
+# The Open Trivia DB importer reads JSON with nlohmann's library.
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 # The board stand-ins: Debian's telnet client calls the telnet-server board;
 # the package test unpacks the door's .deb with dpkg-deb.
 command -v telnet >/dev/null 2>&1 || need+=(telnet)
 command -v dpkg-deb >/dev/null 2>&1 || need+=(dpkg)
+# The checks of .clang-tidy (scripts/tidy.sh).
+command -v run-clang-tidy >/dev/null 2>&1 || need+=(clang-tidy)
 [ ${#need[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "installing: ${need[*]}"

@@ -28,7 +28,9 @@ constexpr size_t kKeepRoom = 16 * 1024;
 // second's worth (ten bits a byte), so that a stop key is seen soon after
 // it is pressed; no piece is smaller than this.
 constexpr size_t kLeastPiece = 16;
-constexpr int64_t kStallMs = 60000;    // no output taken for this long: gone
+// No output taken for this long: gone. VANTREL_STALL_MS shortens it for
+// the tests of a stalled caller.
+constexpr int64_t kStallMs = 60000;
 constexpr int64_t kDueStallMs = 1000;  // the same once the limits are due
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
@@ -51,6 +53,7 @@ struct Kit {
   int64_t (*deadline)() = nullptr;
   uint64_t sends = 0;      // times the output buffer went to the link
   size_t sendAt = kSendAt;  // the output buffer goes at this size
+  int64_t stallMs = kStallMs;
 };
 
 Kit kit;
@@ -159,7 +162,7 @@ bool SendOut() {
       break;
     }
     int64_t limit = kit.deadline ? kit.deadline() : kNever;
-    int64_t end = std::min(progress + kStallMs,
+    int64_t end = std::min(progress + kit.stallMs,
                            std::max(limit, progress + kDueStallMs));
     int64_t now = host.MonotonicMs();
     if (now >= end) {
@@ -201,6 +204,7 @@ void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
   kit.buffer.clear();
   kit.next = 0;
   kit.afterCr = false;
+  kit.stallMs = ShortenedWaitMs("VANTREL_STALL_MS", kStallMs);
   ComUseUtf8(false);
   if (!kit.open)
     kit.error = kit.info.error.empty() ? "cannot open" : kit.info.error;
