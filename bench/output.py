@@ -5,7 +5,12 @@
   the ENTER that starts it to the pause prompt after it (median of 5), read
   by a small C program (picture_reader.c, where a C compiler is); the
   second figure also read by this script; and the number of writes it took
-  (under strace);
+  (under strace). Beside it, in turns with the door, the floor: a C program
+  started the same way that sends the file in one write
+  (picture_writer.c);
+- system calls per key: a caller types at a question, one key at a time,
+  and every call the door makes from one wait to the next is counted
+  (under strace); the C program's echo loop beside it;
 - writes per screen: the menu, a question and the top ten (each: the
   writes on the caller's link from the key that asks for it until the door
   next waits);
@@ -39,6 +44,9 @@ PICTURE = b"".join(
     b" and on.\r\n" % (i % 23 + 1, i % 8, i)
     for i in range(3200))[:200 * 1024]
 RUNS = 5
+# The door and the one-write program in turns: more runs, since the two
+# are compared with each other on a machine that may be busy.
+PAIR_RUNS = 11
 STRACE = shutil.which("strace")
 
 
@@ -46,22 +54,24 @@ class Traced(c.Door):
     """The door under strace -f, its system calls logged to a file."""
 
     def __init__(self, binary, node, link, pass_fds=(), trace=None,
-                 stdio=None):
+                 stdio=None, every_call=False):
         self.trace = trace
         if trace:
             wrapper = os.path.join(node.dir, "traced.sh")
+            watched = "all" if every_call else (
+                "read,recvfrom,write,sendto,poll,ppoll,nanosleep,"
+                "clock_nanosleep,ioctl")
             with open(wrapper, "w") as f:
                 f.write("#!/bin/sh\nexec %s -f -qq -tt -o %s -e trace=%s "
                         "-e signal=none %s \"$@\"\n" % (
-                            STRACE, trace, "read,recvfrom,write,sendto,"
-                            "poll,ppoll,nanosleep,clock_nanosleep,ioctl",
-                            binary))
+                            STRACE, trace, watched, binary))
             os.chmod(wrapper, 0o755)
             binary = wrapper
         super().__init__(binary, node, link, pass_fds=pass_fds, stdio=stdio)
 
 
-def start(binary, root, name, kind, trace=False, picture=PICTURE):
+def start(binary, root, name, kind, trace=False, picture=PICTURE,
+          every_call=False):
     """kind tcp: a telnet caller on a socket handed over as fd:N; pty: the
     caller on a pseudo-terminal that is the door's standard input and
     output, as boards on Linux start doors."""
@@ -69,12 +79,14 @@ def start(binary, root, name, kind, trace=False, picture=PICTURE):
     log = os.path.join(node.dir, "strace.log") if trace else None
     if kind == "tcp":
         link, fds, board_end, caller = c.telnet_link()
-        door = Traced(binary, node, link, pass_fds=fds, trace=log)
+        door = Traced(binary, node, link, pass_fds=fds, trace=log,
+                      every_call=every_call)
         c.release_board_end(board_end)
     else:
         master, slave = os.openpty()
         caller = c.Caller(master)
-        door = Traced(binary, node, "stdio", stdio=slave, trace=log)
+        door = Traced(binary, node, "stdio", stdio=slave, trace=log,
+                      every_call=every_call)
         os.close(slave)
     return door, caller, log
 
@@ -109,18 +121,93 @@ def raw_until(caller, marker, at_least, timeout=30):
     raise c.Timeout("the picture never ended")
 
 
-def picture_reader(root):
-    """bench/picture_reader.c built for this run, or None without a C
-    compiler."""
+def built(root, name):
+    """bench/NAME.c built for this run, or None without a C compiler."""
     cc = shutil.which("cc") or shutil.which("gcc")
     if not cc:
         return None
-    out = os.path.join(root, "picture_reader")
+    out = os.path.join(root, name)
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                          "picture_reader.c")
+                          name + ".c")
     if subprocess.call([cc, "-O2", "-o", out, source]) != 0:
         return None
     return out
+
+
+class Floor:
+    """picture_writer started as a board starts the door: on the caller's
+    pseudo-terminal as its standard input and output, or with the TCP
+    connection handed over as a descriptor."""
+
+    def __init__(self, writer, root, name, kind, trace=None):
+        self.dir = os.path.join(root, name)
+        os.makedirs(self.dir)
+        picture = os.path.join(self.dir, "PICTURE")
+        with open(picture, "wb") as f:
+            f.write(PICTURE)
+        argv = [writer, "0", picture, c.PAUSE_WAIT.hex()]
+        if trace:
+            argv = [STRACE, "-f", "-qq", "-tt", "-o", trace,
+                    "-e", "signal=none"] + argv
+        if kind == "tcp":
+            _, fds, board_end, self.caller = c.telnet_link()
+            argv[argv.index("0")] = str(fds[0])
+            self.proc = subprocess.Popen(argv, pass_fds=fds,
+                                         stdin=subprocess.DEVNULL)
+            c.release_board_end(board_end)
+        else:
+            master, slave = os.openpty()
+            self.caller = c.Caller(master)
+            self.proc = subprocess.Popen(argv, stdin=slave, stdout=slave)
+            os.close(slave)
+
+    def finish(self):
+        self.caller.close()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def read_picture(reader, caller):
+    """(first to last byte, ENTER to the prompt) in ns, by the C reader."""
+    out = subprocess.run(
+        [reader, str(caller.fd), c.enter_key(caller).hex(),
+         c.PAUSE_WAIT.hex(), str(len(PICTURE)),
+         PICTURE[:16].hex(), PICTURE[-16:].hex(),
+         str(len(PICTURE))],
+        pass_fds=(caller.fd,), stdin=subprocess.DEVNULL,
+        capture_output=True, timeout=30)
+    if out.returncode != 0:
+        raise c.Timeout("the picture never ended, or not whole")
+    return tuple(int(n) for n in out.stdout.split())
+
+
+def rate(ns):
+    return len(PICTURE) / (statistics.median(ns) / 1e9) / 1e6
+
+
+def picture_against_floor(binary, root, kind, reader, writer):
+    """The door and the one-write program in turns, RUNS each: medians of
+    first to last byte, (door MB/s, floor MB/s)."""
+    door_spans, floor_spans = [], []
+    for i in range(PAIR_RUNS):
+        i = "%s-%d" % (os.path.basename(binary), i)
+        door, caller, _ = start(binary, root, "pair-%s-%s" % (kind, i), kind)
+        try:
+            to_picture(caller)
+            caller.rest(0.2)
+            door_spans.append(read_picture(reader, caller)[0])
+        finally:
+            finish(door, caller)
+        floor = Floor(writer, root, "floor-%s-%s" % (kind, i), kind)
+        try:
+            time.sleep(0.2)
+            floor_spans.append(read_picture(reader, floor.caller)[0])
+        finally:
+            floor.finish()
+    return rate(door_spans), rate(floor_spans)
 
 
 def picture_speed(binary, root, kind, reader=None):
@@ -137,16 +224,7 @@ def picture_speed(binary, root, kind, reader=None):
             to_picture(caller)
             caller.rest(0.2)
             if reader:
-                out = subprocess.run(
-                    [reader, str(caller.fd), c.enter_key(caller).hex(),
-                     c.PAUSE_WAIT.hex(), str(len(PICTURE)),
-                     PICTURE[:16].hex(), PICTURE[-16:].hex(),
-                     str(len(PICTURE))],
-                    pass_fds=(caller.fd,), stdin=subprocess.DEVNULL,
-                    capture_output=True, timeout=30)
-                if out.returncode != 0:
-                    raise c.Timeout("the picture never ended, or not whole")
-                span, total = (int(n) for n in out.stdout.split())
+                span, total = read_picture(reader, caller)
                 spans.append(span)
                 totals.append(total)
             else:
@@ -156,9 +234,6 @@ def picture_speed(binary, root, kind, reader=None):
                 totals.append((time.perf_counter() - t0) * 1e9)
         finally:
             finish(door, caller)
-
-    def rate(ns):
-        return len(PICTURE) / (statistics.median(ns) / 1e9) / 1e6
     return (rate(spans) if spans else None), rate(totals)
 
 
@@ -197,15 +272,28 @@ def blocking_wait(name, args):
     return False
 
 
+def answer_fd(trace):
+    """The descriptor the caller's bytes are read from: the one the answer to
+    the cursor-position request came in on (a board's terminal may be
+    written through a descriptor of the door's own)."""
+    for name, args, result in trace:
+        if name in ("read", "recvfrom") and result > 0 and "[12;40R" in args:
+            return int(args.split(",", 1)[0])
+    return None
+
+
 def screens(trace):
     """For each read of caller bytes: (bytes, writes until the next wait)."""
     fd = link_fd(trace)
-    read_fd = 0 if fd == 1 else fd  # standard input and output
+    read_fd = answer_fd(trace)
+    # On standard input and output the door may write through a
+    # descriptor of its own as well as standard output.
+    write_fds = {fd, 1} if read_fd == 0 else {fd}
     out = []
     current = None
     probed = False
     for name, args, result in trace:
-        on_link = args.startswith("%d," % fd)
+        on_link = any(args.startswith("%d," % f) for f in write_fds)
         probed = probed or (on_link and "[6n" in args)
         if not probed:
             continue
@@ -253,6 +341,70 @@ def writes_per_screen(binary, root, kind):
     return figures, len(failed)
 
 
+# A letter and a backspace in turns: the answer takes one character.
+KEYS = b"x\x08" * 8
+
+
+def type_keys(caller):
+    """The keys one at a time, each once the echo of the one before is in."""
+    for key in KEYS:
+        caller.send(bytes([key]))
+        caller.rest(0.05)
+
+
+def calls_per_key(trace):
+    """The calls from the wait that a key ended to the next wait, averaged
+    over the keys (a turn without a read of a key is not counted)."""
+    turns, current = [], None
+    for name, args, result in trace:
+        if blocking_wait(name, args):
+            current = [0, False]
+            turns.append(current)
+        if current is None:
+            continue
+        current[0] += 1
+        if name in ("read", "recvfrom") and result == 1:
+            current[1] = True
+    counted = [n for n, key in turns if key]
+    return sum(counted) / len(counted) if counted else None
+
+
+def key_cost(binary, root, writer):
+    """System calls per key at a question over a pty: the door's, and the
+    one-write program's echo loop."""
+    door, caller, log = start(binary, root, "keys-pty", "pty", trace=True,
+                              picture=b"x", every_call=True)
+    try:
+        to_picture(caller)
+        caller.send(c.enter_key(caller))
+        caller.until(c.PAUSE_WAIT, 15, "the picture pause")
+        caller.send(c.enter_key(caller))
+        caller.until(c.MENU_WAIT, 15, "the menu")
+        caller.send(b"w")
+        caller.until(b"Select ", 15, "a question")
+        caller.rest(0.3)
+        mark = len(calls(log))
+        type_keys(caller)
+        caller.rest(0.2)
+        door_cost = calls_per_key(calls(log)[mark:])
+    finally:
+        finish(door, caller)
+    floor_cost = None
+    if writer:
+        log = os.path.join(root, "floor-keys.log")
+        floor = Floor(writer, root, "floor-keys", "pty", trace=log)
+        try:
+            floor.caller.send(b"\r")
+            floor.caller.until(c.PAUSE_WAIT, 15, "the floor's picture")
+            caller_mark = len(calls(log))
+            type_keys(floor.caller)
+            trace = calls(log)[caller_mark:]
+            floor_cost = len(trace) / len(KEYS)
+        finally:
+            floor.finish()
+    return door_cost, floor_cost
+
+
 def wakeups(binary, root, kind, seconds, results):
     door, caller, log = start(binary, root, "idle-" + kind, kind, trace=True,
                               picture=b"x")
@@ -298,7 +450,19 @@ def main():
     try:
         # The picture's speed first, on a quiet machine: the doors traced
         # for the slow figures below would take CPU from it.
-        reader = picture_reader(root)
+        reader = built(root, "picture_reader")
+        writer = built(root, "picture_writer")
+        if reader and writer:
+            for kind in ("tcp", "pty"):
+                door_rate, floor_rate = picture_against_floor(
+                    binary, root, kind, reader, writer)
+                print("200 KB picture over %s, first to last byte, in turns "
+                      "with a program that writes it in one write: door "
+                      "%.1f MB/s, one write %.1f MB/s (door at %.0f %%; "
+                      "targets: >= 1000 MB/s on loopback, >= 90 %% on a "
+                      "pty; medians of %d)" % (
+                          kind, door_rate, floor_rate,
+                          100 * door_rate / floor_rate, PAIR_RUNS))
         for kind in ("tcp", "pty"):
             if reader:
                 span, total = picture_speed(binary, root, kind, reader)
@@ -320,6 +484,11 @@ def main():
         for t in threads:
             t.start()
         if STRACE:
+            door_cost, floor_cost = key_cost(binary, root, writer)
+            print("system calls per key at a question over a pty: door "
+                  "%s, a program that reads and echoes %s (target 3)" % (
+                      "%.1f" % door_cost if door_cost else "-",
+                      "%.1f" % floor_cost if floor_cost else "-"))
             for kind in ("tcp", "pty"):
                 figures, failed = writes_per_screen(binary, root, kind)
                 print("writes over %s: picture %s (target < 10), menu %s, "

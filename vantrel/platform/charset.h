@@ -71,6 +71,14 @@ class Utf8KeyDecoder {
 // control-range glyphs (1-31, 127) never come back as keys.
 int UnicodeToCp437Key(char32_t c);
 
+// The one rule for a caller's text: a text prompt or chat takes the CP437
+// codes that are characters, 32-126 and 128-255, whether the caller's
+// terminal sent CP437 bytes or UTF-8 (which comes in as the CP437 code of
+// its character, or not at all); control codes and DEL are no text.
+constexpr bool IsTextCode(int code) {
+  return code >= 32 && code <= 255 && code != 127;
+}
+
 // --- The probe's answer -------------------------------------------------------
 
 // Reads a terminal's cursor-position answer, ESC [ row ; col R, out of the

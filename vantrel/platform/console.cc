@@ -22,6 +22,10 @@ struct Console {
   std::unique_ptr<Renderer> renderer;
   unsigned resizes = 0;  // the terminal's resize count the renderer knows
   bool bell = false;     // a BEL was written since the last frame
+  // Bytes written that the interpreter has not taken yet: the model takes
+  // them when anything looks at it or changes it, so a long display costs
+  // the caller nothing while it goes out (see Write).
+  std::string pending;
   KeyDecoder keys;
   // The local display is off: the terminal shows this cleared screen.
   bool shown = true;
@@ -33,7 +37,19 @@ Console& TheConsole() {
   return console;
 }
 
-Screen& S() { return TheConsole().screen; }
+constexpr size_t kTakeAt = 256 * 1024;  // pending bytes taken at once
+constexpr size_t kKeep = 16 * 1024;     // room kept after a long display
+
+// The model brought up to date with everything written.
+Screen& S() {
+  Console& c = TheConsole();
+  if (!c.pending.empty()) {
+    c.ansi.Feed(c.pending.data(), c.pending.size());
+    c.pending.clear();
+    if (c.pending.capacity() > kKeep) std::string().swap(c.pending);
+  }
+  return c.screen;
+}
 
 // The next frame, or "" when there is no terminal or nothing changed. A
 // resized terminal gets the whole screen again, fitted to its size; a bell
@@ -56,7 +72,7 @@ std::string Frame() {
     c.renderer->Invalidate();
   }
   c.renderer->SetSize(rows, cols);
-  std::string out = c.renderer->Frame(c.shown ? c.screen : c.blank);
+  std::string out = c.renderer->Frame(c.shown ? S() : c.blank);
   if (bell) out += '\a';
   return out;
 }
@@ -69,6 +85,7 @@ Screen& Model() { return S(); }
 
 void Reset() {
   Console& c = TheConsole();
+  c.pending.clear();
   c.screen.Reset();
   c.ansi.Reset();
   c.renderer.reset();
@@ -78,10 +95,17 @@ void Reset() {
   c.blank.SetCursorVisible(false);
 }
 
+// Kept for the model to take later, in one go, before anything reads or
+// changes it; a display longer than kTakeAt is taken in steps of that size.
 void Write(std::string_view bytes) {
   Console& c = TheConsole();
-  c.ansi.Feed(bytes.data(), bytes.size());
   if (bytes.find('\a') != std::string_view::npos) c.bell = true;
+  // A long display: room for all it may leave pending, taken once.
+  if (c.pending.size() + bytes.size() > kKeep &&
+      c.pending.capacity() < kTakeAt + kKeep)
+    c.pending.reserve(kTakeAt + kKeep);
+  c.pending.append(bytes.data(), bytes.size());
+  if (c.pending.size() >= kTakeAt) S();
 }
 
 void SetCursor(int row, int col) { S().MoveCursor(row, col); }
@@ -145,7 +169,7 @@ void LoadCells(const uint16_t cells[2000]) {
 void Flush() {
   std::string bytes = Frame();
   if (!bytes.empty()) TheHost().TerminalWrite(bytes);
-  viewers::Flush(TheConsole().screen);
+  viewers::Flush(S());
 }
 
 void SetLocalShown(bool shown) {

@@ -22,6 +22,9 @@ Screen& Model();
 void Reset();
 
 // The console device: bytes through the ANSI interpreter at the cursor.
+// They are kept and taken by the model in one go before anything here next
+// reads or changes it (a flush included), so that a long display costs its
+// caller nothing while it goes out.
 void Write(std::string_view bytes);
 
 // BIOS-style operations on the cells.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "vantrel/platform/screen.h"
 #include "tests/test_support.h"
 
@@ -25,6 +27,43 @@ TEST_F(ConsoleTest, ResetGivesABlankScreenWithTheFullRegion) {
   console::GetCursor(row, col);
   EXPECT_EQ(row, 1);
   EXPECT_EQ(col, 1);
+}
+
+// What is written reaches the model before anything reads or changes it,
+// so each operation finds the screen as the bytes before it left it.
+TEST_F(ConsoleTest, WrittenBytesAreTakenBeforeTheModelIsUsed) {
+  // A line feed on row 25 scrolls the whole screen only while the region
+  // takes in the status rows: "A" then leaves row 1.
+  const std::string scrolls = "A\x1b[25;1H\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::function<void()> then;
+    int row, col;   // the cell to look at
+    uint16_t cell;  // and what it then holds
+  } cases[] = {
+      {"cursor", "A", [] { console::SetCursor(5, 5); }, 1, 1, 'A' | 0x07 << 8},
+      {"colour", "A", [] { console::SetColor(14, 1); }, 1, 1, 'A' | 0x07 << 8},
+      {"cell", "A", [] { console::WriteCharAttr('B', 0x1E); }, 1, 2,
+       'B' | 0x1E << 8},
+      {"teletype", "A", [] { console::Teletype('C'); }, 1, 2, 'C' | 0x07 << 8},
+      {"clear", "A", [] { console::Clear(); }, 1, 1, ' ' | 0x07 << 8},
+      {"region", scrolls, [] { console::SetScrollRegion(1, 23); }, 1, 1,
+       ' ' | 0x07 << 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    console::Reset();
+    console::Write(c.bytes);
+    c.then();
+    EXPECT_EQ(console::ReadCell(c.row, c.col), c.cell);
+  }
+  // Saved cells hold what was written just before.
+  console::Reset();
+  console::Write("\x1b[3;4HZ");
+  uint16_t cells[2000];
+  console::SaveCells(cells);
+  EXPECT_EQ(cells[2 * 80 + 3] & 0xFF, 'Z');
 }
 
 TEST_F(ConsoleTest, CellOperations) {

@@ -157,6 +157,9 @@ class Link {
   int64_t Write(std::string_view bytes, int64_t waitMs);
   bool Carrier();
   void Purge();
+  // The last wait found the caller's end readable (or hung up): the next
+  // read need not ask first.
+  void NoteReadable(bool readable) { readable_ = readable; }
 
  private:
   LinkInfo Fail(const std::string& linkName, const std::string& why);
@@ -169,6 +172,12 @@ class Link {
   bool socketIn_ = false, socketOut_ = false;
   bool elsewhere_ = false;
   bool modemLines_ = true;  // until the terminal says it has none (a pty)
+  bool readable_ = false;
+  // A board's terminal in blocking mode, opened again as a description of
+  // our own in non-blocking mode: a write is then one call, with no timer
+  // set and cleared around it, and the board's mode stays as it is. -1:
+  // none (the timer it is).
+  int writeFd_ = -1;
   std::vector<int> raw_;
 };
 
@@ -180,6 +189,8 @@ bool IsOwnFd(int fd);
 
 // A serial device opened for the link, not yet in raw mode; -1 with error.
 int OpenSerial(const std::string& path, std::string& error);
+// A terminal line's speed in bits per second; 0 when it cannot be told.
+int64_t LineSpeed(int fd);
 
 // A TCP connection to a board that listens for its door
 // (link-connect-posix.cc). target is "HOST:PORT" ("[v6]:PORT" for an IPv6

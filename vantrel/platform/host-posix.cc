@@ -131,21 +131,26 @@ class PosixHost : public Host {
   void WaitForInput(int64_t ms) override {
     pollfd fds[3 + kMaxNodeFds];
     int count = 0;
-    int consoleAt = -1;
-    if (link_.IsOpen()) fds[count++] = {link_.InFd(), POLLIN, 0};
+    int consoleAt = -1, wakeAt = -1;
+    const bool link = link_.IsOpen();
+    if (link) fds[count++] = {link_.InFd(), POLLIN, 0};
     if (console_.InFd() >= 0) {
       consoleAt = count;
       fds[count++] = {console_.InFd(), POLLIN, 0};
     }
-    if (posix::HangupWakeFd() >= 0)
+    if (posix::HangupWakeFd() >= 0) {
+      wakeAt = count;
       fds[count++] = {posix::HangupWakeFd(), POLLIN, 0};
+    }
     // The node socket and its viewers (nodes.h): only they come after here.
     const int nodesAt = count;
     for (int fd : nodes::Watched())
       if (count < static_cast<int>(sizeof fds / sizeof fds[0]))
         fds[count++] = {fd, POLLIN, 0};
     int timeout = static_cast<int>(ms < 0 ? 0 : ms > INT_MAX ? INT_MAX : ms);
-    if (poll(fds, static_cast<nfds_t>(count), timeout) <= 0) return;
+    const int ready = poll(fds, static_cast<nfds_t>(count), timeout);
+    if (link) link_.NoteReadable(ready > 0 && fds[0].revents != 0);
+    if (ready <= 0) return;
     for (int i = nodesAt; i < count; ++i)
       nodes::NoteReadable(fds[i].revents != 0);
     // A console that has hung up would wake every wait: no keys from it.
@@ -153,7 +158,7 @@ class PosixHost : public Host {
         (fds[consoleAt].revents & (POLLHUP | POLLERR | POLLNVAL)) &&
         !(fds[consoleAt].revents & POLLIN))
       console_.DropInput();
-    posix::DrainHangupWake();
+    if (wakeAt >= 0 && fds[wakeAt].revents != 0) posix::DrainHangupWake();
   }
   bool HangupRequested() override { return posix::HangupSeen(); }
 

@@ -26,6 +26,7 @@ struct LinkInfo {
   bool terminal = false;  // a terminal device (serial port or pseudo-terminal)
   bool serial = false;    // a serial device programmed by us
   bool stdio = false;     // the door's own standard input and output
+  int64_t bitsPerSecond = 0;  // a serial line's speed as set; 0 unknown
   std::string error;      // why it could not be opened
 };
 

@@ -22,11 +22,19 @@ constexpr int kReadsPerFill = 16;
 // Telnet answers queued before the output next goes out: a peer that asks
 // faster than it takes our answers gets no more of them.
 constexpr size_t kMaxReplies = 4096;
-constexpr size_t kSendAt = 64 * 1024;  // a buffer this full goes at once
+// A buffer this full goes at once: a long picture leaves in one write.
+constexpr size_t kSendAt = 256 * 1024;
 // The output buffer's room beyond kSendAt, for the write that fills it: a
 // piece of a file display (16 KB), for a UTF-8 caller at most three bytes a
 // byte, fits; a larger write grows the buffer.
 constexpr size_t kFillingWrite = 3 * 16 * 1024;
+// The room a long display took is given back after it; a screen or two
+// keeps its room.
+constexpr size_t kKeepRoom = 16 * 1024;
+// On a serial line the buffer goes out in pieces of about a tenth of a
+// second's worth (ten bits a byte), so that a stop key is seen soon after
+// it is pressed; no piece is smaller than this.
+constexpr size_t kLeastPiece = 16;
 // No output taken for this long: gone. VANTREL_STALL_MS shortens it for
 // the tests of a stalled caller.
 constexpr int64_t kStallMs = 60000;
@@ -57,6 +65,7 @@ struct Kit {
   Utf8KeyDecoder utf8In;   // UTF-8 keys to CP437 ones
   int64_t (*deadline)() = nullptr;
   uint64_t sends = 0;      // times the output buffer went to the link
+  size_t sendAt = kSendAt;  // the output buffer goes at this size
   int64_t stallMs = kStallMs;
 };
 
@@ -193,7 +202,15 @@ bool SendOut() {
   }
   kit.out.clear();
   kit.replies = 0;
+  if (kit.out.capacity() > kKeepRoom) std::string().swap(kit.out);
   return !kit.gone;
+}
+
+// The piece size for the link just opened.
+size_t SendAtFor(const LinkInfo& info) {
+  if (!info.serial || info.bitsPerSecond <= 0) return kSendAt;
+  return std::clamp(static_cast<size_t>(info.bitsPerSecond / 100),
+                    kLeastPiece, kSendAt);
 }
 
 }  // namespace
@@ -205,6 +222,7 @@ void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
   kit.info = TheHost().LinkOpen(kit.linkName);
   if (kit.useTelnet >= 0) kit.info.telnet = kit.useTelnet == 1;
   kit.open = kit.info.open;
+  kit.sendAt = SendAtFor(kit.info);
   kit.gone = false;
   kit.telnet = TelnetDecoder();
   kit.buffer.clear();
@@ -260,6 +278,8 @@ int16_t ComReadReceivedByte() {
   return static_cast<unsigned char>(kit.buffer[kit.next++]);
 }
 
+bool ComHasReceived() { return kit.next < kit.buffer.size(); }
+
 uint64_t ComSendCount() { return kit.sends; }
 
 void ComWriteString(std::string_view text) {
@@ -270,13 +290,15 @@ void ComWriteString(std::string_view text) {
   }
   // Output that outgrows a screen or two is a long display: room for a
   // full buffer and the write that fills it, taken once, so the buffer is
-  // never copied to grow (a visit of small screens never takes it).
+  // never copied to grow (only the pages written to are the door's).
   if (kit.out.size() + text.size() > kChunk &&
-      kit.out.capacity() < kSendAt + kFillingWrite)
-    kit.out.reserve(kSendAt + kFillingWrite);
+      kit.out.capacity() < kit.sendAt + kFillingWrite)
+    kit.out.reserve(kit.sendAt + kFillingWrite);
   Queue(text);
-  if (kit.out.size() >= kSendAt) ComFlush();
+  if (kit.out.size() >= kit.sendAt) ComFlush();
 }
+
+size_t ComPieceSize() { return kit.sendAt; }
 
 void ComFlush() {
   if (!kit.open || kit.out.empty()) return;

@@ -8,9 +8,10 @@
 // ComReadByte serves one byte from it. Output goes into the kit's output
 // buffer and leaves in one write when the door is about to wait (ComFlush,
 // and every question about the line: ComDataWaiting, ComCarrierLost), when
-// the buffer holds 64 KB, and when the link is closed.
+// the buffer holds a piece (ComPieceSize), and when the link is closed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ int16_t ComLinkIsSerial();          // nonzero on a serial device we opened
 // what was received meanwhile with ComReadReceivedByte.
 uint64_t ComSendCount();            // times the output buffer went out
 int16_t ComReadReceivedByte();      // as ComReadByte, without reading the line
+bool ComHasReceived();              // a byte received waits; the line unread
+// The output that leaves in one write: 256 KB, and on a serial line about
+// a tenth of a second's worth at its speed.
+size_t ComPieceSize();
 
 // A caller who takes no output must not hold the node: a write waits at
 // most 60 s without progress, and once the session's limits are due (the

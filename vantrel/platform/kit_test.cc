@@ -181,7 +181,7 @@ TEST_F(KitTest, WriteThatMeetsCarrierLossStopsAndReports) {
 }
 
 // What the door writes collects in the kit and leaves in one write when it
-// is about to wait, or once 64 KB are held; telnet's doubling of 255 and
+// is about to wait, or once 256 KB are held; telnet's doubling of 255 and
 // the answers to the caller's requests are in the same write, in order.
 TEST_F(KitTest, OutputLeavesInOneWriteWhenTheDoorWaits) {
   using namespace telnet;
@@ -197,11 +197,43 @@ TEST_F(KitTest, OutputLeavesInOneWriteWhenTheDoorWaits) {
 
   host.callerOut.clear();
   const std::string line(100, 'x');
-  for (int i = 0; i < 1000; ++i) ComWriteString(line);
-  EXPECT_EQ(host.linkWrites, 2) << "one write at 64 KB";
+  for (int i = 0; i < 3000; ++i) ComWriteString(line);
+  EXPECT_EQ(host.linkWrites, 2) << "one write at 256 KB";
   ComClose();
   EXPECT_EQ(host.linkWrites, 3) << "the rest as the link is given back";
-  EXPECT_EQ(host.callerOut.size(), 100000u);
+  EXPECT_EQ(host.callerOut.size(), 300000u);
+}
+
+// On a serial line the output leaves in pieces of about a tenth of a
+// second's worth at the line's speed, so that a stop key is not kept
+// waiting behind a long write; other links (and a line whose speed is not
+// known) take 256 KB at a time.
+TEST_F(KitTest, SerialLinePiecesFollowTheLineSpeed) {
+  struct Case {
+    bool serial;
+    int64_t bitsPerSecond;
+    size_t piece;
+  } cases[] = {
+      {true, 9600, 96},      {true, 2400, 24},   {true, 115200, 1152},
+      {true, 300, 16},       // never below 16 bytes
+      {true, 0, 256 * 1024}, {false, 9600, 256 * 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bitsPerSecond);
+    KitReset();
+    host.linkWrites = 0;
+    host.callerOut.clear();
+    host.linkInfo.serial = c.serial;
+    host.linkInfo.bitsPerSecond = c.bitsPerSecond;
+    Open(false);
+    EXPECT_EQ(ComPieceSize(), c.piece);
+    const std::string text(c.piece - 1, 'x');
+    ComWriteString(text);
+    EXPECT_EQ(host.linkWrites, 0) << "less than a piece waits";
+    ComWriteString("y");
+    EXPECT_EQ(host.linkWrites, 1) << "a whole piece goes";
+    EXPECT_EQ(host.callerOut, text + "y");
+  }
 }
 
 // What a loop that sends as fast as it can relies on: the count moves with

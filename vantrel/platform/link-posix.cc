@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "vantrel/platform/host-posix-internal.h"
@@ -94,6 +95,25 @@ int64_t WriteNow(int fd, bool socket, std::string_view bytes) {
 }
 
 void OnAlarm(int) {}
+
+bool Blocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && !(flags & O_NONBLOCK);
+}
+
+// fd's terminal opened again, non-blocking and closed on exec; -1 when it
+// cannot be (no /proc, a terminal of another user, a line already hung up).
+int OpenNonBlocking(int fd) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  int again = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (again < 0) return -1;
+  if (!posix::SameObject(again, fd) || !posix::IsTerminal(again)) {
+    close(again);
+    return -1;
+  }
+  return again;
+}
 
 // A terminal, pipe or file in blocking mode (shared with the board, so its
 // mode stays): one blocking write, which the kernel carries on as the line
@@ -185,11 +205,16 @@ LinkInfo Link::Open(const std::string& linkName, const std::string& telnet) {
     in_ = out_ = fd;
     own_ = true;
     info_.serial = true;
+    info_.bitsPerSecond = LineSpeed(fd);
     elsewhere_ = true;
   }
   info_.terminal = IsTerminal(in_);
   socketIn_ = IsSocket(in_);
   socketOut_ = IsSocket(out_);
+  if (!own_ && !socketOut_ && IsTerminal(out_) && Blocking(out_)) {
+    writeFd_ = OpenNonBlocking(out_);
+    NoteOwnFd(writeFd_);
+  }
   // A board we connect to sends raw bytes unless telnet is asked for.
   info_.telnet = connected_ ? TelnetOn(telnet)
                             : IsTcp(in_) && !TelnetOff(telnet);
@@ -216,6 +241,12 @@ void Link::Close() {
     ForgetOwnFd(in_);
     close(in_);
   }
+  if (writeFd_ >= 0) {
+    ForgetOwnFd(writeFd_);
+    close(writeFd_);
+  }
+  writeFd_ = -1;
+  readable_ = false;
   info_ = LinkInfo();
   serial_ = SerialLine();
   in_ = out_ = -1;
@@ -226,11 +257,16 @@ void Link::Close() {
 int Link::Read(char* buffer, int max) {
   if (!info_.open) return -1;
   if (max <= 0) return 0;
-  pollfd p{in_, POLLIN, 0};
-  int ready = poll(&p, 1, 0);
-  if (ready < 0) return errno == EINTR ? 0 : -1;
-  if (ready == 0) return 0;
-  if (p.revents & POLLNVAL) return -1;
+  // A socket's read never waits; a terminal's is asked first, unless the
+  // wait that just ended found it readable.
+  if (!socketIn_ && !readable_) {
+    pollfd p{in_, POLLIN, 0};
+    int ready = poll(&p, 1, 0);
+    if (ready < 0) return errno == EINTR ? 0 : -1;
+    if (ready == 0) return 0;
+    if (p.revents & POLLNVAL) return -1;
+  }
+  readable_ = false;
   // Readable, hung up or in error: the read tells data from end of file.
   ssize_t n = socketIn_
                   ? recv(in_, buffer, static_cast<size_t>(max), MSG_DONTWAIT)
@@ -243,25 +279,37 @@ int Link::Read(char* buffer, int max) {
 int64_t Link::Write(std::string_view bytes, int64_t waitMs) {
   if (!info_.open) return -1;
   if (bytes.empty()) return 0;
-  if (!socketOut_ && waitMs > 0 && !HangupSeen()) {
-    int flags = fcntl(out_, F_GETFL);
-    // Slices of at most a second, so a hang-up signal that comes just
-    // before the write is seen within one.
-    if (flags != -1 && !(flags & O_NONBLOCK))
-      return WriteWithin(out_, bytes, waitMs < kSliceMs ? waitMs : kSliceMs);
+  const int fd = writeFd_ >= 0 ? writeFd_ : out_;
+  // What the line takes at once goes in one call; a screen or a key's echo
+  // never needs more.
+  int64_t n = 0;
+  if (writeFd_ >= 0 || socketOut_ || waitMs <= 0 || HangupSeen() ||
+      !Blocking(out_)) {
+    n = WriteNow(fd, socketOut_, bytes);
+    if (n < 0 || n == static_cast<int64_t>(bytes.size()) || waitMs <= 0 ||
+        HangupSeen())
+      return n;
   }
-  int64_t n = WriteNow(out_, socketOut_, bytes);
-  if (n != 0 || waitMs <= 0 || HangupSeen()) return n;
+  // The rest of a long display: one blocking write on the board's own
+  // description, which the kernel carries on as the line takes the bytes,
+  // in slices of at most a second, so that a hang-up signal that comes just
+  // before the write is seen within one.
+  if (!socketOut_ && Blocking(out_)) {
+    int64_t rest = WriteWithin(out_, bytes.substr(static_cast<size_t>(n)),
+                               waitMs < kSliceMs ? waitMs : kSliceMs);
+    return rest < 0 ? (n > 0 ? n : -1) : n + rest;
+  }
+  if (n > 0) return n;
   // The line takes nothing now: wait until it takes more, a hang-up
   // signal arrives, or waitMs is over.
-  pollfd p[2] = {{out_, POLLOUT, 0}, {HangupWakeFd(), POLLIN, 0}};
+  pollfd p[2] = {{fd, POLLOUT, 0}, {HangupWakeFd(), POLLIN, 0}};
   nfds_t count = p[1].fd >= 0 ? 2 : 1;
   int timeout = static_cast<int>(waitMs > INT_MAX ? INT_MAX : waitMs);
   int ready = poll(p, count, timeout);
   if (ready < 0) return errno == EINTR ? 0 : -1;
   if (p[0].revents & POLLNVAL) return -1;
   if (p[0].revents == 0) return 0;
-  return WriteNow(out_, socketOut_, bytes);  // room, or the error it is
+  return WriteNow(fd, socketOut_, bytes);  // room, or the error it is
 }
 
 bool Link::Carrier() {
@@ -274,6 +322,7 @@ bool Link::Carrier() {
 }
 
 void Link::Purge() {
+  readable_ = false;  // what the wait saw is dropped here
   if (info_.open && info_.terminal) tcflush(in_, TCIFLUSH);
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,9 +25,37 @@ const FlowRow kFlows[] = {
     {"none", false, false},
 };
 
+// The speeds a terminal's line can be set to.
+struct SpeedRow {
+  speed_t code;
+  int64_t bits;
+};
+const SpeedRow kSpeeds[] = {
+    {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},
+    {B150, 150},       {B200, 200},       {B300, 300},       {B600, 600},
+    {B1200, 1200},     {B1800, 1800},     {B2400, 2400},     {B4800, 4800},
+    {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
+    {B115200, 115200}, {B230400, 230400},
+#ifdef B460800
+    {B460800, 460800},
+#endif
+#ifdef B921600
+    {B921600, 921600},
+#endif
+};
+
 }  // namespace
 
 namespace posix {
+
+int64_t LineSpeed(int fd) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return 0;
+  const speed_t code = cfgetospeed(&t);
+  for (const SpeedRow& row : kSpeeds)
+    if (row.code == code) return row.bits;
+  return 0;
+}
 
 bool ParseSerialLine(const std::string& flow, const std::string& clocal,
                      SerialLine& line, std::string& error) {

@@ -264,6 +264,32 @@ TEST_F(LinkTest, PseudoTerminalIsRawForTheVisitAndRestored) {
   EXPECT_EQ(after.c_cflag, before.c_cflag);
 }
 
+// A board's terminal in blocking mode is written through a description of
+// the door's own, so its mode stays the board's; a key that a wait saw and
+// a purge then dropped does not leave the next read waiting for another.
+TEST_F(LinkTest, BoardsTerminalKeepsItsModeAndAPurgedKeyIsNoKey) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  const int flags = fcntl(pty.slave, F_GETFL);
+  ASSERT_FALSE(flags & O_NONBLOCK);
+  ASSERT_TRUE(host->LinkOpen(Fd(pty.slave)).open);
+  EXPECT_EQ(host->LinkWrite("out", 1000), 3);
+  EXPECT_EQ(ReadSome(pty.master, 3), "out");
+  EXPECT_EQ(fcntl(pty.slave, F_GETFL), flags);
+
+  WriteAll(pty.master, "k");
+  host->WaitForInput(1000);
+  host->LinkPurge();
+  alarm(10);  // a read that waits would end the test here
+  char buffer[16];
+  EXPECT_EQ(host->LinkRead(buffer, sizeof buffer), 0);
+  alarm(0);
+  WriteAll(pty.master, "m");
+  EXPECT_EQ(LinkReadSome(1), "m");
+  host->LinkClose();
+  EXPECT_EQ(fcntl(pty.slave, F_GETFL), flags);
+}
+
 TEST_F(LinkTest, PseudoTerminalHangUpEndsTheLine) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
@@ -276,7 +302,8 @@ TEST_F(LinkTest, PseudoTerminalHangUpEndsTheLine) {
 }
 
 // A device path is programmed as a serial port: flow control on, HUPCL off,
-// speed and character format as found, all of it undone by LinkClose.
+// speed and character format as found (the speed told to the kit), all of
+// it undone by LinkClose.
 TEST_F(LinkTest, DevicePathIsProgrammedAsASerialPort) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
@@ -291,6 +318,7 @@ TEST_F(LinkTest, DevicePathIsProgrammedAsASerialPort) {
   ASSERT_TRUE(info.open) << info.error;
   EXPECT_TRUE(info.serial);
   EXPECT_TRUE(info.terminal);
+  EXPECT_EQ(info.bitsPerSecond, 2400) << "the kit sizes its pieces by it";
   termios during = pty.Modes();
   EXPECT_FALSE(during.c_lflag & (ICANON | ECHO | ISIG));
   EXPECT_TRUE(during.c_iflag & IXON);

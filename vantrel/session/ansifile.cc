@@ -68,11 +68,11 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
   FileReader file(name);
   // A piece of whole blocks at a time in one small buffer that stays in the
   // cache, not the whole file in fresh memory; a small file, one piece of
-  // its own size.
-  const size_t pieceSize =
-      file.Length() >= 0 && file.Length() < static_cast<int64_t>(kPiece)
-          ? static_cast<size_t>(file.Length()) + 1
-          : kPiece;
+  // its own size. A serial line takes a piece of what it carries in about a
+  // tenth of a second, so that a stop key is looked for as often.
+  size_t pieceSize = remote ? std::min(kPiece, ComPieceSize()) : kPiece;
+  if (file.Length() >= 0 && file.Length() < static_cast<int64_t>(pieceSize))
+    pieceSize = static_cast<size_t>(file.Length()) + 1;
   const std::unique_ptr<char[]> buffer(new char[pieceSize]);
   char* const piece = buffer.get();
   bool stopped = false;
@@ -87,10 +87,13 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
       if (stopped) break;
     }
     const std::string_view blocks(piece, shown);
-    console::Write(blocks);
     if (remote) ComWriteString(blocks);
+    console::Write(blocks);
     if (size < pieceSize) break;
   }
+  // A long display leaves now, before the screen model takes it in (the
+  // region change below has it do so); a short one goes with what follows.
+  if (remote && pieceSize == kPiece) ComFlush();
   console::SetScrollRegion(1, 23);
 
   if (waitMode == 1) PressEnter();

@@ -88,7 +88,8 @@ TEST_F(AnsiFileTest, EmptyFileSendsNothingThenPauses) {
 }
 
 // The file goes out whole, in as few writes as the link's buffer allows:
-// a small picture leaves with the pause's prompt, a big one in 64 KB writes.
+// a small picture leaves with the pause's prompt, a big one in one write of
+// its own before the prompt (256 KB at a time).
 TEST_F(AnsiFileTest, WholeFileGoesOutInFewWrites) {
   struct Case {
     size_t size;
@@ -97,7 +98,8 @@ TEST_F(AnsiFileTest, WholeFileGoesOutInFewWrites) {
       {600, {}},
       {512, {}},
       {1, {}},
-      {200 * 1024, {65536, 65536, 65536}},
+      {200 * 1024, {200 * 1024}},
+      {300 * 1024, {256 * 1024, 44 * 1024}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
@@ -116,9 +118,14 @@ TEST_F(AnsiFileTest, WholeFileGoesOutInFewWrites) {
 
 // Keys come in while a piece of the file is out (the blocks themselves are
 // queued at once) and are taken one per block of 256: a stop key stops the
-// display at the next block, any other key is passed over.
+// display at the next block, any other key is passed over. The line here
+// is a fast serial one whose pieces are 64 KB, so that output leaves while
+// the picture is shown.
 TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
   constexpr size_t kPiece = 65536, kWhole = 200 * 1024;
+  link.linkInfo.serial = true;
+  link.linkInfo.bitsPerSecond = kPiece * 100;
+  ConnectCaller();
   struct Case {
     std::string keys;
     bool fromCaller;
@@ -165,6 +172,33 @@ TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
     // The keys were taken by the display: the pause saw none of them, not
     // even the rest of a cursor-key sequence.
     EXPECT_EQ(Session.InputText, "");
+  }
+}
+
+// On a slow serial line the file leaves a tenth of a second's worth at a
+// time, and a stop key pressed while the first piece is out ends the
+// display after it: at 9600 bps after 96 bytes, not after 64 KB (68 s).
+TEST_F(AnsiFileTest, StopKeyOnASlowSerialLineEndsTheDisplayAfterOnePiece) {
+  struct Case {
+    int64_t bitsPerSecond;
+    size_t piece;
+  } cases[] = {{9600, 96}, {2400, 24}, {57600, 576}};
+  const std::string picture = Picture(64 * 1024);
+  WriteFile("LONG.ANS", picture);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bitsPerSecond);
+    link.linkInfo.serial = true;
+    link.linkInfo.bitsPerSecond = c.bitsPerSecond;
+    ConnectCaller();
+    link.Sent().clear();
+    link.writes.clear();
+    link.duringFirstWrite = [&] { link.Send("q"); };
+    Show("LONG.ANS");
+    for (size_t size : link.Blocks()) EXPECT_LE(size, c.piece);
+    size_t shown = 0;
+    while (shown < picture.size() && link.Sent()[shown] == picture[shown])
+      ++shown;
+    EXPECT_EQ(shown, c.piece);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/bios.h"
+#include "vantrel/platform/charset.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -146,7 +147,6 @@ void WordWrap(Call& call) {
 }
 
 Outcome Printable(Call& call, int16_t code) {
-  if (code > 127) return Outcome::kGoOn;
   Session.LastKeyTime = SecondsSinceMidnight();
   Session.SuppressMarkup = 1;
   bool limited = call.maxLength > 0;
@@ -177,7 +177,7 @@ Outcome Edit(Call& call, int16_t code) {
     return Outcome::kGoOn;
   }
   if (code == kEnter) return Outcome::kFinish;
-  if (code > 31 && (code & 0xFF00) == 0) return Printable(call, code);
+  if (IsTextCode(code)) return Printable(call, code);
   return Outcome::kGoOn;  // other control characters are ignored
 }
 
@@ -270,6 +270,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
   // Typing begins after the prompt; backspace returns the cursor there.
   call.startCol = Session.CursorCol;
   const int64_t limit = std::llabs(static_cast<int64_t>(timeout));
+  bool tookByte = false;  // the last turn took a byte from the caller
 
   for (;;) {
     CheckTime(Session.LastKeyTime);
@@ -293,8 +294,10 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
 
     bool gotByte = false;
     int16_t remoteCode = 0;
-    // A zero byte is a byte too: the first half of a scan-code key.
-    if (remote && ComDataWaiting()) {
+    // A zero byte is a byte too: the first half of a scan-code key. Right
+    // after a byte, only what its read brought is taken: a byte that came
+    // since wakes this turn's wait at once, so the line is not asked first.
+    if (remote && (tookByte ? ComHasReceived() : ComDataWaiting() != 0)) {
       int16_t byte = ComReadByte();
       gotByte = true;
       remoteCode =
@@ -302,6 +305,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
       if (Session.UseFossil == 1 && remoteCode == '*') remoteCode = 0;
       if (remoteCode != 0) Session.KeyCode = remoteCode;
     }
+    tookByte = gotByte;
 
     std::string localKey = ReadLocalKey();
 

@@ -1,5 +1,6 @@
 // Any bytes from the caller: the input routine never fails, and what it
-// returns is printable text, an arrow word or the time-out's "-1".
+// returns is text (CP437 characters by the one rule for a caller's text), an
+// arrow word or the time-out's "-1".
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -7,6 +8,7 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
+#include "vantrel/platform/charset.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/kit.h"
@@ -19,7 +21,7 @@ bool Acceptable(const std::string& text) {
       text == "RIGHT")
     return true;
   for (char c : text)
-    if (c < 32 || c > 126) return false;
+    if (!IsTextCode(static_cast<unsigned char>(c))) return false;
   return true;
 }
 

@@ -123,7 +123,7 @@ TEST_F(InputTest, CallerKeysTable) {
       {1, "\x1b[21~x", "x"},     // F10
       {0, "\x1b[Ax", "x"},       // arrows are no text without ArrowKeys
       {1, "\x1bx", "x"},         // an Escape alone is ignored
-      {1, "\x01\xe9x", "x"},     // control and high characters too
+      {1, "\x01x", "x"},         // control characters too
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -348,6 +348,33 @@ TEST_F(InputTest, CallerBytesNeverReachTheSysopKeyTable) {
 
 // A host that records when each wait ends, and fails a door that turns
 // without ever waiting (it would otherwise spin forever on the fake clock).
+// A caller's letters beyond ASCII reach the text as their CP437 codes,
+// whether the terminal sends CP437 bytes or UTF-8, and are echoed as that
+// terminal shows them; a character CP437 has no glyph for is dropped whole.
+TEST_F(InputTest, LettersBeyondAsciiReachTheTextAsCp437Codes) {
+  struct Case {
+    bool utf8;
+    std::string bytes;
+    std::string text;
+    std::string echo;
+  } cases[] = {
+      {true, "caf\xc3\xa9\r", "caf\x82", "\xc3\xa9"},  // é is 130
+      {false, "caf\x82\r", "caf\x82", "\x82"},
+      {true, "Stra\xc3\x9f" "e\r", "Stra\xe1" "e", "\xc3\x9f"},  // ß 225
+      {false, "\xe1\xff\r", "\xe1\xff", "\xff"},
+      {true, "\xe2\x82\xac!\r", "!", "!"},  // the euro sign: none
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Remote();
+    ComUseUtf8(c.utf8);
+    host.Send(c.bytes);
+    size_t mark = host.Sent().size();
+    EXPECT_EQ(Line(), c.text);
+    EXPECT_NE(SentSince(mark).find(c.echo), std::string::npos);
+  }
+}
+
 class WaitRecorder : public FakeHost {
  public:
   std::vector<int64_t> wakes;
