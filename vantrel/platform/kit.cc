@@ -48,6 +48,7 @@ constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 struct Kit {
   bool open = false;
   bool gone = false;  // the line was found dropped
+  bool drained = true;  // the last read took less than a full piece
   LinkInfo info;
   TelnetDecoder telnet;    // used when info.telnet
   std::string buffer;      // received bytes not yet taken
@@ -125,6 +126,7 @@ void Take(const char* bytes, int n) {
 bool ReadOnce() {
   char chunk[kChunk];
   int n = TheHost().LinkRead(chunk, kChunk);
+  kit.drained = n < kChunk;
   if (n < 0) kit.gone = true;
   if (n <= 0) return false;
   Take(chunk, n);
@@ -279,6 +281,8 @@ int16_t ComReadReceivedByte() {
 }
 
 bool ComHasReceived() { return kit.next < kit.buffer.size(); }
+
+bool ComLineDrained() { return kit.drained; }
 
 uint64_t ComSendCount() { return kit.sends; }
 

@@ -38,6 +38,9 @@ int16_t ComLinkIsSerial();          // nonzero on a serial device we opened
 uint64_t ComSendCount();            // times the output buffer went out
 int16_t ComReadReceivedByte();      // as ComReadByte, without reading the line
 bool ComHasReceived();              // a byte received waits; the line unread
+// The last read from the line took all it had then (less than a full
+// piece): once what it brought is taken, a burst of keys is over.
+bool ComLineDrained();
 // The output that leaves in one write: 256 KB, and on a serial line about
 // a tenth of a second's worth at its speed.
 size_t ComPieceSize();

@@ -334,7 +334,9 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     // Nothing came this turn. A byte that arrives from here on wakes the
     // wait at once, so the line is not read again before it.
     if (!gotByte && localKey.empty()) {
-      call.belled = false;  // the burst, if any, is over
+      // The burst, if any, is over once the line had no more to give: a
+      // turn that only used up a full piece does not end it.
+      if (ComLineDrained()) call.belled = false;
       console::Flush();
       ComFlush();
       int64_t wait = IdleWaitMs(now, start, limit);
