@@ -38,12 +38,9 @@ const vantrel::Program& VokrinaProgram() {
       .summary = "Vokrina " VOKRINA_VERSION
                  ": a multiple-choice vocabulary quiz door with a top-ten bulletin.",
       .usage = "vokrina CONFIG-FILE [/FD] [--node N] [--dropfile PATH] "
-               "[--connect HOST:PORT] | vokrina LOCAL | vokrina --init DIR",
-      .notes =
-          "Settings (environment): VANTREL_COM<n> (the caller link of port n: a\n"
-          "device, fd:N, stdio or tcp:HOST:PORT), VANTREL_TELNET, VANTREL_FLOW\n"
-          "(rtscts, xonxoff, none), VANTREL_CLOCAL, VANTREL_CONSOLE.\n"
-          "See vokrina(6) and vantrel(7).\n",
+               "[--connect HOST:PORT] | vokrina LOCAL | vokrina --init DIR | "
+               "vokrina --attach N | vokrina --nodes",
+      .notes = "See vokrina(6) and vantrel(7).\n",
       .dataFiles = {"QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"},
       .sampleName = "VOKRINA.CFG",
       .sampleText = kSample,

@@ -73,6 +73,10 @@ TEST_F(SetupTest, HelpVersionAndUsageErrors) {
       {{"door.cfg", "--node"}, 2, "", "vokrina: --node: unknown option or missing value"},
       {{"door.cfg", "--help=yes"}, 2, "", "vokrina: --help=yes:"},
       {{"door.cfg", "--node", "2"}, -1, "", ""},
+      // The viewer's own, which says what is wrong with them itself.
+      {{"--attach"}, -1, "", ""},
+      {{"--attach", "x"}, -1, "", ""},
+      {{"--nodes"}, -1, "", ""},
       {{"LOCAL"}, -1, "", ""},
       {{}, -1, "", ""},
   };
@@ -84,15 +88,36 @@ TEST_F(SetupTest, HelpVersionAndUsageErrors) {
     EXPECT_EQ(out.substr(0, c.outStart.size()), c.outStart);
     EXPECT_EQ(err.substr(0, c.errStart.size()), c.errStart);
     if (c.code == 2) {
-      // The error line and one line of usage.
-      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
-      EXPECT_NE(err.find("\nusage: vokrina "), std::string::npos);
+      // The error line, then the usage as --help shows it.
+      const std::string usage = err.substr(err.find('\n') + 1);
+      EXPECT_EQ(usage.substr(0, 15), "usage: vokrina ") << err;
+      Run({"--help"}, "");
+      EXPECT_NE(out.find("\n\n" + usage + "\n"), std::string::npos) << usage;
     }
   }
-  Run({"--help"}, "");
-  for (const char* option : {"--init DIR", "--dropfile PATH", "--node N",
-                             "--connect HOST:PORT", "/FD", "LOCAL"})
-    EXPECT_NE(out.find(option), std::string::npos) << option;
+}
+
+// What a sysop reads at an 80-column terminal: every line fits, every
+// option, form and setting is there.
+TEST_F(SetupTest, HelpFitsEightyColumns) {
+  ASSERT_EQ(Run({"--help"}, ""), 0);
+  size_t start = 0;
+  while (start < out.size()) {
+    const size_t end = out.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - start, 80u) << out.substr(start, end - start);
+    start = end + 1;
+  }
+  for (const char* piece :
+       {"usage: vokrina CONFIG-FILE [/FD]", "[--connect HOST:PORT]",
+        "\n       vokrina LOCAL\n", "\n       vokrina --init DIR\n",
+        "\n       vokrina --attach N\n", "\n       vokrina --nodes\n",
+        "--init DIR", "--dropfile PATH", "--node N", "--connect HOST:PORT",
+        "--attach N", "--nodes", "/FD", "LOCAL", "VANTREL_COM<n>",
+        "VANTREL_TELNET", "VANTREL_FLOW", "VANTREL_CLOCAL", "VANTREL_CONSOLE ",
+        "VANTREL_CHARSET", "VANTREL_CONSOLE_CHARSET", "VANTREL_NODES",
+        "PCBDRIVE", "vokrina(6)"})
+    EXPECT_NE(out.find(piece), std::string::npos) << piece;
 }
 
 TEST_F(SetupTest, ShareDirectoryBesideTheProgram) {

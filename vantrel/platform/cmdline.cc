@@ -8,10 +8,10 @@ namespace {
 const std::vector<LongOption> kLongOptions = {
     {"help", false, "print this help and exit"},
     {"version", false, "print the version and exit"},
-    {"init", true, "lay out a door directory DIR (data files, sample configuration)"},
-    {"dropfile", true, "the drop file PATH, in place of line 1 of the configuration"},
-    {"node", true, "the node number N; %NODE% in the configuration becomes N"},
-    {"connect", true, "connect to a board listening on HOST:PORT (this machine only)"},
+    {"init", true, "lay out DIR: the data files and a sample configuration"},
+    {"dropfile", true, "the drop file, in place of the configuration's line 1"},
+    {"node", true, "the node number; %NODE% in the configuration becomes N"},
+    {"connect", true, "connect to a board listening there (this machine only)"},
     {"attach", true, "watch and drive node N as its sysop (Ctrl-] detaches)"},
     {"nodes", false, "list the live nodes: node, caller, door, minutes left"},
 };
