@@ -21,14 +21,18 @@ build: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GEN) -DVANTREL_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The door for a sysop: bin/vokrina, share/vokrina, docs and man pages
-# under PREFIX (DESTDIR is honoured as usual).
+# Everything under PREFIX (DESTDIR is honoured as usual): the door for a
+# sysop (bin/vokrina, share/vokrina, share/doc/vokrina, the man pages) and
+# the framework for door authors (include/vantrel, lib/libvantrel*.a,
+# lib/cmake/Vantrel, share/doc/vantrel).
 PREFIX  ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package of the door: $(BUILD)/vokrina_<version>_<arch>.deb
+# A Debian package of the door: $(BUILD)/vokrina_<version>-1_<arch>.deb.
+# MAINTAINER="Name <address>" names who answers for it (else the builder).
 package: build
+	$(if $(MAINTAINER),cmake -S . -B $(BUILD) -DVOKRINA_MAINTAINER="$(MAINTAINER)")
 	cd $(BUILD) && cpack -G DEB
 
 play: build
