@@ -26,6 +26,10 @@ const char kSample[] =
     "  (5, 6: COM port and node, read only for GTUSER.BBS; leave them blank.)\r\n"
     "One file serves every node:\r\n"
     "  vokrina /bbs/doors/vokrina/VOKRINA.CFG --node 3\r\n"
+    "and where the board names the drop file itself (ENiGMA's {dropFilePath},\r\n"
+    "Synchronet's %N, Mystic's %P), --dropfile takes the place of line 1:\r\n"
+    "  vokrina /bbs/doors/vokrina/VOKRINA.CFG --node 3 --dropfile "
+    "/bbs/node3/DOOR32.SYS\r\n"
     "Run the door with this directory as its working directory: the score\r\n"
     "file and bulletins are written here. See vokrina(6) and vantrel(7).\r\n";
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,24 @@ TEST_F(SetupTest, InitLaysOutADoorDirectory) {
   std::string sample = Read(door / "VOKRINA.CFG");
   EXPECT_EQ(sample.substr(0, sample.find("\r\n")), "/bbs/node%NODE%/DOOR32.SYS");
   EXPECT_NE(sample.find("\r\nMy Board\r\n"), std::string::npos);
+  // The command lines it shows are ones the door takes: --node alone, and
+  // --node with --dropfile.
+  std::vector<ParsedCommandLine> shown;
+  for (size_t at = sample.find("\r\n  vokrina "); at != std::string::npos;
+       at = sample.find("\r\n  vokrina ", at + 1)) {
+    const size_t start = at + 2 + 2 + 8;
+    std::vector<std::string> args;
+    std::istringstream words(sample.substr(start, sample.find("\r\n", start) - start));
+    for (std::string word; words >> word;) args.push_back(word);
+    shown.push_back(ParseCommandLine(args));
+  }
+  ASSERT_EQ(shown.size(), 2u) << sample;
+  for (const ParsedCommandLine& line : shown) {
+    EXPECT_TRUE(line.unknown.empty());
+    EXPECT_EQ(line.configPath, "/BBS/DOORS/VOKRINA/VOKRINA.CFG");
+    EXPECT_EQ(line.Value("node"), "3");
+  }
+  EXPECT_EQ(shown[1].Value("dropfile"), "/bbs/node3/DOOR32.SYS");
 
   // Again over a door in use: the game's files fresh, the sysop's
   // configuration and the score file kept.
