@@ -455,8 +455,21 @@ def beside_the_console():
         wait("the console follows", lambda: pane_shows("console", "Your Choice?"))
         menu_intact(pane("console"), "the console after the detach")
         results.append(("the console goes on as before after the detach", True))
+        # F8 from a viewer at the menu: the goodbye's rows hold the goodbye
+        # alone, not mixed with the menu's footer on row 22.
+        v5 = viewer("v5")
+        wait("the viewer for F8 shows the menu", lambda: pane_shows(v5, "Your Choice?"))
+        keys(v5, "F8")
+        wait("the goodbye on the caller's screen", lambda: caller.shows("reloads."))
+        wait("the goodbye on the console", lambda: pane_shows("console", "reloads."))
+        for who, rows in (("caller", caller.screen()), ("console", pane("console"))):
+            line = [r.strip() for r in rows if "reloads." in r]
+            results.append(("F8 from a viewer: the %s's goodbye row is the goodbye alone (%r)"
+                            % (who, line),
+                            line == ["Please wait while The Test Board reloads."]))
+        results.append(("F8 from a viewer ends the visit", ended_restored(v5) == "0"))
     except Failed as e:
-        raise with_screens(e, caller, ("console", "v4"))
+        raise with_screens(e, caller, ("console", "v4", "v5"))
     finally:
         caller.conn.close()
     return results
