@@ -78,10 +78,8 @@ std::string ProgramName(const char* argv0) {
 // A mistake on a viewer's command line: what is wrong, then the usage of
 // both commands. Exit code 2, as for every usage error.
 int ViewerUsage(const std::string& program, const std::string& what) {
-  std::fprintf(stderr,
-               "%s: %s\nusage: %s --attach N\n       %s --nodes\n",
-               program.c_str(), what.c_str(), program.c_str(),
-               program.c_str());
+  std::fprintf(stderr, "%s: %s\nusage: %s --attach N\n       %s --nodes\n",
+               program.c_str(), what.c_str(), program.c_str(), program.c_str());
   return 2;
 }
 

@@ -119,8 +119,8 @@ TEST(HelpText, LongLinesAreBrokenWithinEightyColumns) {
   EXPECT_EQ(lines[import + 1].substr(0, 25), std::string(25, ' '));
   EXPECT_EQ(lines[import + 1].substr(25) + " " + lines[import + 2].substr(25),
             help);
-  EXPECT_EQ(lines[starting("  --short")], "  --short" + std::string(16, ' ') +
-                                              "fits");
+  EXPECT_EQ(lines[starting("  --short")],
+            "  --short" + std::string(16, ' ') + "fits");
 }
 
 }  // namespace
