@@ -118,6 +118,8 @@ key clear Enter
 key "'$door' --help | head -3; echo HELP EXIT \${PIPESTATUS[0]}" Enter
 wait_for "HELP EXIT 0"
 screen | grep -qF "usage: vokrina CONFIG-FILE" || fail "--help has no usage"
+wide=$("$door" --help | awk 'length > 80')
+[ -z "$wide" ] || fail "--help has lines over 80 columns: $wide"
 # An option the door does not know: which one, one line of usage, status 2,
 # and the terminal as it was (stty -g before and after, kept outside $work).
 key clear Enter
