@@ -35,10 +35,6 @@ install(FILES docs/sysops.md docs/boards.md
         DESTINATION ${VOKRINA_DOC_DIR}/docs COMPONENT vokrina)
 install(DIRECTORY docs/screenshots DESTINATION ${VOKRINA_DOC_DIR}/docs
         COMPONENT vokrina FILES_MATCHING PATTERN "*.png")
-install(FILES docs/man/vokrina.6
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT vokrina)
-install(FILES docs/man/vantrel.7
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man7 COMPONENT vokrina)
 
 # Who answers for the package: its Maintainer field, the changelog's
 # trailer and the copyright file's contact. Set it for a package you hand
@@ -123,6 +119,20 @@ endif()
 install(FILES ${VOKRINA_DEBIAN_DIR}/copyright
               ${VOKRINA_DEBIAN_DIR}/changelog.Debian.gz
         DESTINATION ${VOKRINA_DOC_DIR} COMPONENT vokrina)
+# The manual pages, compressed the same way (man reads them so).
+foreach(page vokrina.6 vantrel.7)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}
+                 ${VOKRINA_DEBIAN_DIR}/${page} COPYONLY)
+  execute_process(COMMAND ${GZIP_PROGRAM} -9nc
+      INPUT_FILE ${VOKRINA_DEBIAN_DIR}/${page}
+      OUTPUT_FILE ${VOKRINA_DEBIAN_DIR}/${page}.gz RESULT_VARIABLE gzip_result)
+  if(NOT gzip_result EQUAL 0)
+    message(FATAL_ERROR "gzip of ${page} failed: ${gzip_result}")
+  endif()
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  install(FILES ${VOKRINA_DEBIAN_DIR}/${page}.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT vokrina)
+endforeach()
 # The library's package for door authors carries the licence too.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel COMPONENT Development)

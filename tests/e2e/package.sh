@@ -36,7 +36,7 @@ deb=$(ls "$work"/pkg/vokrina_*.deb 2>/dev/null | head -1)
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x"
 doc=usr/share/doc/vokrina
 for f in usr/bin/vokrina usr/share/vokrina/QUEST1.DAT usr/share/vokrina/VOKRINA.DAT \
-         usr/share/man/man6/vokrina.6 usr/share/man/man7/vantrel.7 \
+         usr/share/man/man6/vokrina.6.gz usr/share/man/man7/vantrel.7.gz \
          $doc/README.md $doc/docs/boards.md $doc/docs/sysops.md \
          $doc/copyright $doc/changelog.Debian.gz; do
   [ -s "$work/root/$f" ] || fail "package lacks $f"
@@ -95,8 +95,8 @@ fi
 # for a sysop and the library package for door authors side by side.
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install"; }
-for f in bin/vokrina share/vokrina/QUEST3.DAT share/man/man6/vokrina.6 \
-         share/man/man7/vantrel.7 share/doc/vokrina/docs/sysops.md \
+for f in bin/vokrina share/vokrina/QUEST3.DAT share/man/man6/vokrina.6.gz \
+         share/man/man7/vantrel.7.gz share/doc/vokrina/docs/sysops.md \
          share/doc/vokrina/copyright share/doc/vantrel/LICENSE \
          include/vantrel/door.h lib/cmake/Vantrel/VantrelConfig.cmake; do
   [ -s "$work/prefix/$f" ] || fail "cmake --install left no $f"
