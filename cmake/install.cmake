@@ -133,9 +133,6 @@ foreach(page vokrina.6 vantrel.7)
   install(FILES ${VOKRINA_DEBIAN_DIR}/${page}.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT vokrina)
 endforeach()
-# The library's package for door authors carries the licence too.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel COMPONENT Development)
 
 # The package holds the door only (the vokrina component): the framework's
 # library and headers are for door authors building from source.
