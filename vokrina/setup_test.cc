@@ -117,7 +117,8 @@ TEST_F(SetupTest, HelpFitsEightyColumns) {
         "--attach N", "--nodes", "/FD", "LOCAL", "VANTREL_COM<n>",
         "VANTREL_TELNET", "VANTREL_FLOW", "VANTREL_CLOCAL", "VANTREL_CONSOLE ",
         "VANTREL_CHARSET", "VANTREL_CONSOLE_CHARSET", "VANTREL_NODES",
-        "PCBDRIVE", "vokrina(6)"})
+        "PCBDRIVE", "vokrina(6)", "--check-questions [FILE...]",
+        "--import opentdb|aiken|gift FILE"})
     EXPECT_NE(out.find(piece), std::string::npos) << piece;
 }
 
@@ -165,14 +166,32 @@ TEST_F(SetupTest, InitLaysOutADoorDirectory) {
     EXPECT_EQ(line.Value("node"), "3");
   }
   EXPECT_EQ(shown[1].Value("dropfile"), "/bbs/node3/DOOR32.SYS");
+  // The settings sample names every [game] key and sets none: the game
+  // plays as it does without the file until the sysop edits it.
+  std::string settings = Read(door / "VOKRINA.INI");
+  EXPECT_NE(settings.find("\r\n[game]\r\n"), std::string::npos);
+  for (const char* key : {"# round = 0\r\n", "# shuffle = no\r\n",
+                          "# set1 = Words\r\n", "# set3 = Sentences\r\n",
+                          "# show_score = no\r\n"})
+    EXPECT_NE(settings.find(key), std::string::npos) << key;
+  for (size_t at = 0; at < settings.size();) {
+    size_t end = settings.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "the last line has its CR LF";
+    std::string line = settings.substr(at, end - at);
+    bool header = !line.empty() && line[0] == '[' && line.back() == ']';
+    EXPECT_TRUE(line.empty() || line[0] == '#' || header) << line;
+    at = end + 2;
+  }
 
   // Again over a door in use: the game's files fresh, the sysop's
   // configuration and the score file kept.
   std::ofstream(door / "VOKRINA.CFG", std::ios::trunc) << "mine";
+  std::ofstream(door / "VOKRINA.INI", std::ios::trunc) << "[game]\nround = 5\n";
   std::ofstream(door / "VOKRINA.BUL") << "scores";
   std::ofstream(door / "QUEST1.DAT", std::ios::trunc) << "old";
   ASSERT_EQ(Run({"--init=" + door.string()}, program), 0) << err;
   EXPECT_EQ(Read(door / "VOKRINA.CFG"), "mine");
+  EXPECT_EQ(Read(door / "VOKRINA.INI"), "[game]\nround = 5\n");
   EXPECT_EQ(Read(door / "VOKRINA.BUL"), "scores");
   EXPECT_EQ(Read(door / "QUEST1.DAT"), "QUEST1.DAT data");
 }
