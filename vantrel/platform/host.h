@@ -95,3 +95,8 @@ class Host {
 // The host in use. main() installs the POSIX host; tests install a fake.
 Host& TheHost();
 void SetHost(Host* host);
+
+// A wait a test may shorten through the environment variable name (the
+// real-time run keeps the default): a whole number of milliseconds from 1
+// to fallback. Unset, or anything else, is fallback.
+int64_t ShortenedWaitMs(const std::string& name, int64_t fallback);
