@@ -30,7 +30,8 @@ install(FILES ${VOKRINA_GAME_FILES}
 # in docs/screenshots/), so every link between them and every picture the
 # README shows work where they are installed.
 set(VOKRINA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vokrina)
-install(FILES README.md DESTINATION ${VOKRINA_DOC_DIR} COMPONENT vokrina)
+install(FILES README.md HACKING.md DESTINATION ${VOKRINA_DOC_DIR}
+        COMPONENT vokrina)
 install(FILES docs/sysops.md docs/boards.md
         DESTINATION ${VOKRINA_DOC_DIR}/docs COMPONENT vokrina)
 install(DIRECTORY docs/screenshots DESTINATION ${VOKRINA_DOC_DIR}/docs
