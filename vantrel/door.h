@@ -224,6 +224,8 @@ using DoorFunction = std::function<void()>;
 /// Goodbye, carrier loss, the time limit, a run-time error, and any
 /// exception the door lets out (reported like a run-time error with its
 /// text). The sysop's terminal is always put back as it was found.
+/// A failure in Start before the caller's link is open returns 1 (2 when
+/// no configuration file was named), after one line on standard error.
 int Run(const DoorFunction& door, int argc, char** argv);
 
 /// A command of the program's own, run in place of a visit when it is the

@@ -73,6 +73,9 @@ TEST_F(SetupTest, HelpVersionAndUsageErrors) {
       {{"--bogus"}, 2, "", "vokrina: --bogus: unknown option"},
       {{"door.cfg", "--node"}, 2, "", "vokrina: --node: unknown option or missing value"},
       {{"door.cfg", "--help=yes"}, 2, "", "vokrina: --help=yes:"},
+      {{"door.cfg", "--fd"}, 2, "",
+       "vokrina: --fd: unknown option or missing value (a caller on standard "
+       "input and output is /FD)"},
       {{"door.cfg", "--node", "2"}, -1, "", ""},
       // The viewer's own, which says what is wrong with them itself.
       {{"--attach"}, -1, "", ""},
@@ -118,7 +121,8 @@ TEST_F(SetupTest, HelpFitsEightyColumns) {
         "VANTREL_TELNET", "VANTREL_FLOW", "VANTREL_CLOCAL", "VANTREL_CONSOLE ",
         "VANTREL_CHARSET", "VANTREL_CONSOLE_CHARSET", "VANTREL_NODES",
         "PCBDRIVE", "vokrina(6)", "--check-questions [FILE...]",
-        "--import opentdb|aiken|gift FILE"})
+        "--import opentdb|aiken|gift FILE", "its name chooses the format",
+        "VANTREL_LOG"})
     EXPECT_NE(out.find(piece), std::string::npos) << piece;
 }
 

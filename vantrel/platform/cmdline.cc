@@ -9,7 +9,7 @@ const std::vector<LongOption> kLongOptions = {
     {"help", false, "print this help and exit"},
     {"version", false, "print the version and exit"},
     {"init", true, "lay out DIR: the data files and a sample configuration"},
-    {"dropfile", true, "the drop file, in place of the configuration's line 1"},
+    {"dropfile", true, "the drop file, for line 1; its name chooses the format"},
     {"node", true, "the node number; %NODE% in the configuration becomes N"},
     {"connect", true, "connect to a board listening there (this machine only)"},
     {"attach", true, "watch and drive node N as its sysop (Ctrl-] detaches)"},

@@ -31,6 +31,7 @@ const struct {
     {"VANTREL_CONSOLE_CHARSET",
      "the console's character set: auto, cp437 or utf8"},
     {"VANTREL_NODES", "the node sockets' directory (none: publish no node)"},
+    {"VANTREL_LOG", "failure reports' file where there is no system log"},
     {"PCBDRIVE, PCBDIR, PCBNODE, WCNODEID",
      "replace %NAME% in the configuration's line 1"},
 };
@@ -70,23 +71,6 @@ std::string Row(const std::string& name, size_t width,
            Wrap(help, helpColumn, helpColumn);
   return "  " + name + std::string(width - name.size() + 1, ' ') +
          Wrap(help, helpColumn, helpColumn);
-}
-
-// The usage: each form the program gives (parted by " | ") on a line of
-// its own, the first after "usage: ", a long one broken at its options.
-std::string UsageLine(const ProgramCommands& p) {
-  std::string text;
-  std::string forms = p.usage;
-  for (bool first = true; !forms.empty(); first = false) {
-    size_t bar = forms.find(" | ");
-    const std::string form = forms.substr(0, bar);
-    forms = bar == std::string::npos ? "" : forms.substr(bar + 3);
-    // The continuation lines line up with the form's first argument.
-    const size_t name = form.find(' ');
-    text += (first ? "usage: " : "       ") +
-            Wrap(form, 7, 7 + (name == std::string::npos ? 0 : name + 1));
-  }
-  return text;
 }
 
 std::string HelpText(const ProgramCommands& p) {
@@ -157,6 +141,21 @@ bool WriteSample(const std::string& dir, const std::string& name,
 
 }  // namespace
 
+std::string UsageLine(const ProgramCommands& p) {
+  std::string text;
+  std::string forms = p.usage;
+  for (bool first = true; !forms.empty(); first = false) {
+    size_t bar = forms.find(" | ");
+    const std::string form = forms.substr(0, bar);
+    forms = bar == std::string::npos ? "" : forms.substr(bar + 3);
+    // The continuation lines line up with the form's first argument.
+    const size_t name = form.find(' ');
+    text += (first ? "usage: " : "       ") +
+            Wrap(form, 7, 7 + (name == std::string::npos ? 0 : name + 1));
+  }
+  return text;
+}
+
 std::string FindShareDirectory(const std::string& programPath,
                                const ProgramCommands& p) {
   if (programPath.empty() || p.name.empty()) return "";
@@ -197,8 +196,12 @@ int ProgramCommand(const ParsedCommandLine& line,
   }
   if (ForTheViewer(line)) return -1;
   if (!line.unknown.empty()) {
-    err = p.name + ": " + line.unknown.front() +
-          ": unknown option or missing value\n" + UsageLine(p);
+    const std::string& word = line.unknown.front();
+    err = p.name + ": " + word + ": unknown option or missing value";
+    // --fd for /FD: say what was meant.
+    if (Upper(word).compare(0, 4, "--FD") == 0)
+      err += " (a caller on standard input and output is /FD)";
+    err += "\n" + UsageLine(p);
     return 2;
   }
   if (line.Has("init")) {

@@ -74,5 +74,6 @@ void DetectTerminal();
 // to ReportError with its reason; any other C++ exception is reported the
 // same way with its text, after the drop file is written back where one was
 // read. Every end comes back here, and the sysop's terminal is put back as
-// it was found. Returns the exit code (always 0).
+// it was found. Returns the exit code: 0, or kStartFailed / kNoArguments
+// when DoorStart could not start the door (errors.h).
 int RunDoor(void (*body)());
