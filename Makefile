@@ -27,8 +27,10 @@ release: deps
 	@test -f build-release/CMakeCache.txt || cmake --preset release $(GEN)
 	cmake --build --preset release -j $(JOBS)
 
-# The door for a sysop: bin/vokrina, share/vokrina, docs and man pages
-# under PREFIX (DESTDIR is honoured as usual).
+# Everything under PREFIX (DESTDIR is honoured as usual): the door for a
+# sysop (bin/vokrina, share/vokrina, share/doc/vokrina, the man pages) and
+# the framework for door authors (include/vantrel, lib/libvantrel*.a,
+# lib/cmake/Vantrel, share/doc/vantrel).
 PREFIX  ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
@@ -40,8 +42,10 @@ install-library: deps
 	cmake --build --preset library -j $(JOBS)
 	cmake --install build-library --prefix $(PREFIX)
 
-# A Debian package of the door: $(BUILD)/vokrina_<version>_<arch>.deb
+# A Debian package of the door: $(BUILD)/vokrina_<version>-1_<arch>.deb.
+# MAINTAINER="Name <address>" names who answers for it (else the builder).
 package: build
+	$(if $(MAINTAINER),cmake -S . -B $(BUILD) -DVOKRINA_MAINTAINER="$(MAINTAINER)")
 	cd $(BUILD) && cpack -G DEB
 
 play: build

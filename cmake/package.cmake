@@ -21,6 +21,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/vantrel/
         REGEX "(test|fuzz)[^/]*\\.h$" EXCLUDE)
 install(FILES ${PROJECT_BINARY_DIR}/include/vantrel/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel COMPONENT library)
+# Its licence, with the library wherever it goes (built with the game or not).
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel COMPONENT library)
 install(EXPORT VantrelTargets NAMESPACE Vantrel::
         DESTINATION ${VANTREL_CMAKE_DIR} COMPONENT library)
 

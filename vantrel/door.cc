@@ -230,7 +230,7 @@ int Run(const DoorFunction& door, int argc, char** argv, const Program& program)
   }
   code = Run(door, argc, argv);
   // No configuration file named: the visit said so; how to name one.
-  if (code == kNoArguments) std::fputs(("usage: " + program.usage + "\n").c_str(), stderr);
+  if (code == kNoArguments) std::fputs(UsageLine(Commands(program)).c_str(), stderr);
   return code;
 }
 

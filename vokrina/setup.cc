@@ -30,6 +30,10 @@ const char kSample[] =
     "  (5, 6: COM port and node, read only for GTUSER.BBS; leave them blank.)\r\n"
     "One file serves every node:\r\n"
     "  vokrina /bbs/doors/vokrina/VOKRINA.CFG --node 3\r\n"
+    "and where the board names the drop file itself (ENiGMA's {dropFilePath},\r\n"
+    "Synchronet's %N, Mystic's %P), --dropfile takes the place of line 1:\r\n"
+    "  vokrina /bbs/doors/vokrina/VOKRINA.CFG --node 3 --dropfile "
+    "/bbs/node3/DOOR32.SYS\r\n"
     "Run the door with this directory as its working directory: the score\r\n"
     "file and bulletins are written here. See vokrina(6) and vantrel(7).\r\n";
 
@@ -93,13 +97,9 @@ const vantrel::Program& VokrinaProgram() {
       .summary = "Vokrina " VOKRINA_VERSION
                  ": a multiple-choice vocabulary quiz door with a top-ten bulletin.",
       .usage = "vokrina CONFIG-FILE [/FD] [--node N] [--dropfile PATH] "
-               "[--connect HOST:PORT] | vokrina LOCAL | vokrina --init DIR",
-      .notes =
-          "Settings (environment): VANTREL_COM<n> (the caller link of port n: a\n"
-          "device, fd:N, stdio or tcp:HOST:PORT), VANTREL_TELNET, VANTREL_FLOW\n"
-          "(rtscts, xonxoff, none), VANTREL_CLOCAL, VANTREL_CONSOLE, VANTREL_LOG\n"
-          "(a file for the failure reports where there is no system log).\n"
-          "See vokrina(6) and vantrel(7).\n",
+               "[--connect HOST:PORT] | vokrina LOCAL | vokrina --init DIR | "
+               "vokrina --attach N | vokrina --nodes",
+      .notes = "See vokrina(6) and vantrel(7).\n",
       .dataFiles = {"QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"},
       .sampleName = "VOKRINA.CFG",
       .sampleText = kSample,

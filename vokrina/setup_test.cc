@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ TEST_F(SetupTest, HelpVersionAndUsageErrors) {
        "vokrina: --fd: unknown option or missing value (a caller on standard "
        "input and output is /FD)"},
       {{"door.cfg", "--node", "2"}, -1, "", ""},
+      // The viewer's own, which says what is wrong with them itself.
+      {{"--attach"}, -1, "", ""},
+      {{"--attach", "x"}, -1, "", ""},
+      {{"--nodes"}, -1, "", ""},
       {{"LOCAL"}, -1, "", ""},
       {{}, -1, "", ""},
   };
@@ -87,17 +92,38 @@ TEST_F(SetupTest, HelpVersionAndUsageErrors) {
     EXPECT_EQ(out.substr(0, c.outStart.size()), c.outStart);
     EXPECT_EQ(err.substr(0, c.errStart.size()), c.errStart);
     if (c.code == 2) {
-      // The error line and one line of usage.
-      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
-      EXPECT_NE(err.find("\nusage: vokrina "), std::string::npos);
+      // The error line, then the usage as --help shows it.
+      const std::string usage = err.substr(err.find('\n') + 1);
+      EXPECT_EQ(usage.substr(0, 15), "usage: vokrina ") << err;
+      Run({"--help"}, "");
+      EXPECT_NE(out.find("\n\n" + usage + "\n"), std::string::npos) << usage;
     }
   }
-  Run({"--help"}, "");
-  for (const char* option : {"--init DIR", "--dropfile PATH", "--node N",
-                             "--check-questions [FILE...]", "--import opentdb|aiken|gift FILE",
-                             "--connect HOST:PORT", "/FD", "LOCAL",
-                             "its name chooses the format", "VANTREL_LOG"})
-    EXPECT_NE(out.find(option), std::string::npos) << option;
+}
+
+// What a sysop reads at an 80-column terminal: every line fits, every
+// option, form and setting is there.
+TEST_F(SetupTest, HelpFitsEightyColumns) {
+  ASSERT_EQ(Run({"--help"}, ""), 0);
+  size_t start = 0;
+  while (start < out.size()) {
+    const size_t end = out.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - start, 80u) << out.substr(start, end - start);
+    start = end + 1;
+  }
+  for (const char* piece :
+       {"usage: vokrina CONFIG-FILE [/FD]", "[--connect HOST:PORT]",
+        "\n       vokrina LOCAL\n", "\n       vokrina --init DIR\n",
+        "\n       vokrina --attach N\n", "\n       vokrina --nodes\n",
+        "--init DIR", "--dropfile PATH", "--node N", "--connect HOST:PORT",
+        "--attach N", "--nodes", "/FD", "LOCAL", "VANTREL_COM<n>",
+        "VANTREL_TELNET", "VANTREL_FLOW", "VANTREL_CLOCAL", "VANTREL_CONSOLE ",
+        "VANTREL_CHARSET", "VANTREL_CONSOLE_CHARSET", "VANTREL_NODES",
+        "PCBDRIVE", "vokrina(6)", "--check-questions [FILE...]",
+        "--import opentdb|aiken|gift FILE", "its name chooses the format",
+        "VANTREL_LOG"})
+    EXPECT_NE(out.find(piece), std::string::npos) << piece;
 }
 
 TEST_F(SetupTest, ShareDirectoryBesideTheProgram) {
@@ -126,6 +152,24 @@ TEST_F(SetupTest, InitLaysOutADoorDirectory) {
   std::string sample = Read(door / "VOKRINA.CFG");
   EXPECT_EQ(sample.substr(0, sample.find("\r\n")), "/bbs/node%NODE%/DOOR32.SYS");
   EXPECT_NE(sample.find("\r\nMy Board\r\n"), std::string::npos);
+  // The command lines it shows are ones the door takes: --node alone, and
+  // --node with --dropfile.
+  std::vector<ParsedCommandLine> shown;
+  for (size_t at = sample.find("\r\n  vokrina "); at != std::string::npos;
+       at = sample.find("\r\n  vokrina ", at + 1)) {
+    const size_t start = at + 2 + 2 + 8;
+    std::vector<std::string> args;
+    std::istringstream words(sample.substr(start, sample.find("\r\n", start) - start));
+    for (std::string word; words >> word;) args.push_back(word);
+    shown.push_back(ParseCommandLine(args));
+  }
+  ASSERT_EQ(shown.size(), 2u) << sample;
+  for (const ParsedCommandLine& line : shown) {
+    EXPECT_TRUE(line.unknown.empty());
+    EXPECT_EQ(line.configPath, "/BBS/DOORS/VOKRINA/VOKRINA.CFG");
+    EXPECT_EQ(line.Value("node"), "3");
+  }
+  EXPECT_EQ(shown[1].Value("dropfile"), "/bbs/node3/DOOR32.SYS");
   // The settings sample names every [game] key and sets none: the game
   // plays as it does without the file until the sysop edits it.
   std::string settings = Read(door / "VOKRINA.INI");

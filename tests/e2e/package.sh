@@ -4,7 +4,8 @@
 # and the unpacked program run from there (after a check of `cmake
 # --install` into a prefix): --version and --help in a tmux
 # pane, a usage error, --init laying out a door directory from the unpacked share
-# directory, and a LOCAL visit in that directory, to the top-ten list.
+# directory, and a LOCAL visit in that directory, to the top-ten list. The
+# control, copyright and changelog files are read as dpkg-deb gives them.
 #   tests/e2e/package.sh path/to/vokrina
 set -u
 bin=$(realpath "${1:?usage: package.sh path/to/vokrina}")
@@ -33,11 +34,60 @@ key() { tmx send-keys -t v "$@"; }
 deb=$(ls "$work"/pkg/vokrina_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || fail "no package built"
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x"
+doc=usr/share/doc/vokrina
 for f in usr/bin/vokrina usr/share/vokrina/QUEST1.DAT usr/share/vokrina/VOKRINA.DAT \
-         usr/share/man/man6/vokrina.6 usr/share/man/man7/vantrel.7 \
-         usr/share/doc/vokrina/boards.md usr/share/doc/vokrina/sysops.md; do
+         usr/share/man/man6/vokrina.6.gz usr/share/man/man7/vantrel.7.gz \
+         $doc/README.md $doc/docs/boards.md $doc/docs/sysops.md \
+         $doc/copyright $doc/changelog.Debian.gz; do
   [ -s "$work/root/$f" ] || fail "package lacks $f"
 done
+# Every picture and page the installed notes link to is there beside them.
+for page in README.md docs/sysops.md docs/boards.md; do
+  for link in $(grep -oE '\]\([^)#]+\)' "$work/root/$doc/$page" | sed 's/^](//; s/)$//' |
+                grep -v '://'); do
+    [ -f "$work/root/$doc/$(dirname "$page")/$link" ] ||
+      fail "$doc/$page links to $link, which the package lacks"
+  done
+done
+
+# The control file as dpkg-deb shows it: a maintainer with a real address
+# (the build's VOKRINA_MAINTAINER), and the version the program reports.
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+expected=$(sed -n 's/^VOKRINA_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+[ -n "$maintainer" ] && [ "$maintainer" = "$expected" ] ||
+  fail "Maintainer is '$maintainer', the build's setting '$expected'"
+echo "$maintainer" | grep -qE '^[^<>]+ <[^<>@ ]+@[^<> ]+>$' || fail "Maintainer '$maintainer'"
+echo "$maintainer" | grep -q '@localhost>' && fail "Maintainer '$maintainer' has no real address"
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(dpkg-deb -f "$deb" Package)" = vokrina ] || fail "the package is not called vokrina"
+
+# The copyright file, machine-readable, with the licence of LICENSE whole.
+copyright=$work/root/$doc/copyright
+[ "$(head -1 "$copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "copyright: no Format line first"
+grep -qx "Files: \*" "$copyright" && grep -qx "Copyright: 2026 The Vantrel developers" "$copyright" ||
+  fail "copyright: no Files: * paragraph with the copyright"
+# Each licence a paragraph names has its text in a stand-alone paragraph.
+[ "$(grep -c '^License: Expat$' "$copyright")" -ge 2 ] || fail "copyright: no Expat text"
+licence=$(sed -n '/^License: Expat$/{n;/^ /p}' "$copyright" | head -1)
+[ -n "$licence" ] || fail "copyright: the Expat paragraph has no text"
+src=${VANTREL_SOURCE_DIR:-$(dirname "$0")/../..}
+awk '/^License: Expat$/ { text = 1; next } text && /^ / { print; next } { text = 0 }' \
+  "$copyright" | sed 's/^ //; s/^\.$//' >"$work/licence"
+tail -n +5 "$src/LICENSE" | diff - "$work/licence" >/dev/null ||
+  fail "copyright: the licence text is not LICENSE's"
+rm -f "$work/licence"
+
+# The changelog, as Debian policy has it: gzip -9n (no name, no time), its
+# top entry this version, signed by the maintainer.
+changelog=$work/root/$doc/changelog.Debian.gz
+flags=$(od -An -tu1 -j3 -N5 "$changelog" | tr -s ' ')
+[ "$flags" = " 0 0 0 0 0" ] || fail "changelog.Debian.gz carries a name or a time ($flags)"
+zcat "$changelog" | head -1 | grep -qF "vokrina ($version) " ||
+  fail "changelog's top entry is not $version: $(zcat "$changelog" | head -1)"
+zcat "$changelog" | grep -qE "^ -- $(printf '%s' "$maintainer" | sed 's/[][\.*^$]/\\&/g')  [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9:]{8} [+-][0-9]{4}$" ||
+  fail "changelog's trailer is not the maintainer's with a date"
 if dpkg-deb -c "$deb" | grep -qE 'include/|\.a$|lib/cmake'; then
   fail "the door's package carries the framework's library"
 fi
@@ -45,12 +95,13 @@ fi
 # for a sysop and the library package for door authors side by side.
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install"; }
-for f in bin/vokrina share/vokrina/QUEST3.DAT share/man/man6/vokrina.6 \
-         share/man/man7/vantrel.7 share/doc/vokrina/sysops.md \
+for f in bin/vokrina share/vokrina/QUEST3.DAT share/man/man6/vokrina.6.gz \
+         share/man/man7/vantrel.7.gz share/doc/vokrina/docs/sysops.md \
+         share/doc/vokrina/copyright share/doc/vantrel/LICENSE \
          include/vantrel/door.h lib/cmake/Vantrel/VantrelConfig.cmake; do
   [ -s "$work/prefix/$f" ] || fail "cmake --install left no $f"
 done
-[ "$("$work/prefix/bin/vokrina" --version)" = "$(dpkg-deb -f "$deb" Version | sed 's/^/vokrina /')" ] ||
+[ "$("$work/prefix/bin/vokrina" --version)" = "vokrina ${version%-*}" ] ||
   fail "the installed --version is not the package's version"
 rm -rf "$work/prefix" "$work/install.log"
 
@@ -67,6 +118,8 @@ key clear Enter
 key "'$door' --help | head -3; echo HELP EXIT \${PIPESTATUS[0]}" Enter
 wait_for "HELP EXIT 0"
 screen | grep -qF "usage: vokrina CONFIG-FILE" || fail "--help has no usage"
+wide=$("$door" --help | awk 'length > 80')
+[ -z "$wide" ] || fail "--help has lines over 80 columns: $wide"
 # An option the door does not know: which one, one line of usage, status 2,
 # and the terminal as it was (stty -g before and after, kept outside $work).
 key clear Enter

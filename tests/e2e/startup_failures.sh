@@ -102,6 +102,8 @@ expect() {
 
 expect "no arguments" "$work" "" 2 "vokrina: No Configuration file has been specified!"
 check "no arguments: the usage line" shows "usage: vokrina CONFIG-FILE [/FD]"
+check "no arguments: every line within 80 columns" \
+  [ -z "$(printf '%s\n' "$shown" | awk 'length > 80')" ]
 
 expect "configuration file missing" "$work" "" 1 \
   "vokrina: ERROR # 53 in Line 5 (File not found): $work/Node7/Missing.cfg: cannot read the configuration file: No such file or directory" \

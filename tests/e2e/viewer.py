@@ -242,6 +242,8 @@ def visit(r):
         line = [l for l in listed.stdout.splitlines() if l.startswith("1 ")]
         r.append(("--nodes lists node 1 with its caller and door",
                   bool(line) and "JOHN SMITH" in line[0] and "VOKRINA" in line[0].upper()))
+        r.append(("--nodes: the door column has one blank before the version (%r)" % line,
+                  bool(line) and re.search(r" VOKRINA 1\.5 ", line[0]) is not None))
 
         # 2. Chat from the viewer, both ways, under a caller's flood.
         keys(v1, "F10")
@@ -341,7 +343,23 @@ def visit(r):
             env=dict(os.environ, VANTREL_NODES=NODES), stdin=subprocess.DEVNULL)
         r.append(("another uid cannot reach the private socket",
                   other.returncode == 1 and "ermission denied" in other.stderr))
+        # --nodes of another uid says it cannot see, never "no live nodes".
+        def nodes_as_nobody():
+            return subprocess.run(
+                ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                 BIN, "--nodes"], capture_output=True, text=True,
+                env=dict(os.environ, VANTREL_NODES=NODES), stdin=subprocess.DEVNULL)
+        listed = nodes_as_nobody()
+        r.append(("--nodes of another uid: the directory cannot be read (%r)" % listed.stderr,
+                  listed.returncode == 1 and "no live nodes" not in listed.stdout and
+                  listed.stderr.startswith("cannot read the node directory %s: " % NODES)
+                  and "ermission denied" in listed.stderr))
         os.chmod(NODES, 0o755)
+        listed = nodes_as_nobody()
+        r.append(("--nodes of another uid: node 1 cannot be reached (%r)" % listed.stdout,
+                  listed.returncode == 1 and "no live nodes" not in listed.stdout and
+                  re.search(r"^1 +\(cannot reach it: .*ermission denied\)$",
+                            listed.stdout, re.M) is not None))
         os.chmod(sock, 0o666)
         # The viewer itself run as nobody, in a pane of its own.
         v3 = viewer("v3", "setpriv --reuid=nobody --regid=nogroup --clear-groups ")
@@ -437,8 +455,21 @@ def beside_the_console():
         wait("the console follows", lambda: pane_shows("console", "Your Choice?"))
         menu_intact(pane("console"), "the console after the detach")
         results.append(("the console goes on as before after the detach", True))
+        # F8 from a viewer at the menu: the goodbye's rows hold the goodbye
+        # alone, not mixed with the menu's footer on row 22.
+        v5 = viewer("v5")
+        wait("the viewer for F8 shows the menu", lambda: pane_shows(v5, "Your Choice?"))
+        keys(v5, "F8")
+        wait("the goodbye on the caller's screen", lambda: caller.shows("reloads."))
+        wait("the goodbye on the console", lambda: pane_shows("console", "reloads."))
+        for who, rows in (("caller", caller.screen()), ("console", pane("console"))):
+            line = [r.strip() for r in rows if "reloads." in r]
+            results.append(("F8 from a viewer: the %s's goodbye row is the goodbye alone (%r)"
+                            % (who, line),
+                            line == ["Please wait while The Test Board reloads."]))
+        results.append(("F8 from a viewer ends the visit", ended_restored(v5) == "0"))
     except Failed as e:
-        raise with_screens(e, caller, ("console", "v4"))
+        raise with_screens(e, caller, ("console", "v4", "v5"))
     finally:
         caller.conn.close()
     return results
@@ -536,11 +567,14 @@ def command_lines():
     error, never a node list sent where the caller is."""
     results = []
     env = dict(os.environ, VANTREL_NODES=NODES)
+    name = os.path.basename(BIN)
+    usage = "usage: %s --attach N\n       %s --nodes\n" % (name, name)
     cases = [(["DOOR.CFG", "--nodes", "2"], 2, "take nothing else"),
              (["--nodes", "x"], 2, "take nothing else"),
              (["--attach", "1", "DOOR.CFG"], 2, "take nothing else"),
-             (["--attach=x"], 2, "usage:"),
-             (["--attach"], 2, "usage:"),
+             (["--attach=x"], 2, "--attach x: not a node number\n" + usage),
+             (["--attach"], 2, "--attach needs a node number (%s --nodes lists them)\n%s"
+              % (name, usage)),
              (["--nodes"], 0, "")]
     for args, code, said in cases:
         run = subprocess.run([BIN] + args, capture_output=True, text=True,
@@ -550,6 +584,16 @@ def command_lines():
                                            ", " + said if said else ", the list"),
                         run.returncode == code and said in run.stderr and
                         listed == (code == 0)))
+    # With VANTREL_NODES=none nothing is published: both commands say so.
+    for args in (["--nodes"], ["--attach", "1"]):
+        run = subprocess.run([BIN] + args, capture_output=True, text=True,
+                             env=dict(os.environ, VANTREL_NODES="none"),
+                             stdin=subprocess.DEVNULL, timeout=10, cwd=WORK)
+        results.append(("%s with VANTREL_NODES=none: not published (%r)"
+                        % (" ".join(args), run.stderr),
+                        run.returncode == 1 and run.stdout == "" and
+                        "nodes are not published here: VANTREL_NODES is none\n"
+                        in run.stderr))
     return results
 
 

@@ -8,10 +8,10 @@ namespace {
 const std::vector<LongOption> kLongOptions = {
     {"help", false, "print this help and exit"},
     {"version", false, "print the version and exit"},
-    {"init", true, "lay out a door directory DIR (data files, sample configuration)"},
+    {"init", true, "lay out DIR: the data files and a sample configuration"},
     {"dropfile", true, "the drop file, for line 1; its name chooses the format"},
-    {"node", true, "the node number N; %NODE% in the configuration becomes N"},
-    {"connect", true, "connect to a board listening on HOST:PORT (this machine only)"},
+    {"node", true, "the node number; %NODE% in the configuration becomes N"},
+    {"connect", true, "connect to a board listening there (this machine only)"},
     {"attach", true, "watch and drive node N as its sysop (Ctrl-] detaches)"},
     {"nodes", false, "list the live nodes: node, caller, door, minutes left"},
 };

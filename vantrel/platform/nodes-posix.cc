@@ -279,6 +279,12 @@ void Log(const std::string& line) {
 }
 
 int Connect(const std::string& path, std::string& reason) {
+  bool gone = false;
+  return Connect(path, reason, gone);
+}
+
+int Connect(const std::string& path, std::string& reason, bool& gone) {
+  gone = false;
   sockaddr_un address;
   if (!FillAddress(path, address)) {
     reason = "the path " + path + " is too long for a socket";
@@ -293,6 +299,7 @@ int Connect(const std::string& path, std::string& reason) {
               sizeof address) != 0) {
     int saved = errno;
     close(fd);
+    gone = saved == ENOENT || saved == ECONNREFUSED;
     if (saved == ENOENT)
       reason = "no node is published at " + path;
     else if (saved == ECONNREFUSED)
@@ -304,10 +311,20 @@ int Connect(const std::string& path, std::string& reason) {
   return fd;
 }
 
-std::vector<int> ListSockets(const std::string& dir) {
-  std::vector<int> found;
+bool ListSockets(const std::string& dir, std::vector<int>& found,
+                 std::string& reason) {
+  found.clear();
   DIR* d = opendir(dir.c_str());
-  if (!d) return found;
+  if (!d && errno == ENOENT) return true;  // no door has published yet
+  if (!d) {
+    const int saved = errno;
+    reason = "cannot read the node directory " + dir + ": " +
+             std::strerror(saved) +
+             (saved == EACCES ? "\n(it is the doors' own: their user or "
+                                "root can list them)"
+                              : "");
+    return false;
+  }
   while (dirent* entry = readdir(d)) {
     std::string name = entry->d_name;
     if (name.size() < 10 || name.compare(0, 4, "node") != 0 ||
@@ -321,7 +338,7 @@ std::vector<int> ListSockets(const std::string& dir) {
   }
   closedir(d);
   std::sort(found.begin(), found.end());
-  return found;
+  return true;
 }
 
 }  // namespace nodes

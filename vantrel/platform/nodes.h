@@ -58,10 +58,14 @@ bool AnyReadable();
 void Log(const std::string& line);
 
 // For the viewer and the node list: connects to a node's socket; -1 with a
-// reason when nothing answers.
+// reason when nothing answers. gone: no door is there (no socket, or a dead
+// door's), as against one this uid may not reach.
 int Connect(const std::string& path, std::string& reason);
-// The node numbers whose sockets are in the directory, in order.
-std::vector<int> ListSockets(const std::string& dir);
+int Connect(const std::string& path, std::string& reason, bool& gone);
+// The node numbers whose sockets are in the directory, in order (none when
+// it does not exist). False with a reason when it cannot be read.
+bool ListSockets(const std::string& dir, std::vector<int>& found,
+                 std::string& reason);
 
 }  // namespace nodes
 

@@ -68,6 +68,24 @@ bool ParseNode(const char* text, int& node) {
 
 void Restore() { posix::RestoreAllTerminals(); }
 
+// The program's name as the sysop typed it, without its directory.
+std::string ProgramName(const char* argv0) {
+  std::string name = argv0 && *argv0 ? argv0 : "door";
+  size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// A mistake on a viewer's command line: what is wrong, then the usage of
+// both commands. Exit code 2, as for every usage error.
+int ViewerUsage(const std::string& program, const std::string& what) {
+  std::fprintf(stderr, "%s: %s\nusage: %s --attach N\n       %s --nodes\n",
+               program.c_str(), what.c_str(), program.c_str(), program.c_str());
+  return 2;
+}
+
+const char kNotPublished[] =
+    "nodes are not published here: VANTREL_NODES is none";
+
 // The shell the door asked for, here on the viewer's terminal.
 void RunShellHere(const std::string& dir, int sock) {
   Out("\x1b[0m\x1b[?25h\x1b[2J\x1b[H");
@@ -84,6 +102,10 @@ void RunShellHere(const std::string& dir, int sock) {
 }  // namespace
 
 int AttachViewer(int node) {
+  if (nodes::Disabled()) {
+    std::fprintf(stderr, "cannot attach to node %d: %s\n", node, kNotPublished);
+    return 1;
+  }
   const std::string path = nodes::SocketPath(nodes::Directory(), node);
   std::string reason;
   int sock = nodes::Connect(path, reason);
@@ -176,14 +198,31 @@ int AttachViewer(int node) {
 }
 
 int ListNodes() {
+  if (nodes::Disabled()) {
+    std::fprintf(stderr, "%s\n", kNotPublished);
+    return 1;
+  }
   const std::string dir = nodes::Directory();
+  std::vector<int> found;
+  std::string reason;
+  // A directory of another uid is closed to us: its nodes may be live.
+  if (!nodes::ListSockets(dir, found, reason)) {
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    return 1;
+  }
   std::printf("%-5s %-25s %-30s %s\n", "Node", "Caller", "Door", "Left");
   const bool utf8 = posix::LocaleIsUtf8();
-  int live = 0;
-  for (int node : nodes::ListSockets(dir)) {
-    std::string reason;
-    int sock = nodes::Connect(nodes::SocketPath(dir, node), reason);
-    if (sock < 0) continue;  // a dead door's socket
+  int live = 0, closed = 0;
+  for (int node : found) {
+    bool gone = false;
+    int sock = nodes::Connect(nodes::SocketPath(dir, node), reason, gone);
+    if (sock < 0) {
+      // A dead door's socket is no node; one we may not reach may be live.
+      if (gone) continue;
+      std::printf("%-5d (cannot reach it: %s)\n", node, reason.c_str());
+      ++closed;
+      continue;
+    }
     std::string line;
     std::string in;
     if (nodes::SendAll(sock, viewers::Message(viewers::kQuery, ""), 1000)) {
@@ -219,8 +258,9 @@ int ListNodes() {
                 ForTerminal(field[3], 6, utf8).c_str());
     ++live;
   }
-  if (live == 0) std::printf("(no live nodes in %s)\n", dir.c_str());
-  return 0;
+  if (live == 0 && closed == 0)
+    std::printf("(no live nodes in %s)\n", dir.c_str());
+  return closed == 0 ? 0 : 1;
 }
 
 bool RunViewerCommand(int argc, char** argv, int& exitCode) {
@@ -231,17 +271,14 @@ bool RunViewerCommand(int argc, char** argv, int& exitCode) {
     attachWithoutNode |= word == "--attach";
   const bool attach = line.Has("attach") || attachWithoutNode;
   if (!attach && !line.Has("nodes")) return false;
-  const char* program = argc > 0 ? argv[0] : "door";
+  const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
   // Each is a command line of its own: beside a visit's arguments it is a
   // mistake in the board's door command (--nodes for --node), never a visit
   // that quietly lists the nodes instead.
   const size_t alone = args.size() >= 2 && args[0] == "--attach" ? 2 : 1;
   if (args.size() != alone) {
-    std::fprintf(stderr,
-                 "%s: --attach N and --nodes take nothing else on the command "
-                 "line\nusage: %s --attach N | %s --nodes\n",
-                 program, program, program);
-    exitCode = 2;
+    exitCode = ViewerUsage(
+        program, "--attach N and --nodes take nothing else on the command line");
     return true;
   }
   if (!attach) {
@@ -249,9 +286,14 @@ bool RunViewerCommand(int argc, char** argv, int& exitCode) {
     return true;
   }
   int node = 0;
+  if (attachWithoutNode) {
+    exitCode = ViewerUsage(program, "--attach needs a node number (" +
+                                        program + " --nodes lists them)");
+    return true;
+  }
   if (!ParseNode(line.Value("attach").c_str(), node)) {
-    std::fprintf(stderr, "usage: %s --attach NODE (a node number)\n", program);
-    exitCode = 2;
+    exitCode = ViewerUsage(program, "--attach " + line.Value("attach") +
+                                        ": not a node number");
     return true;
   }
   exitCode = AttachViewer(node);

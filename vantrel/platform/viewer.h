@@ -14,6 +14,8 @@
 // exitCode is what main returns); false leaves the door to start.
 bool RunViewerCommand(int argc, char** argv, int& exitCode);
 
-// The two commands themselves.
+// The two commands themselves. ListNodes returns 1 when it cannot tell
+// which nodes are live: nodes not published (VANTREL_NODES=none), or a
+// node directory or socket this uid may not read.
 int AttachViewer(int node);
 int ListNodes();

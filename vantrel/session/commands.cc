@@ -15,8 +15,62 @@ const struct {
                {"connect", " HOST:PORT"},
                {"attach", " N"}};
 
-std::string UsageLine(const ProgramCommands& p) {
-  return "usage: " + p.usage + "\n";
+// The settings every door on the framework reads from its environment, for
+// --help (vantrel(7) says more about each): one row each.
+const struct {
+  const char* name;
+  const char* help;
+} kSettings[] = {
+    {"VANTREL_COM<n>", "port n's link: a device, fd:N, stdio or tcp:HOST:PORT"},
+    {"VANTREL_TELNET", "0: no telnet on a socket; 1: telnet on a tcp: link"},
+    {"VANTREL_FLOW", "a serial line's flow control: rtscts, xonxoff or none"},
+    {"VANTREL_CLOCAL", "1: a serial line without a carrier-detect wire"},
+    {"VANTREL_CONSOLE",
+     "the sysop's console: a terminal device, stdio or none"},
+    {"VANTREL_CHARSET", "the callers' character set: auto, cp437 or utf8"},
+    {"VANTREL_CONSOLE_CHARSET",
+     "the console's character set: auto, cp437 or utf8"},
+    {"VANTREL_NODES", "the node sockets' directory (none: publish no node)"},
+    {"VANTREL_LOG", "failure reports' file where there is no system log"},
+    {"PCBDRIVE, PCBDIR, PCBNODE, WCNODEID",
+     "replace %NAME% in the configuration's line 1"},
+};
+
+constexpr size_t kColumns = 80;
+
+// The text from column first on, in lines that end by column 80, broken at
+// blanks (never inside a "[...]" group); every line after the first starts
+// with indent blanks.
+std::string Wrap(const std::string& text, size_t first, size_t indent) {
+  std::string out, line;
+  size_t room = kColumns - first;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(text[at] == '[' ? ']' : ' ', at);
+    if (text[at] == '[' && end != std::string::npos) ++end;
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > room) {
+      out += line + "\n" + std::string(indent, ' ');
+      line.clear();
+      room = kColumns - indent;
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return out + line + "\n";
+}
+
+// One row of a two-column list: the name in a column of width, its help
+// after it; a name too wide for the column stands on a line of its own.
+std::string Row(const std::string& name, size_t width,
+                const std::string& help) {
+  const size_t helpColumn = 2 + width + 1;
+  if (name.size() > width)
+    return "  " + name + "\n" + std::string(helpColumn, ' ') +
+           Wrap(help, helpColumn, helpColumn);
+  return "  " + name + std::string(width - name.size() + 1, ' ') +
+         Wrap(help, helpColumn, helpColumn);
 }
 
 std::string HelpText(const ProgramCommands& p) {
@@ -29,21 +83,26 @@ std::string HelpText(const ProgramCommands& p) {
         if (name.substr(2) == v.option) value = v.value;
       name += value;
     }
-    name.resize(name.size() < 22 ? 22 : name.size(), ' ');
-    text += "  " + name + " " + option.help + "\n";
+    text += Row(name, 22, option.help);
   }
-  for (const ProgramCommandHelp& c : p.commands) {
-    std::string name = c.option + (c.args.empty() ? "" : " " + c.args);
-    // A long one stands on a line of its own, its help below it.
-    name = name.size() <= 22 ? name + std::string(22 - name.size(), ' ')
-                             : name + "\n" + std::string(24, ' ');
-    text += "  " + name + " " + c.help + "\n";
-  }
-  text +=
-      "  /FD                    the caller is on standard input and output\n"
-      "  LOCAL                  play on this terminal, without a board\n";
+  for (const ProgramCommandHelp& c : p.commands)
+    text += Row(c.option + (c.args.empty() ? "" : " " + c.args), 22, c.help);
+  text += Row("/FD", 22, "the caller is on standard input and output");
+  text += Row("LOCAL", 22, "play on this terminal, without a board");
+  text += "\nSettings (environment):\n";
+  for (const auto& setting : kSettings)
+    text += Row(setting.name, 23, setting.help);
   if (!p.notes.empty()) text += "\n" + p.notes;
   return text;
+}
+
+// A command line for the viewer (RunViewerCommand): --attach, right or
+// wrong, or --nodes. It says what is wrong with one itself.
+bool ForTheViewer(const ParsedCommandLine& line) {
+  if (line.Has("attach") || line.Has("nodes")) return true;
+  for (const std::string& word : line.unknown)
+    if (word == "--attach") return true;
+  return false;
 }
 
 // dir/name, with one slash between.
@@ -92,6 +151,21 @@ bool WriteSample(const std::string& dir, const std::string& name,
 
 }  // namespace
 
+std::string UsageLine(const ProgramCommands& p) {
+  std::string text;
+  std::string forms = p.usage;
+  for (bool first = true; !forms.empty(); first = false) {
+    size_t bar = forms.find(" | ");
+    const std::string form = forms.substr(0, bar);
+    forms = bar == std::string::npos ? "" : forms.substr(bar + 3);
+    // The continuation lines line up with the form's first argument.
+    const size_t name = form.find(' ');
+    text += (first ? "usage: " : "       ") +
+            Wrap(form, 7, 7 + (name == std::string::npos ? 0 : name + 1));
+  }
+  return text;
+}
+
 std::string FindShareDirectory(const std::string& programPath,
                                const ProgramCommands& p) {
   if (programPath.empty() || p.name.empty()) return "";
@@ -131,6 +205,7 @@ int ProgramCommand(const ParsedCommandLine& line,
     out = p.name + " " + p.version + "\n";
     return 0;
   }
+  if (ForTheViewer(line)) return -1;
   if (!line.unknown.empty()) {
     const std::string& word = line.unknown.front();
     err = p.name + ": " + word + ": unknown option or missing value";

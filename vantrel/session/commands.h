@@ -31,6 +31,11 @@ struct ProgramCommands {
   std::vector<ProgramCommandHelp> commands;  // its own commands, for --help
 };
 
+// The usage: each form of program.usage (parted by " | ") on a line of its
+// own, the first after "usage: ", a long one broken at its options so that
+// every line fits 80 columns.
+std::string UsageLine(const ProgramCommands& program);
+
 // The installed share directory of a program at programPath: bin/../share/
 // <name> (an installed or unpacked tree), else share/<name> beside it (a
 // build tree). "" when neither holds every one of the data files.

@@ -79,4 +79,50 @@ TEST_F(InitTest, FailuresSayWhere) {
   EXPECT_NE(error.find("nowhere/A.DAT"), std::string::npos) << error;
 }
 
+// A program's long usage, long command and long help lines are broken at
+// blanks to fit 80 columns, nothing of them lost, a bracketed option kept
+// whole and each continuation under the text it continues.
+TEST(HelpText, LongLinesAreBrokenWithinEightyColumns) {
+  ProgramCommands program;
+  program.name = "door";
+  program.summary = "Door 1.0";
+  program.usage =
+      "door CONFIG-FILE [--first-option VALUE] [--second-option VALUE] "
+      "[--third-option VALUE] | door --other";
+  const std::string help =
+      "a help line long enough that it cannot stand in the fifty-five "
+      "columns left of a line after the name column";
+  program.commands = {{"--import", "FORMAT FILE --set N", help},
+                      {"--short", "", "fits"}};
+  std::string out, err;
+  ASSERT_EQ(ProgramCommand(ParseCommandLine({"--help"}), "", program, out, err),
+            0);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    lines.push_back(out.substr(at, end - at));
+    EXPECT_LE(lines.back().size(), 80u) << lines.back();
+    at = end + 1;
+  }
+  auto starting = [&](const std::string& text) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(text, 0) == 0) return i;
+    return lines.size();
+  };
+  const size_t usage = starting("usage: door CONFIG-FILE");
+  ASSERT_LT(usage + 2, lines.size());
+  EXPECT_EQ(lines[usage + 1], "            [--third-option VALUE]");
+  EXPECT_EQ(lines[usage + 2], "       door --other");
+  // The command too long for the name column: its help below it, in two
+  // lines at the help column, every word kept.
+  const size_t import = starting("  --import FORMAT FILE --set N");
+  ASSERT_LT(import + 2, lines.size());
+  EXPECT_EQ(lines[import], "  --import FORMAT FILE --set N");
+  EXPECT_EQ(lines[import + 1].substr(0, 25), std::string(25, ' '));
+  EXPECT_EQ(lines[import + 1].substr(25) + " " + lines[import + 2].substr(25),
+            help);
+  EXPECT_EQ(lines[starting("  --short")],
+            "  --short" + std::string(16, ' ') + "fits");
+}
+
 }  // namespace

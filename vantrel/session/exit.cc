@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "vantrel/screen/clreol.h"
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/dropfile/putsys.h"
@@ -24,9 +25,19 @@ std::string Padding(size_t visibleLength) {
   return std::string(static_cast<size_t>(std::nearbyint((80 - n) / 2)), ' ');
 }
 
-// One goodbye line in fg on black, with markup.
+// One goodbye line in fg on black, with markup. It may land on a row of
+// the last screen (the menu's footer when the sysop ends the visit there):
+// the row is cleared first, on the caller's screen when it takes ANSI, on
+// the local one always.
 void GoodbyeLine(const std::string& text, size_t visibleLength, int16_t fg,
                  int16_t newLine) {
+  if (Session.AnsiMode == -1) {
+    ClearToEol(Session.CursorRow, 1, 0);
+  } else {
+    console::SetCursor(Session.CursorRow, 1);
+    console::Write(ColorSequence(15, 0) + "\x1b[0K");
+    console::SetCursor(Session.CursorRow, Session.CursorCol);
+  }
   if (Session.AnsiMode == -1)
     DisplayText(text, fg, 0, 0, 0, 0, 0, newLine, 1, 0, 1);
   else

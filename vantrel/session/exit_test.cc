@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/screen/display.h"
 #include "vantrel/session/vantrel.h"
+#include "vantrel/platform/ansi.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -133,6 +135,41 @@ TEST_F(ExitTest, CentredInPlaceForAnAnsiCaller) {
   Exit("Y");
   EXPECT_EQ(BlanksBefore("Thank you"), 0u);
   EXPECT_NE(host.Sent().find(";25f"), std::string::npos);
+}
+
+// The sysop's F8 at the menu: the goodbye lands on rows that hold the
+// menu's prompt and footer, and each of its lines replaces what was there
+// on the local screen and, for an ANSI caller, on the caller's. (A caller
+// without ANSI gets no positions: the goodbye scrolls up on a screen of
+// its own there.)
+TEST_F(ExitTest, GoodbyeLinesReplaceWhatWasOnTheirRows) {
+  const std::pair<int, std::string> lines[] = {
+      {20, "Thank you for using VOKRINA"},
+      {22, "Please wait while Stand-in Board reloads."}};
+  for (const int16_t ansiMode : {int16_t{-1}, int16_t{0}}) {
+    SCOPED_TRACE(ansiMode);
+    ResetSession();
+    console::Reset();
+    host.Sent().clear();
+    StartRemote("Stand-in Board");
+    Session.AnsiMode = ansiMode;
+    Session.DoorTitle = "VOKRINA";
+    DisplayText("Menu text on row 20", 15, 0, 0, 0, 20, 1, 0, 0, 0, 0);
+    DisplayText("You may use your ARROW KEYS or LETTER KEYS to select.", 15,
+                0, 0, 0, 22, 15, 1, 0, 0, 0);
+    DisplayText("Your Choice? ", 15, 0, 0, 0, 19, 34, 0, 0, 0, 0);
+    Exit("Y");
+    Screen caller;
+    AnsiInterpreter ansi{caller};
+    ansi.Feed(host.Sent());
+    for (const auto& [row, text] : lines) {
+      SCOPED_TRACE(text);
+      EXPECT_EQ(Trim(Row(row)), text);
+      if (ansiMode == -1) {
+        EXPECT_EQ(Trim(caller.RowText(row)), text);
+      }
+    }
+  }
 }
 
 TEST_F(ExitTest, GtUserIsNotWrittenBack) {

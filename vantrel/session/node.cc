@@ -88,7 +88,13 @@ void SetKeyViewer(int viewer) { keyViewer = viewer; }
 
 std::string NodeLine() {
   const SessionRecord& s = Session;
+  // The version often brings its own blank for the status line's
+  // "VOKRINA 1.5": the list puts one between, whichever way it comes.
+  const size_t start = s.DoorVersion.find_first_not_of(' ');
+  const std::string version =
+      start == std::string::npos ? "" : s.DoorVersion.substr(start);
+  const std::string door =
+      s.DoorTitle + (version.empty() ? "" : " " + version);
   return std::to_string(published) + "\t" + Field(s.UserName) + "\t" +
-         Field(s.DoorTitle + " " + s.DoorVersion) + "\t" +
-         std::to_string(s.TimeLeftNow);
+         Field(door) + "\t" + std::to_string(s.TimeLeftNow);
 }

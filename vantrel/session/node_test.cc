@@ -394,13 +394,13 @@ TEST_F(NodeTest, NodeListLine) {
   Got got = Read(fd);
   ASSERT_EQ(got.other, std::vector<char>{viewers::kInfo});
   EXPECT_TRUE(got.closed);
-  EXPECT_EQ(NodeLine(), "7\tJOHN SMITH [2J\tVOKRINA  1.5\t" +
+  EXPECT_EQ(NodeLine(), "7\tJOHN SMITH [2J\tVOKRINA 1.5\t" +
                             std::to_string(Session.TimeLeftNow));
 }
 
 TEST_F(NodeTest, NodeListLineHoldsAScreenLineOfAName) {
   Session.UserName = std::string(1 << 20, 'x');
-  EXPECT_EQ(NodeLine(), "7\t" + std::string(80, 'x') + "\tVOKRINA  1.5\t" +
+  EXPECT_EQ(NodeLine(), "7\t" + std::string(80, 'x') + "\tVOKRINA 1.5\t" +
                             std::to_string(Session.TimeLeftNow));
 }
 
@@ -459,6 +459,27 @@ TEST_F(NodeTest, NegativeNodeNumberIsNotPublished) {
   ASSERT_EQ(host.failures.size(), 1u);
   EXPECT_NE(host.failures[0].find("node -3 is not published"), std::string::npos)
       << host.failures[0];
+}
+
+// One blank between the door's title and version, however the door gave
+// its version.
+TEST_F(NodeTest, NodeListDoorColumn) {
+  const struct {
+    const char* title;
+    const char* version;
+    const char* door;
+  } cases[] = {{"VOKRINA", " 1.5", "VOKRINA 1.5"},
+               {"GUESS", "1.0", "GUESS 1.0"},
+               {"GUESS", "", "GUESS"},
+               {"GUESS", "   ", "GUESS"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    Session.DoorTitle = c.title;
+    Session.DoorVersion = c.version;
+    const std::string line = NodeLine();
+    const size_t door = line.find('\t', line.find('\t') + 1) + 1;
+    EXPECT_EQ(line.substr(door, line.find('\t', door) - door), c.door);
+  }
 }
 
 TEST_F(NodeTest, NonsenseClosesOnlyThatViewer) {
