@@ -127,6 +127,7 @@ void Start(const DoorInfo& door) {
   Session.DoorTitle = door.title;
   Session.DoorName = door.name;
   Session.DoorVersion = door.version;
+  Session.ErrorWritesBack = door.errorWritesBack ? 1 : 0;
   DoorStart();
   if (door.detectTerminal) DetectTerminal();
 }
@@ -244,9 +245,47 @@ struct FileLock::Held {
   ::FileLock lock;
 };
 
-FileLock::FileLock(const std::string& name)
-    : held_(std::make_unique<Held>(name)) {}
+namespace {
+
+std::string NotHad(const ::FileLock& lock, int seconds) {
+  return lock.Path() + ": locked by another process for " +
+         std::to_string(seconds) + " s";
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::string& name, const LockOptions& options)
+    : held_(std::make_unique<Held>(name)) {
+  if (!TakeFileLock(held_->lock, options.seconds))
+    ::Fail(70, NotHad(held_->lock, options.seconds));
+}
 FileLock::~FileLock() = default;
+
+std::string LockFileName(const std::string& name) {
+  size_t slash = name.find_last_of("\\/");
+  size_t base = slash == std::string::npos ? 0 : slash + 1;
+  size_t point = name.find('.', base);
+  return name.substr(0, point) + ".LCK";
+}
+
+bool UpdateLines(const std::string& name,
+                 const std::function<void(std::vector<std::string>&)>& change,
+                 const LockOptions& options) {
+  ::FileLock lock(LockFileName(name));
+  if (!TakeFileLock(lock, options.seconds)) {
+    const std::string text = "node " + std::to_string(Session.NodeNumber) +
+                             ": " + NotHad(lock, options.seconds) + "; " +
+                             name + " was not updated";
+    if (HostInstalled()) TheHost().ReportFailure(LogName(), text);
+    return false;
+  }
+  std::vector<std::string> lines;
+  if (::FileLength(name) >= 0) lines = ReadTextLines(name);  // unreadable: an error
+  const std::vector<std::string> before = lines;
+  change(lines);
+  if (lines != before) ReplaceTextFile(name, lines);
+  return true;
+}
 
 Settings ReadSettings(const std::string& name) {
   SettingsText text = ReadSettingsFile(name);

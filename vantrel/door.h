@@ -165,6 +165,10 @@ struct DoorInfo {
   std::string name;       ///< base name of the door's own files
   std::string version;    ///< after the title on the status row
   bool detectTerminal = true;  ///< ask the caller's terminal for ANSI
+  /// A run-time error (Fail, a failing file call) writes the board's drop
+  /// file back before the report, as an exception does. false: it is left
+  /// as the board wrote it (the classic rule; an exception still writes it).
+  bool errorWritesBack = true;
 };
 
 /// Start-up: the command line, the configuration file, the board's drop
@@ -288,11 +292,30 @@ bool FileExists(const std::string& name);
 int64_t FileLength(const std::string& name);  ///< -1 when missing
 void DeleteFile(const std::string& name);
 
-/// An exclusive lock on a whole file (several nodes updating one file),
-/// released when the object goes.
+/// How long a lock that another node holds is tried for.
+struct LockOptions {
+  int seconds = 20;  ///< tried ten times a second for this long at most
+};
+
+/// An exclusive lock on the whole of a file of its own, while several nodes
+/// update something, released when the object goes.
+///
+/// It is an fcntl write lock (`F_WRLCK`, an open-file-description lock: it
+/// belongs to this object, so a second FileLock on the same file waits for
+/// it in this process too); `flock()` does not see it. The file is created
+/// when missing, mode 0600 (so that no other user of the board can open it
+/// to hold a lock against the door), holds nothing and may stay. The lock is
+/// never waited for in the kernel: it is tried ten times a second for
+/// options.seconds at most, and meanwhile carrier loss, a hang-up signal and
+/// the time limit end the visit as they do in any wait. A lock not had in
+/// that time is run-time error 70 (Permission denied).
+///
+/// Lock a file of its own, never the file being rewritten: WriteLines
+/// renames a new file into place, away from a lock on the old one. For the
+/// usual case, a text file read, changed and written back, use UpdateLines.
 class FileLock {
  public:
-  explicit FileLock(const std::string& name);
+  explicit FileLock(const std::string& name, const LockOptions& options = {});
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
@@ -301,6 +324,25 @@ class FileLock {
   struct Held;
   std::unique_ptr<Held> held_;
 };
+
+/// The lock file UpdateLines takes for name: its extension replaced by
+/// ".LCK" ("SCORES.DAT" -> "SCORES.LCK", "SCORES" -> "SCORES.LCK").
+std::string LockFileName(const std::string& name);
+
+/// A locked read-modify-write of a text file several nodes update: takes
+/// FileLock(LockFileName(name), options), reads name's lines (none when it
+/// is missing), lets change edit them and, when it changed them, writes them
+/// back with WriteLines, all under the lock. Returns false when the lock was
+/// not had in time: the file is left as it was, and the sysop is told (the
+/// system log, and standard error where no caller can read it); the visit
+/// goes on. Errors reading or writing the file are run-time errors.
+///
+///     bool kept = UpdateLines("SCORES.DAT", [&](std::vector<std::string>& lines) {
+///       lines.push_back(NumberText(score) + "," + Caller().name);
+///     });
+bool UpdateLines(const std::string& name,
+                 const std::function<void(std::vector<std::string>& lines)>& change,
+                 const LockOptions& options = {});
 
 // --- Settings ---------------------------------------------------------------
 

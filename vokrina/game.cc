@@ -49,7 +49,10 @@ void VokrinaMain() {
   At(LocGameStart);
   Score = 0;
   // Start reads the configuration file and closes it again itself.
-  Start({.title = "VOKRINA", .name = "VOKRINA", .version = " 1.5"});
+  // The game's run-time errors leave the board's drop file as it wrote it,
+  // as they always have.
+  Start({.title = "VOKRINA", .name = "VOKRINA", .version = " 1.5",
+         .errorWritesBack = false});
   // From here on a run-time error goes to the error reporter (Run).
   At(LocGameSignOn);
   ArrowKeysAsWords(true);

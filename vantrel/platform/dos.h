@@ -75,7 +75,8 @@ void AppendToFile(const std::string& name, const std::string& bytes);
 void DeleteFile(const std::string& name);
 
 // Reads a fixed-length record (record 1 is the first) under a read lock on
-// that record. A record past the end of the file reads as error 62.
+// that record. Record locks are tried for about 30 seconds without blocking;
+// one never had is error 70. A record past the end of the file reads as error 62.
 std::string ReadRecord(const std::string& name, int32_t record, int length);
 // A drop file's record: the whole file is written anew beside the old one
 // with the record replaced (the rest kept as it is) and renamed into place.
@@ -88,17 +89,34 @@ void ReplaceRecord(const std::string& name, int32_t record,
 void UpdateRecord(const std::string& name, int32_t record, int length,
                   const std::function<void(std::string&)>& change);
 
-// An exclusive lock on a whole file for a read-modify-write by several nodes;
-// released when the object goes.
+// An exclusive fcntl lock (F_WRLCK) on the whole of a file of its own, for a
+// read-modify-write by several nodes; released when the object goes. The
+// file is created 0600 when missing (an existing one of the door's own uid
+// is made so: a user who can open it can hold it against every node) and a
+// link at its name is not followed. The lock belongs to this object (an
+// open-file-description lock): a second FileLock on the same file, in this
+// process too, does not get it while the first holds it.
+//
+// Nothing here waits: TryLock tries once. The session layer tries in a loop
+// with a bound, watching the visit meanwhile (TakeFileLock, vantrel.h).
 class FileLock {
  public:
-  explicit FileLock(const std::string& name);
+  explicit FileLock(const std::string& name);  // opens it; not locked yet
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
+  // One non-blocking try: true once held; false while another holds it.
+  bool TryLock();
+  // Tries ten times a second for up to ms (for a program's own commands,
+  // which run outside a visit).
+  bool TryFor(int64_t ms);
+  bool Held() const { return held_; }
+  const std::string& Path() const { return path_; }
 
  private:
+  std::string path_;
   int fd_ = -1;
+  bool held_ = false;
 };
 
 // --- Plain paths (laying out a door directory) -----------------------------

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,14 +99,43 @@ ssize_t ReadFully(int fd, char* buffer, size_t size) {
   return static_cast<ssize_t>(have);
 }
 
-void LockRange(int fd, short type, off_t start, off_t length) {
+// How long a record lock is tried for: a board or another node holds one for
+// a read or a write, never longer; a lock held past this is a fault of the
+// holder, and waiting in the kernel for it would hold the door for good.
+constexpr int kRecordLockTries = 300;
+constexpr long kRecordLockPauseNs = 100L * 1000 * 1000;  // 100 ms between tries
+
+// One non-blocking try for a lock of type on the range: 1 when had, 0 when
+// another process holds a lock in the way, else the errno. cmd is F_SETLK,
+// or F_OFD_SETLK for a lock owned by the open file rather than the process.
+int TryLockRange(int fd, int cmd, short type, off_t start, off_t length) {
   struct flock lk;
   std::memset(&lk, 0, sizeof lk);
   lk.l_type = type;
   lk.l_whence = SEEK_SET;
   lk.l_start = start;
   lk.l_len = length;
-  while (::fcntl(fd, F_SETLKW, &lk) < 0 && errno == EINTR) {
+  int r;
+  do r = ::fcntl(fd, cmd, &lk);
+  while (r < 0 && errno == EINTR);
+  if (r == 0) return 1;
+  return errno == EAGAIN || errno == EACCES ? 0 : errno;
+}
+
+// A record lock, tried for about 30 seconds; a lock never had is error 70
+// (as DOS reports a locked region), and fd is closed.
+void LockRange(int fd, short type, off_t start, off_t length,
+               const std::string& path) {
+  for (int i = 1;; ++i) {
+    int got = TryLockRange(fd, F_SETLK, type, start, length);
+    if (got == 1) return;
+    if (got != 0 || i >= kRecordLockTries) {
+      ::close(fd);
+      if (got != 0) FailFor(got, path);
+      Fail(70, path + ": locked by another process");
+    }
+    struct timespec pause {0, kRecordLockPauseNs};
+    ::nanosleep(&pause, nullptr);
   }
 }
 
@@ -419,7 +449,7 @@ RecordAt OpenRecord(const std::string& path, int32_t record, int length,
   if (record < 1) Fail(63, path + ": record " + std::to_string(record));
   int fd = OpenOrFail(path, flags);
   off_t at = static_cast<off_t>(record - 1) * length;
-  LockRange(fd, lock, at, length);  // held until close
+  LockRange(fd, lock, at, length, path);  // held until close
   return RecordAt{fd, at, path};
 }
 
@@ -459,10 +489,40 @@ void UpdateRecord(const std::string& name, int32_t record, int length,
   ::close(r.fd);
 }
 
-FileLock::FileLock(const std::string& name) {
-  std::string path = OpenPath(name);
-  fd_ = OpenOrFail(path, O_RDWR | O_CREAT);
-  LockRange(fd_, F_WRLCK, 0, 0);
+// Open-file-description locks belong to the open file, not the process: a
+// second FileLock on the same file in this process waits like any other
+// holder, and closing some other descriptor of the file keeps the lock.
+#ifdef F_OFD_SETLK
+constexpr int kFileLockCommand = F_OFD_SETLK;
+#else
+constexpr int kFileLockCommand = F_SETLK;
+#endif
+
+FileLock::FileLock(const std::string& name) : path_(OpenPath(name)) {
+  // 0600: a user who could open it could hold a lock on it against every
+  // node; a planted link is not followed.
+  fd_ = OpenOrFail(path_, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+  struct stat st;
+  if (::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid() &&
+      (st.st_mode & 077) != 0)
+    ::fchmod(fd_, st.st_mode & 0700);  // made open to others by an older door
+}
+
+bool FileLock::TryLock() {
+  if (held_) return true;
+  int got = TryLockRange(fd_, kFileLockCommand, F_WRLCK, 0, 0);
+  if (got != 0 && got != 1) FailFor(got, path_);
+  held_ = got == 1;
+  return held_;
+}
+
+bool FileLock::TryFor(int64_t ms) {
+  for (int64_t waited = 0; !TryLock(); waited += 100) {
+    if (waited >= ms) return false;
+    struct timespec pause {0, kRecordLockPauseNs};
+    ::nanosleep(&pause, nullptr);
+  }
+  return true;
 }
 
 FileLock::~FileLock() {

@@ -15,4 +15,6 @@ Host& TheHost() {
 
 void SetHost(Host* host) { current = host; }
 
+bool HostInstalled() { return current != nullptr; }
+
 std::vector<std::string> Host::Arguments() { return SplitArguments(CommandTail()); }

@@ -95,3 +95,6 @@ class Host {
 // The host in use. main() installs the POSIX host; tests install a fake.
 Host& TheHost();
 void SetHost(Host* host);
+// False before main() or a test installs one (a program's own commands run
+// without one).
+bool HostInstalled();

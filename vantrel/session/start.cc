@@ -216,6 +216,7 @@ void DoorStart() {
         break;
       }
     ReadConfiguration(configPath);
+    s.DropFileRead = 1;
   }
 
   At(LocStartComplete);
