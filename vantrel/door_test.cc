@@ -2,12 +2,20 @@
 // error trap give back.
 #include "vantrel/door.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "tests/lock_holder.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -113,6 +121,94 @@ TEST_F(DoorHeaderTest, EveryExceptionEndsLikeARunTimeError) {
     EXPECT_EQ(vantrel::RunInstalled(c.door), 0);
     EXPECT_NE(ReadFile("VANTREL.ERR").find("ERROR #"), std::string::npos);
   }
+}
+
+// --- Files several nodes update ------------------------------------------------
+
+TEST(LockFileNameTest, TheExtensionBecomesLck) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SCORES.DAT", "SCORES.LCK"},
+      {"SCORES", "SCORES.LCK"},
+      {"data/HANG.BUL", "data/HANG.LCK"},
+      {"C:\\DOORS.D\\TOP", "C:\\DOORS.D\\TOP.LCK"},
+      {"A.B.C", "A.LCK"},
+  };
+  for (auto [name, lock] : cases) EXPECT_EQ(vantrel::LockFileName(name), lock) << name;
+}
+
+TEST_F(DoorHeaderTest, UpdateLinesReadsChangesAndWritesBackUnderItsLock) {
+  std::vector<std::string> seen;
+  EXPECT_TRUE(vantrel::UpdateLines("TOP.DAT", [&](std::vector<std::string>& lines) {
+    seen = lines;
+    lines.push_back("10,Ann");
+  }));
+  EXPECT_TRUE(seen.empty()) << "a missing file has no lines";
+  EXPECT_EQ(ReadFile("TOP.DAT"), "10,Ann\r\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "TOP.LCK"));
+  // Lines left as they were are not written again.
+  const auto written = std::filesystem::last_write_time(dir / "TOP.DAT");
+  std::filesystem::create_hard_link(dir / "TOP.DAT", dir / "held");
+  EXPECT_TRUE(vantrel::UpdateLines("TOP.DAT", [](std::vector<std::string>&) {}));
+  EXPECT_TRUE(std::filesystem::equivalent(dir / "TOP.DAT", dir / "held"));
+  EXPECT_EQ(std::filesystem::last_write_time(dir / "TOP.DAT"), written);
+}
+
+// Another node that keeps the lock: UpdateLines gives up after the bound,
+// leaves the file, tells the sysop and lets the visit go on; a FileLock not
+// had is run-time error 70.
+TEST_F(DoorHeaderTest, ALockNeverHadIsToldAndTheVisitGoesOn) {
+  WriteFile("TOP.DAT", "10,Ann\r\n");
+  LockHolder holder((dir / "TOP.LCK").string(), F_RDLCK);
+  ASSERT_TRUE(holder.Holds());
+  bool changed = false;
+  EXPECT_FALSE(vantrel::UpdateLines(
+      "TOP.DAT", [&](std::vector<std::string>&) { changed = true; },
+      {.seconds = 3}));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(ReadFile("TOP.DAT"), "10,Ann\r\n");
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].find(
+                "TOP.LCK: locked by another process for 3 s; TOP.DAT was not updated"),
+            std::string::npos)
+      << host.failures[0];
+  try {
+    vantrel::FileLock lock("TOP.LCK", {.seconds = 1});
+    ADD_FAILURE() << "the lock was had";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number, 70);
+    EXPECT_NE(e.what.find("TOP.LCK: locked by another process for 1 s"),
+              std::string::npos);
+  }
+}
+
+// Eight nodes recording five scores each into one file at once: nothing is
+// lost (a lock on the file itself, which WriteLines renames away, kept 6 of
+// 10 in the same race).
+TEST_F(DoorHeaderTest, EightProcessesUpdatingOneFileLoseNothing) {
+  constexpr int kNodes = 8, kEach = 5;
+  std::vector<pid_t> nodes;
+  for (int n = 0; n < kNodes; ++n) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      SetHost(nullptr);  // real time: the others really hold the lock
+      bool all = true;
+      for (int i = 0; i < kEach; ++i)
+        all = vantrel::UpdateLines("TOP.DAT", [&](std::vector<std::string>& lines) {
+                lines.push_back(std::to_string(n) + "," + std::to_string(i));
+              }) && all;
+      ::_exit(all ? 0 : 1);
+    }
+    nodes.push_back(pid);
+  }
+  for (pid_t pid : nodes) {
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<std::string> lines = vantrel::ReadLines("TOP.DAT");
+  EXPECT_EQ(lines.size(), static_cast<size_t>(kNodes * kEach));
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(std::unique(lines.begin(), lines.end()), lines.end());
 }
 
 }  // namespace
