@@ -182,13 +182,13 @@ void LoadScores(std::string& scoreFile, std::string& bulletinFile,
   }
 }
 
-void RecordScore(int32_t score) {
+bool RecordScore(int32_t score) {
   At(LocRecordScore);
   // LoadScores reads the score file again under the lock (and makes a
   // damaged one afresh); WriteBulletins writes it with the bulletins, in the
   // order boards expect. The lines UpdateLines hands over stay as read, so it
   // writes nothing more itself.
-  UpdateLines(ScoreFileName(), [&](std::vector<std::string>&) {
+  return UpdateLines(ScoreFileName(), [&](std::vector<std::string>&) {
     std::string scoreFile, bulletinFile;
     ScoreEntry entries[kPlaces];
     LoadScores(scoreFile, bulletinFile, entries);

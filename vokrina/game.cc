@@ -76,8 +76,8 @@ void VokrinaMain() {
 void EndGame() {
   At(LocGameEnd);
   Clear();
-  RecordScore(Score);
-  AskTopTen("N");
+  // A score not recorded on a board's first game leaves no list to show.
+  if (RecordScore(Score) || FileExists(ThisDoor().name + ".BUL")) AskTopTen("N");
   At(LocGameEnd);
   Clear();
   Show("*}Returning you to} " + Caller().board + " *}....}",
