@@ -98,6 +98,13 @@ std::string Key() {
   return key.value_or("");
 }
 
+std::optional<std::string> Key(int timeoutSeconds) {
+  return Ask({.timeoutSeconds = std::max(1, timeoutSeconds), .autoReturn = true,
+              .echo = false, .newLine = false});
+}
+
+void WhileWaiting(std::function<void()> tick) { SetWaitTick(std::move(tick)); }
+
 void ArrowKeysAsWords(bool on) { Session.ArrowKeys = Flag(on); }
 
 void PressEnter() { ::PressEnter(); }
@@ -112,13 +119,14 @@ void Box(const BoxOptions& b) {
           static_cast<int16_t>(b.frame), Small(b.borderFg), Small(b.borderBg),
           Small(b.fillFg), Small(b.fillBg),
           static_cast<int16_t>(static_cast<unsigned char>(b.fill)),
-          Flag(b.shadow), b.title, Small(b.titleFg), Small(b.titleBg));
+          Small(b.shadow), b.title, Small(b.titleFg), Small(b.titleBg));
 }
 
 void Line(const LineOptions& l) {
   int16_t row = Small(l.row), col = Small(l.col), length = Small(l.length);
   DrawLine(row, col, length, l.vertical ? "V" : "H", Small(l.joins),
            Small(l.style), Small(l.fg), Small(l.bg));
+  if (l.corners) JoinLineEnds(row, col, length, l.vertical, Small(l.fg), Small(l.bg));
 }
 
 void Goodbye(bool thank) { ExitDoor(thank ? "Y" : "N"); }
@@ -166,6 +174,12 @@ CallerInfo Caller() {
 
 void SetColour(bool on) { Session.ColorMode = on ? -1 : 0; }
 
+std::string ConfigurationFile() {
+  return Session.Command.local ? std::string() : Session.Command.configPath;
+}
+
+std::string DoorDirectory() { return CurrentDirectory(); }
+
 std::string Environment(const std::string& name) { return TheHost().Env(name); }
 
 void Pause(int seconds) { DelaySeconds(Small(seconds)); }
@@ -179,6 +193,7 @@ int RunInstalled(const DoorFunction& door) {
   running = &door;
   int code = RunDoor(RunningDoor);
   running = outer;
+  SetWaitTick(nullptr);  // the tick was this visit's
   return code;
 }
 
@@ -347,6 +362,7 @@ bool Settings::Flag(const std::string& section, const std::string& key,
 }
 
 std::string Upper(std::string text) { return ::Upper(std::move(text)); }
+std::string Lower(std::string text) { return ::Lower(std::move(text)); }
 std::string Trim(const std::string& text) { return ::Trim(text); }
 double ParseNumber(const std::string& text) { return ::ParseNumber(text); }
 std::string NumberText(int64_t value) { return ::NumberText(value); }

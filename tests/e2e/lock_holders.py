@@ -23,6 +23,7 @@ import caller as c  # noqa: E402
 
 LOCKER = "vantrel-locker"
 BOUND = 20          # seconds the game end tries the lock
+DOORS = []          # every door started, ended for sure at the end
 HOLD = r"""
 import fcntl, os, sys, time
 fd = os.open(sys.argv[1], os.O_RDONLY if sys.argv[2] == 'r' else os.O_RDWR)
@@ -72,9 +73,11 @@ def start(binary, node, link, fds):
     env.update({"VANTREL_CONSOLE": "none", "VANTREL_NODES": node.dir + "-nodes",
                 "VANTREL_COM1": link})
     err = open(os.path.join(node.dir, "door.err"), "wb")
-    return subprocess.Popen([binary, node.config], cwd=node.dir, env=env,
+    proc = subprocess.Popen([binary, node.config], cwd=node.dir, env=env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=err, pass_fds=fds, close_fds=True)
+    DOORS.append(proc)
+    return proc
 
 
 def ended(proc, timeout):
@@ -161,6 +164,10 @@ def main():
         door.wait()
         caller.close()
     finally:
+        for door in DOORS:
+            if door.poll() is None:
+                door.kill()
+                door.wait()
         for holder in holders:
             if holder is not None:
                 os.kill(holder.pid, signal.SIGCONT)

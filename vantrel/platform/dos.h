@@ -124,6 +124,8 @@ class FileLock {
 // without regard to case, and nothing fails with a DOS error: each false
 // comes with the reason in error.
 bool PathExists(const std::string& path);  // anything, a dangling link too
+// The working directory, absolute ("" when it cannot be told).
+std::string CurrentDirectory();
 bool IsDirectoryPath(const std::string& path);
 bool IsRegularFilePath(const std::string& path);
 // The directory and the missing ones above it (mode 0755 before the umask).

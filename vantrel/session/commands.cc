@@ -42,7 +42,10 @@ std::string HelpText(const ProgramCommands& p) {
   text +=
       "  /FD                    the caller is on standard input and output\n"
       "  LOCAL                  play on this terminal, without a board\n";
-  if (!p.notes.empty()) text += "\n" + p.notes;
+  if (!p.notes.empty()) {
+    text += "\n" + p.notes;
+    if (text.back() != '\n') text += '\n';  // the shell's prompt on a line of its own
+  }
   return text;
 }
 

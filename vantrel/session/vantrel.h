@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class FileLock;
@@ -47,6 +48,10 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
               int16_t echo);
 // True when the last GetInput ended by its time-out ("-1" in InputText).
 bool InputTimedOut();
+// What GetInput runs after each refresh of the status rows while it waits
+// (the door's own clock on its screen); the cursor is put back afterwards.
+// None by default; an empty function removes it.
+void SetWaitTick(std::function<void()> tick);
 
 // " Press (ENTER) to Continue " and wait for ENTER.
 void PressEnter();
