@@ -27,5 +27,6 @@ check vantrel/screen vantrel/session/ vantrel/door.h vokrina/
 check vantrel/session vantrel/door.h vokrina/
 check vokrina vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/testing/
 check examples/guess vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vokrina/
+check examples/hangman vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vokrina/
 [ $status = 0 ] && echo "layers: ok"
 exit $status
