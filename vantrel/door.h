@@ -379,9 +379,11 @@ std::string LockFileName(const std::string& name);
 /// system log, and standard error where no caller can read it); the visit
 /// goes on. Errors reading or writing the file are run-time errors.
 ///
-///     bool kept = UpdateLines("SCORES.DAT", [&](std::vector<std::string>& lines) {
-///       lines.push_back(NumberText(score) + "," + Caller().name);
-///     });
+///     bool Count(int score) {
+///       return UpdateLines("SCORES.DAT", [&](std::vector<std::string>& lines) {
+///         lines.push_back(NumberText(score) + "," + Caller().name);
+///       });
+///     }
 bool UpdateLines(const std::string& name,
                  const std::function<void(std::vector<std::string>& lines)>& change,
                  const LockOptions& options = {});

@@ -10,7 +10,7 @@ const std::vector<LongOption> kLongOptions = {
     {"version", false, "print the version and exit"},
     {"init", true, "lay out a door directory DIR (data files, sample configuration)"},
     {"dropfile", true, "the drop file PATH, in place of line 1 of the configuration"},
-    {"node", true, "the node number N; %NODE% in the configuration becomes N"},
+    {"node", true, "%NODE% becomes N; the node itself is the drop file's"},
     {"connect", true, "connect to a board listening on HOST:PORT (this machine only)"},
     {"attach", true, "watch and drive node N as its sysop (Ctrl-] detaches)"},
     {"nodes", false, "list the live nodes: node, caller, door, minutes left"},
