@@ -14,7 +14,7 @@ using namespace vantrel;
 namespace {
 
 // This door's own error locations (VANTREL.ERR says which step failed).
-enum : int { LocStart = kFirstDoorLocation, LocMenu, LocGame, LocScores };
+enum : int { LocStart = kFirstDoorLocation, LocMenu, LocGame, LocScores, LocWords };
 
 constexpr int kMisses = 6;  // head, body, two arms, two legs
 const char kScoreFile[] = "HANGMAN.SCO";
@@ -63,6 +63,7 @@ std::string Masked(const std::string& word, const std::string& guessed) {
 }
 
 std::vector<std::string> WordList() {
+  At(LocWords);
   std::vector<std::string> words;
   for (const std::string& line : ReadLines(kWordFile)) {
     std::string w = Upper(Trim(line));

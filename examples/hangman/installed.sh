@@ -2,7 +2,10 @@
 # hangman installed as a sysop installs it (vantrel_install_door: bin/ and
 # share/hangman/), laid out with --init and played LOCAL in a tmux pane:
 # the gallows on the screen, the visit ended with Q, exit code 0 and the
-# terminal as it was found (stty -g before and after).
+# terminal as it was found (stty -g before and after). Then a board's visit
+# with the word list gone: the door's run-time error (53) writes DOOR.SYS
+# back (a new file in its place), logs its line, exits 0 and restores the
+# terminal.
 #
 # usage: installed.sh path/to/hangman-build-directory
 set -u
@@ -56,4 +59,21 @@ for _ in $(seq 1 100); do [ -s "$work/door/stty.after" ] && break; sleep 0.1; do
 [ "$(cat "$work/door/rc")" = 0 ] || fail "exit code $(cat "$work/door/rc")"
 cmp -s "$work/door/stty.before" "$work/door/stty.after" || fail "terminal not restored"
 grep -q "ANN\|SYSOP\|,[01],[01]" "$work/door/HANGMAN.SCO" || fail "no game in HANGMAN.SCO"
+
+# The board's visit (a local logon: COM0:) without a word list.
+rm -f "$work/door/WORDS.TXT" "$work/door/rc" "$work/door/stty.before" "$work/door/stty.after"
+printf '%s\r\n' "$work/door/DOOR.SYS" "The Board" "Sam" "Sysop" > "$work/door/HANGMAN.CFG"
+printf '%s\r\n' COM0: 0 8 1 0 Y N N N "ANN LEE" TOWN "" "" PW 100 5 \
+  01/02/94 3600 60 GR > "$work/door/DOOR.SYS"
+before_inode=$(stat -c %i "$work/door/DOOR.SYS")
+t new-session -d -s fail -x 80 -y 25 -c "$work/door" \
+  "stty -g > stty.before; env -u VANTREL_CONSOLE TERM=xterm $work/prefix/bin/hangman $work/door/HANGMAN.CFG; echo \$? > rc; stty -g > stty.after; sleep 30" ||
+  fail "tmux would not start"
+for _ in $(seq 1 300); do [ -s "$work/door/stty.after" ] && break; sleep 0.1; done
+[ -s "$work/door/stty.after" ] || fail "the failing door did not end"
+[ "$(cat "$work/door/rc")" = 0 ] || fail "the failing door's exit code $(cat "$work/door/rc")"
+cmp -s "$work/door/stty.before" "$work/door/stty.after" || fail "terminal not restored after the error"
+grep -q "^Vantrel: ERROR #  53  in Line 304  ON " "$work/door/VANTREL.ERR" ||
+  fail "VANTREL.ERR: $(cat "$work/door/VANTREL.ERR" 2>/dev/null)"
+[ "$(stat -c %i "$work/door/DOOR.SYS")" != "$before_inode" ] || fail "DOOR.SYS not written back after Fail"
 echo "hangman_installed: ok"
