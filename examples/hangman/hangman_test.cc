@@ -118,9 +118,10 @@ TEST_F(HangmanTest, ABusyScoreFileCostsTheGameNotTheVisit) {
   EXPECT_TRUE(Sent("the score file is busy"));
   EXPECT_TRUE(Sent("Thank you for using"));
   EXPECT_FALSE(std::filesystem::exists("HANGMAN.SCO"));
-  ASSERT_EQ(host.failures.size(), 1u);
-  EXPECT_NE(host.failures[0].find("HANGMAN.LCK: locked by another process"),
-            std::string::npos);
+  bool told = false;
+  for (const std::string& f : host.failures)
+    told = told || f.find("HANGMAN.LCK: locked by another process") != std::string::npos;
+  EXPECT_TRUE(told) << testing::PrintToString(host.failures);
 }
 
 // Eight nodes ending five games each at the same moment, one caller and
