@@ -75,8 +75,7 @@ void AppendToFile(const std::string& name, const std::string& bytes);
 void DeleteFile(const std::string& name);
 
 // Reads a fixed-length record (record 1 is the first) under a read lock on
-// that record. Record locks are tried for about 30 seconds without blocking;
-// one never had is error 70. A record past the end of the file reads as error 62.
+// that record. A record past the end of the file reads as error 62.
 std::string ReadRecord(const std::string& name, int32_t record, int length);
 // A drop file's record: the whole file is written anew beside the old one
 // with the record replaced (the rest kept as it is) and renamed into place.

@@ -99,11 +99,7 @@ ssize_t ReadFully(int fd, char* buffer, size_t size) {
   return static_cast<ssize_t>(have);
 }
 
-// How long a record lock is tried for: a board or another node holds one for
-// a read or a write, never longer; a lock held past this is a fault of the
-// holder, and waiting in the kernel for it would hold the door for good.
-constexpr int kRecordLockTries = 300;
-constexpr long kRecordLockPauseNs = 100L * 1000 * 1000;  // 100 ms between tries
+constexpr long kLockPauseNs = 100L * 1000 * 1000;  // 100 ms between tries
 
 // One non-blocking try for a lock of type on the range: 1 when had, 0 when
 // another process holds a lock in the way, else the errno. cmd is F_SETLK,
@@ -122,20 +118,14 @@ int TryLockRange(int fd, int cmd, short type, off_t start, off_t length) {
   return errno == EAGAIN || errno == EACCES ? 0 : errno;
 }
 
-// A record lock, tried for about 30 seconds; a lock never had is error 70
-// (as DOS reports a locked region), and fd is closed.
-void LockRange(int fd, short type, off_t start, off_t length,
-               const std::string& path) {
-  for (int i = 1;; ++i) {
-    int got = TryLockRange(fd, F_SETLK, type, start, length);
-    if (got == 1) return;
-    if (got != 0 || i >= kRecordLockTries) {
-      ::close(fd);
-      if (got != 0) FailFor(got, path);
-      Fail(70, path + ": locked by another process");
-    }
-    struct timespec pause {0, kRecordLockPauseNs};
-    ::nanosleep(&pause, nullptr);
+void LockRange(int fd, short type, off_t start, off_t length) {
+  struct flock lk;
+  std::memset(&lk, 0, sizeof lk);
+  lk.l_type = type;
+  lk.l_whence = SEEK_SET;
+  lk.l_start = start;
+  lk.l_len = length;
+  while (::fcntl(fd, F_SETLKW, &lk) < 0 && errno == EINTR) {
   }
 }
 
@@ -449,7 +439,7 @@ RecordAt OpenRecord(const std::string& path, int32_t record, int length,
   if (record < 1) Fail(63, path + ": record " + std::to_string(record));
   int fd = OpenOrFail(path, flags);
   off_t at = static_cast<off_t>(record - 1) * length;
-  LockRange(fd, lock, at, length, path);  // held until close
+  LockRange(fd, lock, at, length);  // held until close
   return RecordAt{fd, at, path};
 }
 
@@ -519,7 +509,7 @@ bool FileLock::TryLock() {
 bool FileLock::TryFor(int64_t ms) {
   for (int64_t waited = 0; !TryLock(); waited += 100) {
     if (waited >= ms) return false;
-    struct timespec pause {0, kRecordLockPauseNs};
+    struct timespec pause {0, kLockPauseNs};
     ::nanosleep(&pause, nullptr);
   }
   return true;
