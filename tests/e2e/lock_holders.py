@@ -4,8 +4,9 @@ VOKRINA.LCK an older door left readable (a second user made with useradd,
 run with setpriv), and a stopped door of the board holding its write lock.
 The game end must not wait in the kernel: with the read lock it gives up the
 entry after its bound, tells the sysop and ends the visit as usual; with the
-stopped holder a hang-up from the board ends it at once. Either way DOOR.SYS
-comes back and the exit code is 0.
+stopped holder a hang-up from the board ends it at once, and so does the
+caller's time running out. Either way DOOR.SYS comes back and the exit code
+is 0.
 
 usage: python3 lock_holders.py path/to/vokrina
 """
@@ -162,6 +163,36 @@ def main():
                 os.stat(node.door_sys).st_ino != board_file)
         door.kill()
         door.wait()
+        caller.close()
+
+        # 3. The same stopped holder, and the caller's time runs out while the
+        # game end waits: two minutes left at the start are up at the next
+        # clock minute, so the visit starts early in a minute and quits late
+        # in it.
+        while not 5 <= time.localtime().tm_sec <= 35:
+            time.sleep(0.5)
+        node = c.Node(root, "node3", minutes=2)
+        lock = os.path.join(node.dir, "VOKRINA.LCK")
+        open(lock, "wb").close()
+        holder = hold(lock, "w")
+        holders.append(holder)
+        os.kill(holder.pid, signal.SIGSTOP)
+        link, fds, board_end, caller = c.socketpair_link()
+        board_file = os.stat(node.door_sys).st_ino
+        door = start(binary, node, link, fds)
+        c.release_board_end(board_end)
+        c.to_menu(caller)
+        while time.localtime().tm_sec < 50:
+            time.sleep(0.2)
+        caller.send(b"q")
+        quit_at = time.time()
+        caller.until(b"Sorry, but your time has expired!", 20, "the time-limit message")
+        rc = ended(door, 10)
+        took = time.time() - quit_at
+        r.equal("the time limit ended the door with exit code 0", rc, 0)
+        r.check("at the minute, before the lock's bound (%.1f s)" % took, took < BOUND - 5)
+        r.check("DOOR.SYS was written back (a new file in its place)",
+                os.stat(node.door_sys).st_ino != board_file)
         caller.close()
     finally:
         for door in DOORS:
