@@ -216,10 +216,10 @@ Outcome LocalKey(Call& call, int16_t code) {
 std::function<void()> waitTick;
 bool inTick = false;
 
-// The door's tick, never inside itself; whatever it shows, typing goes on
-// where the cursor was.
+// The door's tick, never inside itself nor over the sysop's chat; whatever
+// it shows, typing goes on where the cursor was.
 void RunWaitTick() {
-  if (!waitTick || inTick) return;
+  if (!waitTick || inTick || Session.ChatActive == 1) return;
   const int16_t row = Session.CursorRow, col = Session.CursorCol;
   struct Guard {
     ~Guard() { inTick = false; }
