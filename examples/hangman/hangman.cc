@@ -120,6 +120,12 @@ void ShowScores() {
   PressEnter();
 }
 
+// A count from the score file, held to 0..999999 (the file is anybody's to
+// edit).
+int Count(const std::string& text) {
+  return static_cast<int>(std::clamp(ParseNumber(text), 0.0, 999999.0));
+}
+
 // A caller's name as the score file keeps it: no commas, no control bytes.
 std::string ScoreName(const std::string& name) {
   std::string out;
@@ -137,8 +143,8 @@ bool RecordGame(const std::string& caller, bool won) {
       size_t a = line.find(','), b = line.rfind(',');
       if (a == std::string::npos || a == b) continue;
       if (Upper(line.substr(0, a)) != Upper(name)) continue;
-      int w = static_cast<int>(ParseNumber(line.substr(a + 1))) + (won ? 1 : 0);
-      int l = static_cast<int>(ParseNumber(line.substr(b + 1))) + (won ? 0 : 1);
+      int w = Count(line.substr(a + 1, b - a - 1)) + (won ? 1 : 0);
+      int l = Count(line.substr(b + 1)) + (won ? 0 : 1);
       line = name + "," + std::to_string(w) + "," + std::to_string(l);
       return;
     }
@@ -152,9 +158,8 @@ std::vector<Standing> Standings() {
   for (const std::string& line : ReadLines(kScoreFile)) {
     size_t a = line.find(','), b = line.rfind(',');
     if (a == std::string::npos || a == b) continue;
-    all.push_back({line.substr(0, a),
-                   static_cast<int>(ParseNumber(line.substr(a + 1, b - a - 1))),
-                   static_cast<int>(ParseNumber(line.substr(b + 1)))});
+    all.push_back({line.substr(0, a), Count(line.substr(a + 1, b - a - 1)),
+                   Count(line.substr(b + 1))});
   }
   std::stable_sort(all.begin(), all.end(), [](const Standing& x, const Standing& y) {
     return x.won > y.won;

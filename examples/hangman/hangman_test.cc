@@ -100,6 +100,19 @@ TEST_F(HangmanTest, SilenceLosesTheGame) {
   EXPECT_EQ(Read("HANGMAN.SCO"), "ANN LEE,0,1\r\n");
 }
 
+// A score file someone edited by hand: lines without two commas are kept
+// as they are, counts out of range are held, and the caller's line counts on.
+TEST_F(HangmanTest, AHandEditedScoreFileIsReadSafely) {
+  Write("HANGMAN.SCO", "just a note\r\nANN LEE,99999999999999999999,-5\r\nBob,2,x\r\n");
+  Play("CAT", "cat");
+  EXPECT_EQ(Read("HANGMAN.SCO"), "just a note\r\nANN LEE,1000000,0\r\nBob,2,x\r\n");
+  std::vector<Standing> standings = Standings();
+  ASSERT_EQ(standings.size(), 2u);
+  EXPECT_EQ(standings[0].won, 999999);  // read back held to the bound
+  EXPECT_EQ(standings[1].name, "Bob");
+  EXPECT_EQ(standings[1].lost, 0);
+}
+
 // The minutes left stay current on the menu while the caller thinks.
 TEST_F(HangmanTest, TheTimeLeftIsKeptCurrent) {
   host.SetTime(10, 0, 0);
