@@ -9,6 +9,8 @@ command -v tmux >/dev/null 2>&1 || need+=(tmux)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
+# The Open Trivia DB importer reads JSON with nlohmann's library.
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 # The board stand-ins: Debian's telnet client calls the telnet-server board;
 # the package test unpacks the door's .deb with dpkg-deb.
 command -v telnet >/dev/null 2>&1 || need+=(telnet)

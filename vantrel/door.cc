@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/platform/charset.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -209,7 +211,8 @@ namespace {
 ProgramCommands Commands(const Program& p) {
   ProgramCommands commands{p.name,      p.version,    p.summary,
                            p.usage,     p.notes,      p.dataFiles,
-                           p.sampleName, p.sampleText, {}};
+                           p.sampleName, p.sampleText, p.settingsName,
+                           p.settingsText, {}};
   for (const Command& c : p.commands)
     commands.commands.push_back({c.option, c.args, c.help});
   return commands;
@@ -249,6 +252,103 @@ std::vector<std::string> ReadLines(const std::string& name) {
 
 void WriteLines(const std::string& name, const std::vector<std::string>& lines) {
   ReplaceTextFile(name, lines);
+}
+
+// Lines are cut out of a buffer of the file's bytes, refilled from where
+// the unread rest begins; a Ctrl-Z ends the file as ReadLines has it.
+struct TextReader::Open {
+  explicit Open(const std::string& name) : file(name) {}
+  ::FileReader file;
+  std::string buffer;
+  size_t at = 0;        // the next unread byte in buffer
+  int64_t start = 0;    // the file offset of buffer[0]
+  bool ended = false;   // the file has nothing after buffer
+
+  // At least one more byte in buffer, unless the file is done.
+  bool More() {
+    if (at < buffer.size()) return true;
+    if (ended) return false;
+    start += static_cast<int64_t>(buffer.size());
+    buffer.resize(kPiece);
+    buffer.resize(file.Read(buffer.data(), kPiece));
+    at = 0;
+    size_t eof = buffer.find('\x1a');
+    if (eof != std::string::npos) {
+      buffer.resize(eof);
+      ended = true;
+    }
+    if (buffer.size() < kPiece) ended = true;
+    return !buffer.empty();
+  }
+  // The next line's bytes go to line (when given); false at the end.
+  bool Take(std::string* line) {
+    if (!More()) return false;
+    if (line) line->clear();
+    for (;;) {
+      const char* from = buffer.data() + at;
+      const void* lf = std::memchr(from, '\n', buffer.size() - at);
+      size_t n = lf ? static_cast<size_t>(static_cast<const char*>(lf) - from)
+                    : buffer.size() - at;
+      if (line) line->append(from, n);
+      at += n;
+      if (lf) {
+        ++at;
+        break;
+      }
+      if (!More()) break;
+    }
+    if (line && !line->empty() && line->back() == '\r') line->pop_back();
+    return true;
+  }
+  // Past up to n lines, one search for each line end and no copy.
+  int Pass(int n) {
+    int passed = 0;
+    bool inLine = false;  // a line's bytes are passed, its end is not yet
+    while (passed < n) {
+      if (!More()) {
+        if (inLine) ++passed;  // the last line has no line end
+        break;
+      }
+      const char* from = buffer.data() + at;
+      const char* end = buffer.data() + buffer.size();
+      while (passed < n) {
+        const void* lf = std::memchr(from, '\n', static_cast<size_t>(end - from));
+        if (!lf) {
+          inLine = inLine || from < end;
+          from = end;
+          break;
+        }
+        from = static_cast<const char*>(lf) + 1;
+        ++passed;
+        inLine = false;
+      }
+      at = static_cast<size_t>(from - buffer.data());
+    }
+    return passed;
+  }
+  static constexpr size_t kPiece = 64 * 1024;
+};
+
+TextReader::TextReader(const std::string& name)
+    : open_(std::make_unique<Open>(name)) {}
+TextReader::~TextReader() = default;
+bool TextReader::Next(std::string& line) { return open_->Take(&line); }
+int TextReader::Skip(int lines) { return open_->Pass(lines); }
+int64_t TextReader::Offset() const {
+  return open_->start + static_cast<int64_t>(open_->at);
+}
+void TextReader::Seek(int64_t offset) {
+  Open& o = *open_;
+  if (offset >= o.start &&
+      offset <= o.start + static_cast<int64_t>(o.buffer.size())) {
+    o.at = static_cast<size_t>(offset - o.start);
+    return;
+  }
+  o.file.Seek(offset);
+  o.start = offset;
+  o.buffer.clear();
+  o.at = 0;
+  o.ended = false;
 }
 
 bool FileExists(const std::string& name) { return ::FileExists(name) != 0; }
@@ -363,6 +463,8 @@ bool Settings::Flag(const std::string& section, const std::string& key,
 
 std::string Upper(std::string text) { return ::Upper(std::move(text)); }
 std::string Lower(std::string text) { return ::Lower(std::move(text)); }
+std::string ShownText(const std::string& text) { return ShownForm(text); }
+int Cp437Code(char32_t c) { return UnicodeToCp437Key(c); }
 std::string Trim(const std::string& text) { return ::Trim(text); }
 double ParseNumber(const std::string& text) { return ::ParseNumber(text); }
 std::string NumberText(int64_t value) { return ::NumberText(value); }

@@ -304,6 +304,8 @@ struct Program {
   std::vector<std::string> dataFiles;  ///< share/<name>/ files --init copies
   std::string sampleName;  ///< the sample configuration --init writes...
   std::string sampleText;  ///< ...with this text (an existing one is kept)
+  std::string settingsName;  ///< a commented settings file --init writes...
+  std::string settingsText;  ///< ...with this text (kept the same way)
   std::vector<Command> commands;  ///< the program's own commands
 };
 
@@ -330,6 +332,25 @@ std::vector<std::string> ReadLines(const std::string& name);  ///< CR LF or LF
 /// Writes lines ended by CR LF beside the old file and renames it into
 /// place: a reader sees the old file or the new one, never half of one.
 void WriteLines(const std::string& name, const std::vector<std::string>& lines);
+/// A text file read a line at a time, lines as ReadLines gives them, for a
+/// file too large to hold whole: Offset() is where the next line starts
+/// and Seek() goes back to such a place. Missing: 53, as ReadLines.
+class TextReader {
+ public:
+  explicit TextReader(const std::string& name);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  bool Next(std::string& line);  ///< the next line; false at the file's end
+  /// Past the next lines, unread: how many there were (fewer at the end).
+  int Skip(int lines = 1);
+  int64_t Offset() const;
+  void Seek(int64_t offset);
+
+ private:
+  struct Open;
+  std::unique_ptr<Open> open_;
+};
 bool FileExists(const std::string& name);
 int64_t FileLength(const std::string& name);  ///< -1 when missing
 void DeleteFile(const std::string& name);
@@ -433,6 +454,12 @@ Settings ReadSettings(const std::string& name);
 
 std::string Upper(std::string text);
 std::string Lower(std::string text);
+/// A text as Show shows it with markup on: the colour markers it takes, and
+/// their "*" and "%", left out (what a row must have room for).
+std::string ShownText(const std::string& text);
+/// The PC character set's code (128-255) that shows Unicode character c, or
+/// -1 when it has none (ASCII is itself; this is for the rest).
+int Cp437Code(char32_t c);
 std::string Trim(const std::string& text);  ///< blanks off both ends
 /// A leading decimal number as DOS programs read one (0 when none).
 double ParseNumber(const std::string& text);

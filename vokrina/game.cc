@@ -1,7 +1,9 @@
 // The game's main program: names the game to the framework, starts it, shows
 // the sign-on and the title picture, makes sure the caller can see colour
 // ANSI, hands over to the menu; and the end sequence of menu item Q.
+#include <random>
 #include <string>
+#include <vector>
 
 #include "vantrel/door.h"
 #include "vokrina/bltsubs.h"
@@ -12,6 +14,8 @@ using namespace vantrel;
 
 int32_t Score = 0;
 bool SavedColour = false;
+GameSettings Game;
+uint64_t ShuffleSeed = 0;
 
 namespace {
 
@@ -43,7 +47,43 @@ void AskForColour() {
   SetColour(true);
 }
 
+// A set's name: it follows "W - " in the menu box, which has room for 23
+// columns after it.
+constexpr size_t kSetNameRoom = 23;
+
 }  // namespace
+
+std::string ReadGameSettings() {
+  Game = GameSettings{};
+  Settings ini = ReadSettings("VOKRINA.INI");
+  std::vector<std::string> faults;
+  const std::string where = ini.Path() + " [game] ";
+  int round = ini.Number("game", "round", 0);
+  if (round < 0)
+    faults.push_back(where + "round = " + std::to_string(round) +
+                     ": not 0 (the whole set) or more questions");
+  else
+    Game.round = round;
+  Game.shuffle = ini.Flag("game", "shuffle", false);
+  Game.showScore = ini.Flag("game", "show_score", false);
+  for (int set = 1; set <= 3; ++set) {
+    const std::string key = "set" + std::to_string(set);
+    if (!ini.Has("game", key)) continue;
+    std::string name = ini.Text("game", key);
+    bool control = false;
+    for (unsigned char c : name) control = control || c < 0x20 || c == 0x7F;
+    if (name.empty() || control || ShownText(name).size() > kSetNameRoom)
+      faults.push_back(where + key + " = " + name + ": a set's name is 1 to " +
+                       std::to_string(kSetNameRoom) + " columns of text");
+    else
+      Game.setNames[set - 1] = name;
+  }
+  std::vector<std::string> all = ini.Problems();
+  all.insert(all.end(), faults.begin(), faults.end());
+  std::string text;
+  for (const std::string& f : all) text += (text.empty() ? "" : "; ") + f;
+  return text;
+}
 
 void VokrinaMain() {
   At(LocGameStart);
@@ -53,6 +93,13 @@ void VokrinaMain() {
   // as they always have.
   Start({.title = "VOKRINA", .name = "VOKRINA", .version = " 1.5",
          .errorWritesBack = false});
+  // A fault in the settings file ends the visit as one in the
+  // configuration file does.
+  At(LocGameSettings);
+  std::string faults = ReadGameSettings();
+  if (!faults.empty()) Fail(2, faults);
+  ShuffleSeed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^
+                std::random_device{}();
   // From here on a run-time error goes to the error reporter (Run).
   At(LocGameSignOn);
   ArrowKeysAsWords(true);
@@ -77,7 +124,8 @@ void EndGame() {
   At(LocGameEnd);
   Clear();
   // A score not recorded on a board's first game leaves no list to show.
-  if (RecordScore(Score) || FileExists(ThisDoor().name + ".BUL")) AskTopTen("N");
+  if (RecordScore(Score) || FileExists(ThisDoor().name + ".BUL"))
+    AskTopTen("N");
   At(LocGameEnd);
   Clear();
   Show("*}Returning you to} " + Caller().board + " *}....}",

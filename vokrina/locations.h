@@ -9,6 +9,7 @@ enum GameLocation : int {
   LocGameStart = vantrel::kFirstDoorLocation,  // 300
   LocGameSignOn = 301,
   LocGameChecks = 302,
+  LocGameSettings = 303,
   LocMenu = 310,
   LocQuiz = 320,
   LocQuizRead = 321,

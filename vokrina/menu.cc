@@ -83,9 +83,11 @@ int ChooseItem() {
 }  // namespace
 
 void SetMenuItems() {
-  MenuItems[0] = "W - Words";
-  MenuItems[1] = "P - Phrases";
-  MenuItems[2] = "S - Sentences";
+  // The sets' letters stay: a caller's capital P already moves the
+  // highlight, and the letters are what callers know.
+  MenuItems[0] = "W - " + Game.setNames[0];
+  MenuItems[1] = "P - " + Game.setNames[1];
+  MenuItems[2] = "S - " + Game.setNames[2];
   MenuItems[3] = "H - Help";
   MenuItems[4] = "Q - Quit";
 }

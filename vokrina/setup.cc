@@ -2,6 +2,9 @@
 // lays out for a sysop (vokrina --init DIR).
 #include "vokrina/setup.h"
 
+#include "vokrina/questions.h"
+#include "vokrina/questions_import.h"
+
 // VOKRINA_VERSION comes from the build (cmake/install.cmake), where the
 // package's version is written too.
 
@@ -29,6 +32,26 @@ const char kSample[] =
     "Run the door with this directory as its working directory: the score\r\n"
     "file and bulletins are written here. See vokrina(6) and vantrel(7).\r\n";
 
+// The settings file --init writes: every key with the value the game has
+// without it, commented out, so the sample changes nothing until edited.
+const char kSettings[] =
+    "# Vokrina's settings: \"key = value\" lines under [section] headers;\r\n"
+    "# \"#\" or \";\" begins a comment. Without this file, or with every\r\n"
+    "# key commented out as here, the game plays as it always has.\r\n"
+    "\r\n"
+    "[game]\r\n"
+    "# Questions in one quiz; 0 puts the whole set.\r\n"
+    "# round = 0\r\n"
+    "# yes: each quiz asks the set in a fresh random order, no question\r\n"
+    "# twice; no: in the file's order.\r\n"
+    "# shuffle = no\r\n"
+    "# The sets' names in the menu (up to 23 columns; the keys stay W, P, S).\r\n"
+    "# set1 = Words\r\n"
+    "# set2 = Phrases\r\n"
+    "# set3 = Sentences\r\n"
+    "# yes: the caller sees the score after each answer and at a quiz's end.\r\n"
+    "# show_score = no\r\n";
+
 }  // namespace
 
 const vantrel::Program& VokrinaProgram() {
@@ -47,6 +70,18 @@ const vantrel::Program& VokrinaProgram() {
       .dataFiles = {"QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"},
       .sampleName = "VOKRINA.CFG",
       .sampleText = kSample,
+      .settingsName = "VOKRINA.INI",
+      .settingsText = kSettings,
+      .commands =
+          {{.option = "--check-questions",
+            .args = "[FILE...]",
+            .help = "check question files (QUEST1-3.DAT when none is named)",
+            .run = CheckQuestionsCommand},
+           {.option = "--import",
+            .args = "opentdb|aiken|gift FILE --set N [--replace|--append] "
+                    "[--seed N]",
+            .help = "make set N's QUESTn.DAT from a quiz maker's file",
+            .run = ImportCommand}},
   };
   return program;
 }

@@ -91,6 +91,7 @@ TEST_F(SetupTest, HelpVersionAndUsageErrors) {
   }
   Run({"--help"}, "");
   for (const char* option : {"--init DIR", "--dropfile PATH", "--node N",
+                             "--check-questions [FILE...]", "--import opentdb|aiken|gift FILE",
                              "--connect HOST:PORT", "/FD", "LOCAL"})
     EXPECT_NE(out.find(option), std::string::npos) << option;
 }
@@ -121,14 +122,32 @@ TEST_F(SetupTest, InitLaysOutADoorDirectory) {
   std::string sample = Read(door / "VOKRINA.CFG");
   EXPECT_EQ(sample.substr(0, sample.find("\r\n")), "/bbs/node%NODE%/DOOR32.SYS");
   EXPECT_NE(sample.find("\r\nMy Board\r\n"), std::string::npos);
+  // The settings sample names every [game] key and sets none: the game
+  // plays as it does without the file until the sysop edits it.
+  std::string settings = Read(door / "VOKRINA.INI");
+  EXPECT_NE(settings.find("\r\n[game]\r\n"), std::string::npos);
+  for (const char* key : {"# round = 0\r\n", "# shuffle = no\r\n",
+                          "# set1 = Words\r\n", "# set3 = Sentences\r\n",
+                          "# show_score = no\r\n"})
+    EXPECT_NE(settings.find(key), std::string::npos) << key;
+  for (size_t at = 0; at < settings.size();) {
+    size_t end = settings.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "the last line has its CR LF";
+    std::string line = settings.substr(at, end - at);
+    bool header = !line.empty() && line[0] == '[' && line.back() == ']';
+    EXPECT_TRUE(line.empty() || line[0] == '#' || header) << line;
+    at = end + 2;
+  }
 
   // Again over a door in use: the game's files fresh, the sysop's
   // configuration and the score file kept.
   std::ofstream(door / "VOKRINA.CFG", std::ios::trunc) << "mine";
+  std::ofstream(door / "VOKRINA.INI", std::ios::trunc) << "[game]\nround = 5\n";
   std::ofstream(door / "VOKRINA.BUL") << "scores";
   std::ofstream(door / "QUEST1.DAT", std::ios::trunc) << "old";
   ASSERT_EQ(Run({"--init=" + door.string()}, program), 0) << err;
   EXPECT_EQ(Read(door / "VOKRINA.CFG"), "mine");
+  EXPECT_EQ(Read(door / "VOKRINA.INI"), "[game]\nround = 5\n");
   EXPECT_EQ(Read(door / "VOKRINA.BUL"), "scores");
   EXPECT_EQ(Read(door / "QUEST1.DAT"), "QUEST1.DAT data");
 }

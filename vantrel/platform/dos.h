@@ -58,6 +58,8 @@ class FileReader {
   size_t Read(char* buffer, size_t size);
   // The length the file had when it was opened; -1 when not a plain file.
   int64_t Length() const { return length_; }
+  // The next Read starts offset bytes into the file.
+  void Seek(int64_t offset);
 
  private:
   int fd_ = -1;

@@ -300,6 +300,11 @@ size_t FileReader::Read(char* buffer, size_t size) {
   return static_cast<size_t>(n);
 }
 
+void FileReader::Seek(int64_t offset) {
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+    Fail(57, path_ + ": cannot seek");
+}
+
 std::string ReadFileBytes(const std::string& name) {
   FileReader file(name);
   // Straight into the string, sized from the file's length (one more byte

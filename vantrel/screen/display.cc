@@ -194,6 +194,15 @@ void StripMarkup(std::string& text, int start) {
   text.swap(out);
 }
 
+std::string ShownForm(const std::string& text) {
+  std::string plain = text;
+  StripMarkup(plain, 0);
+  std::array<int, 7> pairs;
+  ColouredForm(text, 15, 0, false, pairs);
+  DropPairedMarkers(plain, pairs);
+  return plain;
+}
+
 void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
                  int16_t beep, int16_t row, int16_t col, int16_t newLine,
                  int16_t centre, int16_t letterCase, int16_t markup) {

@@ -21,6 +21,10 @@ std::string ColorSequence(int16_t fg, int16_t bg);
 // Moves both screens down count lines; column back to 1.
 void NewLines(int16_t count);
 
+// text as DisplayText shows it with markup on: the markers it takes for
+// colour, and their prefixes, left out.
+std::string ShownForm(const std::string& text);
+
 // The first pass of making the plain form: prefix and opening marker out.
 void StripMarkup(std::string& text, int start);
 

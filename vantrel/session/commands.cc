@@ -68,6 +68,21 @@ bool HasDataFiles(const std::string& dir, const ProgramCommands& p) {
   return IsDirectoryPath(dir);
 }
 
+// A sample file the sysop edits: never written over.
+bool WriteSample(const std::string& dir, const std::string& name,
+                 const std::string& text, std::string& report,
+                 std::string& error) {
+  if (name.empty()) return true;
+  const std::string sample = Join(dir, name);
+  if (PathExists(sample)) {
+    report += "  " + sample + " (kept as it was)\n";
+    return true;
+  }
+  if (!WriteNewFilePath(sample, text, error)) return false;
+  report += "  " + sample + " (a sample: edit it)\n";
+  return true;
+}
+
 }  // namespace
 
 std::string FindShareDirectory(const std::string& programPath,
@@ -92,15 +107,8 @@ bool InitDoorDirectory(const std::string& dir, const std::string& share,
     if (!CopyFilePath(Join(share, name), target, error)) return false;
     report += "  " + target + "\n";
   }
-  if (p.sampleName.empty()) return true;
-  const std::string sample = Join(dir, p.sampleName);
-  if (PathExists(sample)) {
-    report += "  " + sample + " (kept as it was)\n";
-    return true;
-  }
-  if (!WriteNewFilePath(sample, p.sampleText, error)) return false;
-  report += "  " + sample + " (a sample: edit it)\n";
-  return true;
+  return WriteSample(dir, p.sampleName, p.sampleText, report, error) &&
+         WriteSample(dir, p.settingsName, p.settingsText, report, error);
 }
 
 int ProgramCommand(const ParsedCommandLine& line,

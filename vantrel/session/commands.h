@@ -26,6 +26,8 @@ struct ProgramCommands {
   std::vector<std::string> dataFiles;  // in share/<name>/, copied by --init
   std::string sampleName;  // the sample configuration --init writes ...
   std::string sampleText;  // ... with this text (an existing one is kept)
+  std::string settingsName;  // a commented settings file it writes too ...
+  std::string settingsText;  // ... (kept in the same way)
   std::vector<ProgramCommandHelp> commands;  // its own commands, for --help
 };
 
