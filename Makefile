@@ -1,5 +1,6 @@
 # The two commands: `make play` and `make test`. Everything they need is set
-# up here (packages from Debian when run as root).
+# up here (packages from Debian when run as root). The build directories are
+# CMakePresets.json's: build (default), build-release, build-asan, build-fuzz.
 BUILD   := build
 ASAN    := build-asan
 FUZZ    := build-fuzz
@@ -10,8 +11,8 @@ STAGE   := $(BUILD)/stage
 GUESS   := $(BUILD)/guess
 HANGMAN := $(BUILD)/hangman
 
-.PHONY: all build play test test-asan test-example fuzz docs deps bench clean \
-        install package
+.PHONY: all build release play test test-quick test-asan test-example fuzz docs \
+        deps bench clean install install-library package
 
 all: build
 
@@ -19,14 +20,26 @@ deps:
 	@bash .ci/deps.sh
 
 build: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GEN) -DVANTREL_WERROR=ON
-	cmake --build $(BUILD) -j $(JOBS)
+	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default $(GEN)
+	cmake --build --preset default -j $(JOBS)
+
+# The door as a board runs it, without the tests: build-release/vokrina.
+release: deps
+	@test -f build-release/CMakeCache.txt || cmake --preset release $(GEN)
+	cmake --build --preset release -j $(JOBS)
 
 # The door for a sysop: bin/vokrina, share/vokrina, docs and man pages
 # under PREFIX (DESTDIR is honoured as usual).
 PREFIX  ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# For a door author: the library, its headers and find_package(Vantrel)
+# files under PREFIX, built without the game, its tests or its fuzzers.
+install-library: deps
+	@test -f build-library/CMakeCache.txt || cmake --preset library $(GEN)
+	cmake --build --preset library -j $(JOBS)
+	cmake --install build-library --prefix $(PREFIX)
 
 # A Debian package of the door: $(BUILD)/vokrina_<version>_<arch>.deb
 package: build
@@ -35,22 +48,24 @@ package: build
 play: build
 	@bash scripts/play.sh $(BUILD)
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) test-example
-	$(MAKE) test-asan
-	$(MAKE) fuzz
+# Every suite (see scripts/test.sh); the last line is "N passed, N failed".
+test: deps
+	@bash scripts/test.sh $(JOBS)
+
+# The quick loop: the default build's tests but the real-time runs.
+test-quick: build
+	ctest --preset fast -j $(JOBS)
 
 test-asan: deps
-	@test -f $(ASAN)/CMakeCache.txt || cmake -S . -B $(ASAN) $(GEN) -DVANTREL_WERROR=ON -DVANTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE slow -E '^e2e_'
+	@test -f $(ASAN)/CMakeCache.txt || cmake --preset asan $(GEN)
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 # The example doors built as an outside project would build them: against
-# the package installed into a staging prefix, found with find_package.
+# the library alone installed into a staging prefix, found with find_package.
 test-example: build
 	rm -rf $(STAGE)
-	cmake --install $(BUILD) --prefix $(abspath $(STAGE)) >/dev/null
+	cmake --install $(BUILD) --component library --prefix $(abspath $(STAGE)) >/dev/null
 	@test -f $(GUESS)/CMakeCache.txt || cmake -S examples/guess -B $(GUESS) $(GEN) \
 	  -DCMAKE_PREFIX_PATH=$(abspath $(STAGE)) -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror -Wno-missing-field-initializers"
 	cmake --build $(GUESS) -j $(JOBS)
@@ -75,4 +90,4 @@ bench: build
 	@bash bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) build-release build-library

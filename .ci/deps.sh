@@ -15,6 +15,8 @@ command -v python3 >/dev/null 2>&1 || need+=(python3)
 # the package test unpacks the door's .deb with dpkg-deb.
 command -v telnet >/dev/null 2>&1 || need+=(telnet)
 command -v dpkg-deb >/dev/null 2>&1 || need+=(dpkg)
+# The checks of .clang-tidy (scripts/tidy.sh).
+command -v run-clang-tidy >/dev/null 2>&1 || need+=(clang-tidy)
 [ ${#need[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "installing: ${need[*]}"

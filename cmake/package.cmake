@@ -2,24 +2,27 @@
 # libvantrel_testing.a, the headers under include/vantrel/ (so the
 # "vantrel/..." include paths work as in this tree), and lib/cmake/Vantrel/
 # for find_package(Vantrel CONFIG), which gives Vantrel::vantrel and
-# Vantrel::testing (the fake host). The game is not part of it.
+# Vantrel::testing (the fake host). All of it is the install component
+# `library`: `cmake --install build --component library` installs it alone,
+# without the game (make install-library builds and installs the library
+# without building the game at all).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(VANTREL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vantrel)
 
 install(TARGETS vantrel vantrel_testing EXPORT VantrelTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # Every header but the library's own test helpers.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/vantrel/
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel COMPONENT Development
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel COMPONENT library
         FILES_MATCHING PATTERN "*.h"
         REGEX "(test|fuzz)[^/]*\\.h$" EXCLUDE)
 install(FILES ${PROJECT_BINARY_DIR}/include/vantrel/version.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel COMPONENT Development)
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel COMPONENT library)
 install(EXPORT VantrelTargets NAMESPACE Vantrel::
-        DESTINATION ${VANTREL_CMAKE_DIR} COMPONENT Development)
+        DESTINATION ${VANTREL_CMAKE_DIR} COMPONENT library)
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/VantrelConfig.cmake.in
     ${PROJECT_BINARY_DIR}/VantrelConfig.cmake INSTALL_DESTINATION ${VANTREL_CMAKE_DIR})
@@ -28,4 +31,4 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/VantrelConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/VantrelConfig.cmake
               ${PROJECT_BINARY_DIR}/VantrelConfigVersion.cmake
               ${PROJECT_SOURCE_DIR}/cmake/VantrelDoor.cmake
-        DESTINATION ${VANTREL_CMAKE_DIR} COMPONENT Development)
+        DESTINATION ${VANTREL_CMAKE_DIR} COMPONENT library)

@@ -13,12 +13,14 @@ if ! command -v clang++ >/dev/null 2>&1 ||
   exit 0
 fi
 gen=""; command -v ninja >/dev/null && gen="-G Ninja"
-[ -f "$dir/CMakeCache.txt" ] || CXX=clang++ cmake -S . -B "$dir" $gen \
-  -DVANTREL_LIBFUZZER=ON -DVANTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+[ -f "$dir/CMakeCache.txt" ] || cmake --preset fuzz -B "$dir" $gen >/dev/null
 targets=$(find . -name '*_fuzz.cc' -not -path './build*' -not -path './examples/*' \
             -exec basename {} .cc \; | sort)
 [ -n "$targets" ] || { echo "fuzz: no targets"; exit 0; }
 cmake --build "$dir" -j "$jobs" --target $targets || exit 1
+# FUZZ_BUILD_ONLY=1: the targets are built and not run (make test builds
+# them early, beside the sanitizer build).
+[ "${FUZZ_BUILD_ONLY:-}" = 1 ] && exit 0
 
 bins=$(cd "$dir" && pwd)
 crashes=$bins/crashes

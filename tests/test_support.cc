@@ -63,6 +63,19 @@ std::string DoorTest::CrLfLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::vector<std::string> RemoteDoorSysLines(const RemoteCaller& c) {
+  return {c.port, c.speed, "8",  c.node, "38400",    "Y",       "N",
+          "N",    "N",     c.name, "TOWN", "",        "",        "PW",
+          "100",  "5",     "01/02/94", c.seconds, c.minutes, c.graphics};
+}
+
+void DoorTest::WriteRemoteDropFile(const RemoteCaller& caller,
+                                   const std::string& board) {
+  WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", board, "Ann", "Sysop"}));
+  WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSysLines(caller)));
+  host.commandTail = "DOOR.CFG";
+}
+
 void DoorTest::ConnectCaller() {
   Session.LocalMode = 0;
   int16_t cell = 0;

@@ -13,6 +13,20 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/testing/fake_host.h"
 
+// DOOR.SYS as a board writes it for a caller on the line: the fields a test
+// may change, the rest as every board writes them (city TOWN, security
+// level 100, last call 01/02/94).
+struct RemoteCaller {
+  std::string port = "COM1:";      // line 1
+  std::string speed = "38400";     // line 2
+  std::string node = "1";          // line 4
+  std::string name = "JOHN SMITH"; // line 10
+  std::string seconds = "3600";    // line 18: time left
+  std::string minutes = "60";      // line 19
+  std::string graphics = "GR";     // line 20: "GR" ANSI colour, "NG" none
+};
+std::vector<std::string> RemoteDoorSysLines(const RemoteCaller& caller = {});
+
 class DoorTest : public ::testing::Test {
  protected:
   DoorTest();
@@ -27,6 +41,11 @@ class DoorTest : public ::testing::Test {
   std::string ReadFile(const std::string& name);
   // Lines joined with CR LF, each ended by CR LF.
   static std::string CrLfLines(const std::vector<std::string>& lines);
+
+  // DOOR.CFG (naming DOOR.SYS, the board, sysop Ann Sysop) and the caller's
+  // DOOR.SYS, and the command line that names DOOR.CFG: a board's start.
+  void WriteRemoteDropFile(const RemoteCaller& caller = {},
+                           const std::string& board = "The Board");
 
   // A caller on the link (the session made remote and the kit opened), so
   // the fake host captures what is sent in host.callerOut.

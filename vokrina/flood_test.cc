@@ -71,11 +71,7 @@ class FloodTest : public DoorTest {
   void WriteDropFile() {
     // Two minutes left at 10:00:00: the accounting at 10:01:00 leaves one,
     // and the visit ends there.
-    WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
-    WriteFile("DOOR.SYS",
-              CrLfLines({"COM1:", "38400", "8", "1", "38400", "Y", "N", "N",
-                         "N", "JOHN SMITH", "TOWN", "", "", "PW", "100", "5",
-                         "01/02/94", "120", "2", "GR"}));
+    WriteRemoteDropFile({.seconds = "120", .minutes = "2"});
   }
 };
 

@@ -57,13 +57,7 @@ class GameTest : public DoorTest {
   }
   // A caller on COM1 from a board that writes DOOR.SYS.
   void WriteRemoteFiles(const std::string& graphics = "GR") {
-    WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
-    WriteFile("DOOR.SYS",
-              CrLfLines({"COM1:", "38400",    "8",    "1",  "38400",
-                         "Y",     "N",        "N",    "N",  "JOHN SMITH",
-                         "TOWN",  "",         "",     "PW", "100",
-                         "5",     "01/02/94", "3600", "60", graphics}));
-    host.commandTail = "DOOR.CFG";
+    WriteRemoteDropFile({.graphics = graphics});
   }
   void StartRemote() {
     WriteRemoteFiles();
@@ -211,6 +205,8 @@ struct ColourCase {
   std::string answer;
   bool asked, plays;
 };
+// A failing case names itself, not a dump of its bytes.
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.what; }
 
 class ColourQuestion : public GameTest,
                        public ::testing::WithParamInterface<ColourCase> {};
@@ -306,6 +302,8 @@ struct MenuCase {
   std::string keys;    // typed at the sysop's keyboard at the first prompt
   std::string screen;  // shown by the action that follows
 };
+// A failing case names itself, not a dump of its bytes.
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.what; }
 
 class MenuKeys : public GameTest,
                  public ::testing::WithParamInterface<MenuCase> {};
@@ -497,6 +495,8 @@ struct QuizCase {
   int32_t score;
   std::vector<std::string> verdicts;
 };
+// A failing case names itself, not a dump of its bytes.
+void PrintTo(const QuizCase& c, std::ostream* out) { *out << c.what; }
 
 class QuizAnswers : public GameTest,
                     public ::testing::WithParamInterface<QuizCase> {};

@@ -11,6 +11,7 @@ end with status 0 and its drop file must come back as the board expects.
 usage: python3 boards.py path/to/vokrina
 """
 
+import concurrent.futures
 import os
 import shutil
 import socket
@@ -140,13 +141,14 @@ def ended(r, what, door, timeout=20):
 
 def bare_env(**settings):
     """ENiGMA's `env` replaces the whole environment: only what the sysop
-    listed is there."""
-    return dict(settings)
+    listed is there (and the waits the test run shortened)."""
+    return dict(c.TEST_WAITS, **settings)
 
 
 def board_env(**settings):
     """Other boards pass their own environment on."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("VANTREL_")}
+    env.update(c.TEST_WAITS)
     env.update(settings)
     return env
 
@@ -406,11 +408,16 @@ def main():
     ] + [("modem %s" % f, (lambda f=f: modem_line(binary, r, f)))
          for f in (None, "rtscts", "xonxoff", "none")] + [
         ("modem none, clocal", lambda: modem_line(binary, r, "none", True))]
-    for name, run in cases:
+    # Each recipe has its own board directories and connections: they run
+    # side by side, as a board's nodes do.
+    def attempt(case):
+        name, run = case
         try:
             run()
         except (c.Timeout, OSError, RuntimeError) as e:
             r.check(name, False, str(e))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(cases)) as pool:
+        list(pool.map(attempt, cases))
     return r.finish()
 
 

@@ -18,6 +18,7 @@ import signal
 import socket
 import subprocess
 import tempfile
+import threading
 import time
 
 ESC = b"\x1b"
@@ -253,6 +254,12 @@ def end_visits(visits, seconds=5):
         door.kill()
 
 
+# The waits a test run shortens (the character-set probe, the stall rule):
+# passed on to every door, whatever else of the environment is not.
+TEST_WAITS = {k: os.environ[k] for k in ("VANTREL_PROBE_MS", "VANTREL_STALL_MS")
+              if k in os.environ}
+
+
 class Door:
     """The real program started by a board on a node."""
 
@@ -267,6 +274,7 @@ class Door:
         # The node's console is published beside the node directory, so
         # that visits running at once never meet on one node number.
         env["VANTREL_NODES"] = node.dir + "-nodes"
+        env.update(TEST_WAITS)
         env.update(settings or {})
         if link is not None:
             env["VANTREL_COM1"] = link
@@ -599,15 +607,17 @@ class Results:
         self.name = name
         self.passed = 0
         self.failed = []
+        self.lock = threading.Lock()  # cases may run side by side
 
     def check(self, what, ok, detail=""):
-        if ok:
-            self.passed += 1
-            print("ok   %s" % what, flush=True)
-        else:
-            self.failed.append(what)
-            print("FAIL %s%s" % (what, ("\n     " + detail) if detail else ""),
-                  flush=True)
+        with self.lock:
+            if ok:
+                self.passed += 1
+                print("ok   %s" % what, flush=True)
+            else:
+                self.failed.append(what)
+                print("FAIL %s%s" % (what, ("\n     " + detail) if detail else ""),
+                      flush=True)
         return ok
 
     def equal(self, what, got, want):

@@ -4,14 +4,19 @@
 # of 80 x 25, the visit is played through the sign-on and the title picture
 # to the menu, Q ends it, and the files the board gets back are compared
 # byte for byte with the ones expected (minutes worked out from the clock:
-# any minute from the visit's start to its end is the door's start). The
-# formats are visited side by side, each in a pane of its own.
+# the door starts in some minute of the visit and writes the file back in
+# that one or a later one, charging the minutes between). The formats are
+# visited side by side, each in a pane of its own.
 # GTUSER.BBS and DOOR32.SYS must come back untouched; for USERINFO.DAT the
 # DOOR.SYS beside it too; every line or byte the door did not change comes
 # back as the board wrote it. A damaged USERS.SYS (version 0, then random
 # bytes) and one that is not the caller's of the user-file record are
 # refused at start-up with error 63 in VANTREL.ERR, and the board's three
 # files stay as they were.
+#
+# A visit of a few seconds may cross a minute of the clock, and the door
+# then rightly charges that minute. DROPFILES_CROSS_MINUTE=1 starts every
+# visit two seconds before a minute turns, so that each one crosses it.
 #
 # usage: dropfiles.sh path/to/vokrina
 set -u
@@ -27,7 +32,7 @@ bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 src=${VANTREL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 
 exec python3 - "$bin" "$src" <<'PYTHON'
-import concurrent.futures, os, random, re, shutil, struct, subprocess, sys, tempfile, time
+import collections, concurrent.futures, os, random, re, shutil, struct, subprocess, sys, tempfile, time
 
 BIN, SRC = sys.argv[1], sys.argv[2]
 FIX = os.path.join(SRC, "tests", "fixtures")
@@ -132,6 +137,20 @@ def hh_mm(m):
     return "%02d:%02d" % (m // 60 % 24, m % 60)
 
 
+# start: the minute the test laid out the node in; at: the minute the door
+# wrote the file back; charged: the minutes from the door's start to at.
+Times = collections.namedtuple("Times", "start at charged")
+
+
+def times(start, end):
+    """Every way the door's start and its write-back fall in a visit from
+    minute start to minute end."""
+    span = (end - start) % 1440
+    for began in range(span + 1):
+        for wrote in range(began, span + 1):
+            yield Times(start, (start + wrote) % 1440, wrote - began)
+
+
 def visit(case, pane):
     """Lays out a node, plays a visit, compares what came back."""
     root = work_dir()
@@ -142,8 +161,6 @@ def visit(case, pane):
         os.makedirs(door)
         for f in ("QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"):
             shutil.copy(os.path.join(SRC, "data", f), door)
-        # The minutes the door writes are those of its start, some minute
-        # between this one and the one the visit ends in.
         start = minutes_now()
         drop, extra = case["lay_out"](node, start)
         with open(os.path.join(door, "VOKRINA.CFG"), "w") as f:
@@ -152,14 +169,14 @@ def visit(case, pane):
         play(door, os.path.join(door, "VOKRINA.CFG"), pane)
         end = minutes_now()
         got = {}
-        for name in case["expected"](node, start):
+        first = Times(start, start, 0)
+        for name in case["expected"](node, first):
             with open(os.path.join(node, name), "rb") as f:
                 got[name] = f.read()
-        minutes = [(start + n) % 1440 for n in range((end - start) % 1440 + 1)]
-        if not any(case["expected"](node, m) == got for m in minutes):
-            for name, want in case["expected"](node, start).items():
+        if not any(case["expected"](node, t) == got for t in times(start, end)):
+            for name, want in case["expected"](node, first).items():
                 if got[name] != want:
-                    raise Failed("%s differs:\n got  %r\n want %r (door started %s to %s)"
+                    raise Failed("%s differs:\n got  %r\n want %r (visit from %s to %s)"
                                  % (name, got[name], want, hh_mm(start), hh_mm(end)))
     finally:
         shutil.rmtree(root, ignore_errors=True)
@@ -198,8 +215,9 @@ def _():
     def lay_out(node, start):
         put(node, "CALLINFO.BBS", board)
         return "CALLINFO.BBS", []
-    def expected(node, start):  # logged on at 07:30 with 120 minutes
-        return {"CALLINFO.BBS": with_lines(board, {5: "120", 9: str(used_since(start, 450))})}
+    def expected(node, t):  # logged on at 07:30 with 120 minutes
+        return {"CALLINFO.BBS": with_lines(board, {5: str(120 - t.charged),
+                                                   9: str(used_since(t.at, 450))})}
     return {"lay_out": lay_out, "expected": expected}
 
 
@@ -211,8 +229,9 @@ def _():
         put(node, "DOOR.SYS", door_sys)
         put(node, "USERINFO.DAT", info)
         return "USERINFO.DAT", []
-    def expected(node, start):
-        return {"USERINFO.DAT": with_lines(info, {8: "40"}), "DOOR.SYS": door_sys}
+    def expected(node, t):
+        return {"USERINFO.DAT": with_lines(info, {8: str(40 - t.charged)}),
+                "DOOR.SYS": door_sys}
     return {"lay_out": lay_out, "expected": expected}
 
 
@@ -222,8 +241,8 @@ def _():
     def lay_out(node, start):
         put(node, "DORINFO3.DEF", board)
         return "DORINFO3.DEF", []
-    def expected(node, start):
-        return {"DORINFO3.DEF": with_lines(board, {12: " 120"})}
+    def expected(node, t):
+        return {"DORINFO3.DEF": with_lines(board, {12: " %d" % (120 - t.charged)})}
     return {"lay_out": lay_out, "expected": expected}
 
 
@@ -233,8 +252,8 @@ def _():
     def lay_out(node, start):
         put(node, "TRIBBS.SYS", board)
         return "TRIBBS.SYS", []
-    def expected(node, start):
-        return {"TRIBBS.SYS": with_lines(board, {7: "120"})}
+    def expected(node, t):
+        return {"TRIBBS.SYS": with_lines(board, {7: str(120 - t.charged)})}
     return {"lay_out": lay_out, "expected": expected}
 
 
@@ -244,8 +263,8 @@ def _():
     def lay_out(node, start):
         put(node, "SFDOORS.DAT", board)
         return "SFDOORS.DAT", []
-    def expected(node, start):
-        return {"SFDOORS.DAT": with_lines(board, {7: "120"})}
+    def expected(node, t):
+        return {"SFDOORS.DAT": with_lines(board, {7: str(120 - t.charged)})}
     return {"lay_out": lay_out, "expected": expected}
 
 
@@ -256,8 +275,8 @@ def _():
     def lay_out(node, start):
         put(node, "GTUSER.BBS", line(start))
         return "GTUSER.BBS", ["1", "1"]
-    def expected(node, start):
-        return {"GTUSER.BBS": line(start)}
+    def expected(node, t):
+        return {"GTUSER.BBS": line(t.start)}
     return {"lay_out": lay_out, "expected": expected}
 
 
@@ -267,7 +286,7 @@ def _():
     def lay_out(node, start):
         put(node, "DOOR32.SYS", board)
         return "DOOR32.SYS", []
-    def expected(node, start):
+    def expected(node, t):
         return {"DOOR32.SYS": board}
     return {"lay_out": lay_out, "expected": expected}
 
@@ -278,9 +297,9 @@ def _():
     def lay_out(node, start):
         pcboard_node(node, "pcboard/LOCAL.SYS")
         return "PCBOARD.SYS", []
-    def expected(node, start):  # logged on at 07:30; PCBOARD.DAT's sysop flag
-        return {"PCBOARD.SYS": with_bytes(sys_file, {8: b"X", 54: word(used_since(start, 450)),
-                                                     109: word(120)}),
+    def expected(node, t):  # logged on at 07:30; PCBOARD.DAT's sysop flag
+        return {"PCBOARD.SYS": with_bytes(sys_file, {8: b"X", 54: word(used_since(t.at, 450)),
+                                                     109: word(120 - t.charged)}),
                 "USERS": fixture("pcboard/USERS")}
     return {"lay_out": lay_out, "expected": expected}
 
@@ -293,11 +312,11 @@ def _():
         pcboard_node(node, "userssys/LOCAL.SYS")
         put(node, "USERS.SYS", users_sys)
         return "USERS.SYS", []
-    def expected(node, start):
+    def expected(node, t):
         # The alias the door did not change keeps its NUL padding.
-        return {"USERS.SYS": with_bytes(users_sys, {39: b"\x01", 134: (hh_mm(start) + " ").encode()}),
-                "PCBOARD.SYS": with_bytes(sys_file, {8: b"X", 54: word(used_since(start, 450)),
-                                                     109: word(120)}),
+        return {"USERS.SYS": with_bytes(users_sys, {39: b"\x01", 134: (hh_mm(t.at) + " ").encode()}),
+                "PCBOARD.SYS": with_bytes(sys_file, {8: b"X", 54: word(used_since(t.at, 450)),
+                                                     109: word(120 - t.charged)}),
                 "USERS": fixture("pcboard/USERS")}
     return {"lay_out": lay_out, "expected": expected}
 
@@ -386,6 +405,8 @@ failures = 0
 try:
     # One server for every pane, started before the visits race to start it.
     tmux("new-session", "-d", "-s", "keep", "-x", "80", "-y", "25", "sleep 600")
+    if os.environ.get("DROPFILES_CROSS_MINUTE") == "1":
+        time.sleep((58 - time.time() % 60) % 60)
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(CASES) + len(REFUSED)) as pool:
         visits = pool.map(outcome, enumerate(CASES.items()))
         refusals = pool.map(refusal, enumerate(REFUSED.items()))

@@ -13,6 +13,10 @@ and exit with code 0. Two visits run side by side:
 Prints the seconds from the caller's last read to the door's end (figures
 for the notes). Fails when a door is still running after 100 s.
 
+With VANTREL_STALL_MS set (the quick run) the stall rule is that long and
+only the first visit runs: the time limit needs the real clock's next
+minute, which the run without the setting waits for.
+
 usage: python3 stalled_caller.py path/to/vokrina
 """
 
@@ -24,7 +28,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import caller as c  # noqa: E402
 
-GIVE_UP = 100  # seconds: the door has not let go by then
+STALL = int(os.environ.get("VANTREL_STALL_MS", "60000")) / 1000
+GIVE_UP = STALL + 40  # seconds: the door has not let go by then
 BIG_PICTURE = b"".join(
     b"\x1b[1;3%dm%06d The quick brown fox jumps over the lazy dog.\r\n"
     % (i % 8, i) for i in range(60000))  # about 3.5 MB
@@ -63,7 +68,9 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     root = c.temp_root("stalled")
     results = c.Results("stalled_caller")
-    visits = [("an hour left", 60), ("two minutes left", 2)]
+    visits = [("an hour left", 60)]
+    if STALL >= 60:
+        visits.append(("two minutes left", 2))
     running = [(what, minutes) + start(binary, root, "n%d" % minutes, minutes)
                for what, minutes in visits]
     try:
@@ -88,8 +95,9 @@ def main():
                   "stopped reading" % (what, took))
             results.equal("%s: exit code" % what, rc, 0)
             if minutes == 60:
-                results.check("%s: after 60 s without progress" % what,
-                              55 <= took <= 65, "%.1f s" % took)
+                results.check("%s: after %g s without progress" % (what, STALL),
+                              STALL - min(5, STALL / 6) <= took <= STALL + 5,
+                              "%.1f s" % took)
             else:
                 # The limit falls on the first clock minute after the start.
                 mark = (int(door.started_at) // 60 + 1) * 60

@@ -25,6 +25,8 @@ struct DecodeCase {
   std::string bytes;
   std::vector<int> keys;
 };
+// A failing case names itself, not a dump of its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.what; }
 
 class Utf8Decode : public ::testing::TestWithParam<DecodeCase> {};
 

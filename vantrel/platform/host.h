@@ -98,3 +98,8 @@ void SetHost(Host* host);
 // False before main() or a test installs one (a program's own commands run
 // without one).
 bool HostInstalled();
+
+// A wait a test may shorten through the environment variable name (the
+// real-time run keeps the default): a whole number of milliseconds from 1
+// to fallback. Unset, or anything else, is fallback.
+int64_t ShortenedWaitMs(const std::string& name, int64_t fallback);

@@ -20,7 +20,9 @@ constexpr size_t kSendAt = 64 * 1024;  // a buffer this full goes at once
 // piece of a file display (16 KB), for a UTF-8 caller at most three bytes a
 // byte, fits; a larger write grows the buffer.
 constexpr size_t kFillingWrite = 3 * 16 * 1024;
-constexpr int64_t kStallMs = 60000;    // no output taken for this long: gone
+// No output taken for this long: gone. VANTREL_STALL_MS shortens it for
+// the tests of a stalled caller.
+constexpr int64_t kStallMs = 60000;
 constexpr int64_t kDueStallMs = 1000;  // the same once the limits are due
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
@@ -42,6 +44,7 @@ struct Kit {
   Utf8KeyDecoder utf8In;   // UTF-8 keys to CP437 ones
   int64_t (*deadline)() = nullptr;
   uint64_t sends = 0;      // times the output buffer went to the link
+  int64_t stallMs = kStallMs;
 };
 
 Kit kit;
@@ -150,7 +153,7 @@ bool SendOut() {
       break;
     }
     int64_t limit = kit.deadline ? kit.deadline() : kNever;
-    int64_t end = std::min(progress + kStallMs,
+    int64_t end = std::min(progress + kit.stallMs,
                            std::max(limit, progress + kDueStallMs));
     int64_t now = host.MonotonicMs();
     if (now >= end) {
@@ -183,6 +186,7 @@ void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
   kit.buffer.clear();
   kit.next = 0;
   kit.afterCr = false;
+  kit.stallMs = ShortenedWaitMs("VANTREL_STALL_MS", kStallMs);
   ComUseUtf8(false);
   if (!kit.open)
     kit.error = kit.info.error.empty() ? "cannot open" : kit.info.error;

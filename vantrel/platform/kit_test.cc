@@ -236,6 +236,7 @@ TEST_F(KitTest, CallerWhoStopsReadingIsGone) {
     std::function<void(FakeHost&)> script;
     bool gone;
     int64_t afterMs;  // on the fake clock, when the write gave up or ended
+    const char* stallSetting = nullptr;  // VANTREL_STALL_MS
   } cases[] = {
       {"stops reading", -1, nullptr, true, 60000},
       {"limits due in 20 s", 20000, nullptr, true, 20000},
@@ -248,11 +249,18 @@ TEST_F(KitTest, CallerWhoStopsReadingIsGone) {
            h.After(40 * i, [&h, i] { h.readBudget = i == 3 ? -1 : 5; });
        },
        false, 120000},
+      // Tests of a stalled caller shorten the wait; nothing lengthens it.
+      {"stall setting 3000", -1, nullptr, true, 3000, "3000"},
+      {"stall setting above the rule", -1, nullptr, true, 60000, "90000"},
+      {"stall setting 0", -1, nullptr, true, 60000, "0"},
+      {"stall setting not a number", -1, nullptr, true, 60000, "3s"},
+      {"stall setting negative", -1, nullptr, true, 60000, "-5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     KitReset();
     FakeHost fresh;
+    if (c.stallSetting) fresh.SetEnv("VANTREL_STALL_MS", c.stallSetting);
     SetHost(&fresh);
     reports = 0;
     int16_t cell = 0;

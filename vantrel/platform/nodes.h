@@ -48,7 +48,7 @@ void Close(int fd);
 void Watch(int fd);
 void Unwatch(int fd);
 const std::vector<int>& Watched();
-void NoteReadable(bool readable);
+void NoteReadable(bool value);
 bool TakeReadable();  // true once after a wait found one readable
 // Whether one of them is readable now, without waiting (the fake host's
 // wait, which stands in for the real one).

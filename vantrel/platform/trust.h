@@ -9,4 +9,4 @@
 #pragma once
 
 bool ConsoleKeysTrusted();
-void SetConsoleKeysTrusted(bool trusted);
+void SetConsoleKeysTrusted(bool value);

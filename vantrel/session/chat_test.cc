@@ -37,13 +37,7 @@ class ChatTest : public DoorTest {
  protected:
   void Start(int hour = 10, int minute = 0) {
     host.SetTime(hour, minute);
-    WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
-    WriteFile(
-        "DOOR.SYS",
-        CrLfLines({"COM1:", "38400", "8",          "7",    "38400", "Y", "N",
-                   "N",     "N",     "JOHN SMITH", "TOWN", "",      "",  "PW",
-                   "100",   "5",     "01/02/94",   "3600", "60",    "GR"}));
-    host.commandTail = "DOOR.CFG";
+    WriteRemoteDropFile({.node = "7"});
     Session.DoorTitle = "VOKRINA";
     Session.DoorVersion = " 1.5";
     DoorStart();

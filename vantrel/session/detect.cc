@@ -21,6 +21,8 @@
 
 namespace {
 
+// VANTREL_PROBE_MS shortens it for tests whose callers leave a request
+// unanswered.
 constexpr int64_t kAnswerWaitMs = 2000;
 // An answer is a dozen bytes; a caller typing meanwhile adds a few.
 constexpr int kMaxHeardBytes = 256;
@@ -45,7 +47,8 @@ Heard Listen(const std::string& request, const Heard* stale) {
   ComWriteString(request);
   console::Flush();
   Host& host = TheHost();
-  const int64_t end = host.MonotonicMs() + kAnswerWaitMs;
+  const int64_t end =
+      host.MonotonicMs() + ShortenedWaitMs("VANTREL_PROBE_MS", kAnswerWaitMs);
   CursorAnswerReader reader;
   Heard heard;
   for (int taken = 0;;) {

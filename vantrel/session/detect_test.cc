@@ -33,7 +33,11 @@ struct ProbeCase {
   bool ansi, utf8;
   std::string sent;          // everything the caller was sent
   int64_t atMostMs;          // how long the probe may take
+  const char* probeMs = nullptr;  // VANTREL_PROBE_MS
 };
+
+// A failing case names itself, not a dump of its bytes.
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.what; }
 
 class Probe : public DetectTest,
               public ::testing::WithParamInterface<ProbeCase> {};
@@ -41,6 +45,7 @@ class Probe : public DetectTest,
 TEST_P(Probe, AnsiThenCharset) {
   const ProbeCase& c = GetParam();
   host.SetEnv("VANTREL_CHARSET", c.setting);
+  if (c.probeMs) host.SetEnv("VANTREL_PROBE_MS", c.probeMs);
   if (!c.firstAnswer.empty()) host.CallerReplies(kRequest, c.firstAnswer);
   if (!c.secondAnswer.empty())
     host.CallerReplies("\xE2\x94\x80" + kRequest, c.secondAnswer);
@@ -69,6 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Two silent attempts; nothing else is sent.
         ProbeCase{"silent", "", "", "", false, false, kRequest + kRequest,
                   4100},
+        // Tests of callers that never answer shorten each wait.
+        ProbeCase{"charset_unanswered_wait_shortened", "", "\x1b[12;40R", "",
+                  true, false, kRequest + kCharsetProbe, 310, "300"},
+        ProbeCase{"silent_wait_shortened", "", "", "", false, false,
+                  kRequest + kRequest, 610, "300"},
+        ProbeCase{"silent_wait_never_lengthened", "", "", "", false, false,
+                  kRequest + kRequest, 4100, "99999"},
         // A caller without ANSI is CP437 even when UTF-8 is forced.
         ProbeCase{"silent_utf8_forced", "utf8", "", "", false, false,
                   kRequest + kRequest, 4100},

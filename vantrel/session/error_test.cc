@@ -1,9 +1,14 @@
 // The error reporter: the sysop's screen, the log line, and the end.
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
 
 #include "vantrel/screen/display.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
+#include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/screen.h"
 #include "tests/test_support.h"
@@ -18,42 +23,63 @@ class ReportErrorTest : public DoorTest {
   }
 };
 
-TEST(ErrorMessage, Table) {
+// A failing operation's own error reaches the sysop's screen as its
+// message and the log as its number.
+TEST_F(ReportErrorTest, AFailingFileOperationIsReportedByItsMessage) {
+  std::filesystem::create_directory(dir / "ADIR");
+  WriteFile("R.DAT", std::string(100, 'r'));
   struct Case {
-    int16_t number;
+    const char* what;
+    std::function<void()> fails;
     const char* message;
+    const char* logged;  // the number as the log line has it
   };
   const Case cases[] = {
-      {2, "Syntax Error"},
-      {5, "Illegal Function Call"},
-      {6, "Overflow"},
-      {7, "Out of Memory"},
-      {9, "Subscript out of range"},
-      {11, "Division by Zero"},
-      {13, "Type Mismatch"},
-      {14, "Out of String Space"},
-      {24, "Device Timeout"},
-      {52, "Bad File Number"},
-      {53, "File not found"},
-      {54, "Bad File Mode"},
-      {55, "File already OPEN"},
-      {57, "Device I/O Error"},
-      {58, "File Already Exists"},
-      {61, "Disk Full"},
-      {62, "Input Past End"},
-      {63, "Bad record number"},
-      {64, "Bad file name"},
-      {68, "Device unavailable"},
-      {70, "Permission denied"},
-      {75, "Path/File access error"},
-      {76, "Path not found"},
-      {0, "Undefined error"},
-      {8, "Undefined error"},
-      {99, "Undefined error"},
-      {-53, "Undefined error"},
+      {"missing file", [] { ReadTextLines("MISSING.TXT"); }, "File not found",
+       "#  53 "},
+      {"missing directory", [] { ReadTextLines("NODIR/MISSING.TXT"); },
+       "Path not found", "#  76 "},
+      {"empty name", [] { ReadTextLines(""); }, "Bad file name", "#  64 "},
+      {"short record", [] { ReadRecord("R.DAT", 2, 128); }, "Input Past End",
+       "#  62 "},
+      {"record 0", [] { ReadRecord("R.DAT", 0, 10); }, "Bad record number",
+       "#  63 "},
+      {"a directory read as a file", [] { FileReader file("ADIR"); },
+       "Path/File access error", "#  75 "},
   };
-  for (const Case& c : cases)
-    EXPECT_STREQ(ErrorMessage(c.number), c.message) << c.number;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir / "VANTREL.ERR");
+    int16_t number = 0;
+    try {
+      c.fails();
+    } catch (const RunTimeError& e) {
+      number = e.number;
+    }
+    ASSERT_NE(number, 0) << "the operation did not fail";
+    EXPECT_TRUE(Ends([number] { ReportError(number, 30); }));
+    const std::string shown = std::string(c.message) + "  Aborting.......";
+    EXPECT_EQ(Row(20).substr(19, shown.size()), shown);
+    EXPECT_EQ(Row(20).find_first_not_of(' ', 19 + shown.size()), std::string::npos);
+    EXPECT_NE(ReadFile("VANTREL.ERR").find(c.logged), std::string::npos);
+  }
+}
+
+// Whatever the number, the sysop reads one message of its own and the
+// whole "Aborting" after it on the row; numbers without one share
+// "Undefined error".
+TEST(ErrorMessage, EachNumberHasOneMessageThatFitsTheRow) {
+  std::map<std::string, int> seen;
+  for (int number = -300; number <= 300; ++number) {
+    const std::string message = ErrorMessage(static_cast<int16_t>(number));
+    EXPECT_FALSE(message.empty()) << number;
+    EXPECT_LE(19 + message.size() + 17, 80u) << number;
+    if (message == "Undefined error") continue;
+    auto [at, fresh] = seen.emplace(message, number);
+    EXPECT_TRUE(fresh) << number << " and " << at->second << ": " << message;
+  }
+  EXPECT_GT(seen.size(), 0u);
+  EXPECT_EQ(std::string(ErrorMessage(32767)), "Undefined error");
 }
 
 TEST_F(ReportErrorTest, EndsAfterTwoSecondsWithOneLogLine) {

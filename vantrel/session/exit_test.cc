@@ -12,9 +12,7 @@
 
 namespace {
 
-const std::vector<std::string> kDoorSys = {
-    "COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "JOHN SMITH",
-    "TOWN", "", "", "PW", "100", "5", "01/02/94", "3600", "60", "NG"};
+const std::vector<std::string> kDoorSys = RemoteDoorSysLines({.graphics = "NG"});
 
 class ExitTest : public DoorTest {
  protected:

@@ -17,12 +17,7 @@ class LimitsTest : public DoorTest {
  protected:
   // A caller on COM1 who came in at 10:00 with an hour left.
   void StartRemote() {
-    WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "Night Owl BBS", "Ann", "Sysop"}));
-    WriteFile("DOOR.SYS",
-              CrLfLines({"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N",
-                         "JOHN SMITH", "TOWN", "", "", "PW", "100", "5", "01/02/94",
-                         "3600", "60", "GR"}));
-    host.commandTail = "DOOR.CFG";
+    WriteRemoteDropFile({}, "Night Owl BBS");
     DoorStart();
     Session.AnsiMode = -1;
   }

@@ -17,9 +17,7 @@ namespace {
 std::function<void()> body;
 void Body() { body(); }
 
-const std::vector<std::string> kDoorSys = {
-    "COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "JOHN SMITH",
-    "TOWN", "", "", "PW", "100", "5", "01/02/94", "3600", "60", "GR"};
+const std::vector<std::string> kDoorSys = RemoteDoorSysLines();
 
 class RunDoorTest : public DoorTest {
  protected:

@@ -20,8 +20,7 @@ namespace {
 std::vector<std::string> RemoteDoorSys(const std::string& port = "COM1:",
                                        const std::string& speed = "38400",
                                        const std::string& name = "JOHN SMITH") {
-  return {port, speed, "8", "1", "38400", "Y", "N", "N", "N", name,
-          "TOWN", "", "", "PW", "100", "5", "01/02/94", "3600", "60", "GR"};
+  return RemoteDoorSysLines({.port = port, .speed = speed, .name = name});
 }
 
 class StartTest : public DoorTest {
