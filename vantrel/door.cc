@@ -243,7 +243,10 @@ int Run(const DoorFunction& door, int argc, char** argv, const Program& program)
     std::fputs(err.c_str(), stderr);
     return code;
   }
-  return Run(door, argc, argv);
+  code = Run(door, argc, argv);
+  // No configuration file named: the visit said so; how to name one.
+  if (code == kNoArguments) std::fputs(("usage: " + program.usage + "\n").c_str(), stderr);
+  return code;
 }
 
 std::vector<std::string> ReadLines(const std::string& name) {

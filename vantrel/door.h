@@ -263,7 +263,9 @@ void At(int location);
 using DoorFunction = std::function<void()>;
 
 /// Installs the real host for this process, runs door inside the error
-/// trap and returns the process's exit code: 0 for every end of a visit. A
+/// trap and returns the process's exit code: 0 for every end of a visit,
+/// and 1 for a failure in Start before the caller's link is open (2 when no
+/// configuration file was named), after one line on standard error. A
 /// command line of `--attach N` (watch and drive node N as its sysop) or
 /// `--nodes` (list the live nodes) runs that instead and returns its code.
 /// Every end comes back here: Goodbye, carrier loss, the time limit, a

@@ -65,7 +65,8 @@ const vantrel::Program& VokrinaProgram() {
       .notes =
           "Settings (environment): VANTREL_COM<n> (the caller link of port n: a\n"
           "device, fd:N, stdio or tcp:HOST:PORT), VANTREL_TELNET, VANTREL_FLOW\n"
-          "(rtscts, xonxoff, none), VANTREL_CLOCAL, VANTREL_CONSOLE.\n"
+          "(rtscts, xonxoff, none), VANTREL_CLOCAL, VANTREL_CONSOLE, VANTREL_LOG\n"
+          "(a file for the failure reports where there is no system log).\n"
           "See vokrina(6) and vantrel(7).\n",
       .dataFiles = {"QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"},
       .sampleName = "VOKRINA.CFG",

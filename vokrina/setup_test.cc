@@ -72,6 +72,9 @@ TEST_F(SetupTest, HelpVersionAndUsageErrors) {
       {{"--bogus"}, 2, "", "vokrina: --bogus: unknown option"},
       {{"door.cfg", "--node"}, 2, "", "vokrina: --node: unknown option or missing value"},
       {{"door.cfg", "--help=yes"}, 2, "", "vokrina: --help=yes:"},
+      {{"door.cfg", "--fd"}, 2, "",
+       "vokrina: --fd: unknown option or missing value (a caller on standard "
+       "input and output is /FD)"},
       {{"door.cfg", "--node", "2"}, -1, "", ""},
       {{"LOCAL"}, -1, "", ""},
       {{}, -1, "", ""},
@@ -92,7 +95,8 @@ TEST_F(SetupTest, HelpVersionAndUsageErrors) {
   Run({"--help"}, "");
   for (const char* option : {"--init DIR", "--dropfile PATH", "--node N",
                              "--check-questions [FILE...]", "--import opentdb|aiken|gift FILE",
-                             "--connect HOST:PORT", "/FD", "LOCAL"})
+                             "--connect HOST:PORT", "/FD", "LOCAL",
+                             "its name chooses the format", "VANTREL_LOG"})
     EXPECT_NE(out.find(option), std::string::npos) << option;
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The guess door started by a board for a local logon, in a tmux pane, told
-# to fail (GUESS_FAIL=1: it throws std::runtime_error once started). The
+# The guess door started by a board for a local logon, in a tmux pane that
+# the sysop names as the console (a local logon on a terminal nobody named
+# could be a caller's: the door would refuse to start there), told to fail
+# (GUESS_FAIL=1: it throws std::runtime_error once started). The
 # error trap must report it, give the terminal back exactly as it found it
 # (stty -g the same before and after) and write the drop file back (a new
 # DOOR.SYS renamed into place: a new inode).
@@ -28,7 +30,7 @@ printf '%s\r\n' COM0: 0 8 1 0 Y N N N "ANN SYSOP" TOWN "" "" PW 100 5 \
 before_inode=$(stat -c %i "$dir/DOOR.SYS")
 
 t new-session -d -s door -x 80 -y 25 \
-  "cd $dir && stty -g > stty.before && env -u VANTREL_CONSOLE GUESS_FAIL=1 TERM=xterm $bin $dir/GUESS.CFG; echo \$? > rc; stty -g > stty.after; sleep 30"
+  "cd $dir && stty -g > stty.before && VANTREL_CONSOLE=stdio GUESS_FAIL=1 TERM=xterm $bin $dir/GUESS.CFG; echo \$? > rc; stty -g > stty.after; sleep 30"
 for _ in $(seq 1 600); do
   [ -s "$dir/stty.after" ] && break
   sleep 0.1

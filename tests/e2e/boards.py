@@ -310,13 +310,20 @@ def inherited_socket(binary, r, what, wrapper):
         board.remove()
 
 
+# DOOR32.SYS as Synchronet 3.22a writes it for a program set to Standard
+# I/O: comm type 0 and handle -1, whatever the caller's connection.
+SYNCHRONET_STDIO = ["0", "-1", "38400",
+                    "Synchronet BBS for Linux  Version 3.22a", "1",
+                    "Test Caller", "tester", "50", "546", "1", "1"]
+
+
 def synchronet_stdio(binary, r):
     """Synchronet's standard-I/O native door: the caller on the door's
-    standard input and output (a pseudo-terminal), DOOR32.SYS naming a
-    socket the door did not inherit, /FD."""
+    standard input and output (a pseudo-terminal), DOOR32.SYS with comm
+    type 0 and handle -1, /FD."""
     board = Board(binary, "sbbs-stdio", "ROOT/node%NODE%/DOOR32.SYS")
     try:
-        drop = board.drop_file(1, "DOOR32.SYS", door32_lines(987))
+        drop = board.drop_file(1, "DOOR32.SYS", SYNCHRONET_STDIO)
         master, slave = os.openpty()
         door = board.start(["VOKRINA.CFG", "--node", "1", "--dropfile", drop,
                             "/FD"], board_env(), stdio=slave)
@@ -324,6 +331,42 @@ def synchronet_stdio(binary, r):
         caller = c.Caller(master)
         play(caller)
         ended(r, "Synchronet stdio", door)
+        caller.close()
+    finally:
+        board.remove()
+
+
+def synchronet_stdio_without_fd(binary, r):
+    """The same without /FD: comm type 0 says local, but the terminal is
+    nobody's named console and may well be the caller's. The door says so
+    there (the comm type, /FD, VANTREL_CONSOLE) and ends at once, rather
+    than hold the node with a blank screen."""
+    what = "Synchronet stdio without /FD"
+    board = Board(binary, "sbbs-nofd", "ROOT/node%NODE%/DOOR32.SYS")
+    try:
+        drop = board.drop_file(1, "DOOR32.SYS", SYNCHRONET_STDIO)
+        master, slave = os.openpty()
+        door = board.start(["VOKRINA.CFG", "--node", "1", "--dropfile", drop],
+                           board_env(), stdio=slave)
+        os.close(slave)
+        caller = c.Caller(master)
+        try:
+            rc = door.wait(10)
+        except subprocess.TimeoutExpired:
+            rc = "still running"
+        r.equal("%s: the door ends at once, as one that could not start" % what,
+                rc, 1)
+        while caller.pump(0.2):
+            pass
+        said = b" ".join(bytes(caller.data).split())
+        for text in (b"(comm type 0, no /FD, VANTREL_CONSOLE unset)",
+                     b"give /FD when the caller is on standard input and output",
+                     drop.encode()):
+            r.check("%s: %s on the terminal" % (what, text.decode()),
+                    text in said, c.show(bytes(caller.data)))
+        r.check("%s: no screen of the game" % what,
+                b"Compiled 02/07/94" not in said and c.ESC not in said,
+                c.show(bytes(caller.data)))
         caller.close()
     finally:
         board.remove()
@@ -403,6 +446,8 @@ def main():
         ("Synchronet socket", lambda: inherited_socket(
             binary, r, "Synchronet socket", wrapper=False)),
         ("Synchronet stdio", lambda: synchronet_stdio(binary, r)),
+        ("Synchronet stdio without /FD",
+         lambda: synchronet_stdio_without_fd(binary, r)),
         ("Mystic", lambda: inherited_socket(binary, r, "Mystic D3",
                                             wrapper=True)),
     ] + [("modem %s" % f, (lambda f=f: modem_line(binary, r, f)))

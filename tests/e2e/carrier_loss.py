@@ -163,7 +163,12 @@ def unavailable(binary, r, name, link):
     door = c.Door(binary, node, link)
     try:
         rc = door.wait(15)
-        r.equal("%s: exit code" % name, rc, 0)
+        # A door that could not start says so to the board.
+        r.equal("%s: exit code" % name, rc, 1)
+        out = door.output()
+        r.check("%s: the link and the reason on standard error" % name,
+                (b"ERROR # 68 in Line" in out and link.encode() + b": " in out),
+                c.show(out))
         r.equal("%s: DOOR.SYS left as the board wrote it" % name,
                 node.read("DOOR.SYS"), node.original)
         log = node.read("VANTREL.ERR") if node.exists("VANTREL.ERR") else b""

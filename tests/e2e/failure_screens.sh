@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The start-up failures of the real program, seen in a real 80 x 25 terminal
 # (tmux): no configuration file named, a drop file of unknown name, and a
-# missing DOOR.SYS (error 53 in VANTREL.ERR). Each must end with exit code 0
-# and leave the terminal settings as it found them.
+# missing DOOR.SYS (error 53 in VANTREL.ERR). Each must end with the exit
+# code of a door that could not start (2 for no arguments, else 1) and leave
+# the terminal settings as it found them.
 #
 # usage: failure_screens.sh path/to/vokrina
 set -u
@@ -78,14 +79,14 @@ await() {  # text, what
 row() { printf '%s\n' "$screen" | sed -n "$1p" | cut -c"$2"-; }
 
 # Waits for the door to end; then checks the exit code and the terminal.
-finished() {  # case-dir, what
+finished() {  # case-dir, what, exit code
   local i
   for i in $(seq 1 150); do
     [ -s "$1/rc" ] && break
     sleep 0.1
   done
   [ -s "$1/rc" ] || fail "$2: the door did not end"
-  [ "$(cat "$1/rc")" = 0 ] || fail "$2: exit code $(cat "$1/rc"), not 0"
+  [ "$(cat "$1/rc")" = "$3" ] || fail "$2: exit code $(cat "$1/rc"), not $3"
   cmp -s "$1/before" "$1/after" || fail "$2: terminal settings not restored"
 }
 
@@ -100,7 +101,7 @@ for r in 8 9 10 11 12 13 14; do
   case "$(row "$r" 1 | cut -c1-19)" in *[![:space:]]*) fail "$what: row $r has text left of column 20" ;; esac
   case "$(row "$r" 20)" in *"#"*) ;; *) fail "$what: row $r of ERROR! is empty" ;; esac
 done
-finished "$work/none" "$what"
+finished "$work/none" "$what" 2
 
 # 2. A drop file the door does not know.
 what="unknown drop file"
@@ -112,7 +113,7 @@ for text in "Configuration error!  You must specify the path to one of the follo
   "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,"; do
   case "$screen" in *"$text"*) ;; *) fail "$what: \"$text\" missing" ;; esac
 done
-finished "$work/foo" "$what"
+finished "$work/foo" "$what" 1
 [ -e "$work/foo/VANTREL.ERR" ] && fail "$what: an error was logged"
 
 # 3. The configuration names a DOOR.SYS that is not there.
@@ -124,7 +125,7 @@ await "Error reading System File!!" "$what"
 [ "$(row 19 20 | cut -c1-27)" = "Error reading System File!!" ] ||
   fail "$what: the message is not at row 19, column 20"
 await "File not found" "$what"
-finished "$work/missing" "$what"
+finished "$work/missing" "$what" 1
 [ -f "$work/missing/VANTREL.ERR" ] || fail "$what: VANTREL.ERR was not written"
 grep -Eq '^Vantrel: ERROR #  53  in Line 30  ON [0-9]{2}-[0-9]{2}-[0-9]{4} AT [0-9]{2}:[0-9]{2}:[0-9]{2}'$'\r''?$' \
   "$work/missing/VANTREL.ERR" || fail "$what: unexpected log line: $(cat "$work/missing/VANTREL.ERR")"

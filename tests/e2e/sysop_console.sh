@@ -296,39 +296,35 @@ def trusted_visit():
         raise Failed("%s\n%s" % (e, show_both(caller)))
 
 
-def door_pid():
-    """The door: the child of the pane's shell."""
-    shell = tmux("display-message", "-p", "-t", "door", "#{pane_pid}").strip()
-    with open("/proc/%s/task/%s/children" % (shell, shell)) as f:
-        children = f.read().split()
-    if not children:
-        raise Failed("the door is not running")
-    return int(children[0])
-
-
 def untrusted_visit():
     """A board-started session whose drop file says local, on the door's own
     terminal, the console not named: the terminal may be the caller's, so
-    the door takes it for no console at all, and no key typed there acts."""
+    the door neither shows nor reads anything there as the sysop's. It names
+    the set-up on that terminal and ends at once, the drop file as the board
+    wrote it; no key typed there acts."""
     node, _ = start_visit("untrusted", "COM0:", "LOCAL", False, False)
     try:
-        time.sleep(2)
+        with open(os.path.join(node, "DOOR.SYS"), newline="") as f:
+            board_wrote = f.read()
         for key in ("F10", "F5", "NPage", "F9", "Home", "F8", "Enter"):
             keys(key)
-            time.sleep(0.3)
-        rows = pane()
+        rc = os.path.join(node, "rc")
+        wait("the door ends", lambda: os.path.exists(rc) and open(rc).read().strip(), 15)
+        if open(rc).read().strip() != "1":
+            raise Failed("exit code %s, not 1" % open(rc).read().strip())
+        # Wrapped lines joined as written (the line is longer than a row).
+        shown = " ".join(tmux("capture-pane", "-p", "-J", "-t", "door").split())
+        for text in ("says the session is local", "a local logon, no /FD",
+                     "VANTREL_CONSOLE unset", "give /FD"):
+            if text not in shown:
+                raise Failed("%r is not on the terminal" % text)
         for text in ("Compiled 02/07/94", "to Continue", "Sysop CHAT", "exited to DOS",
                      "Thank you for using", "F10=Chat", "sysop-shell$"):
-            if any(text in r for r in rows):
+            if text in shown:
                 raise Failed("%r shown on a terminal that was not named" % text)
-        if os.path.exists(os.path.join(node, "rc")):
-            raise Failed("the keys ended the door")
-        # The board hangs up: the door ends the ordinary way.
-        os.kill(door_pid(), signal.SIGTERM)
-        ended(node, 20)
-        written = minutes_written(node)
-        if written < 58:
-            raise Failed("DOOR.SYS gives %d minutes back: the untrusted PgDn took time" % written)
+        with open(os.path.join(node, "DOOR.SYS"), newline="") as f:
+            if f.read() != board_wrote:
+                raise Failed("DOOR.SYS was written back")
     except Failed as e:
         raise Failed("%s\n--- sysop ---\n%s" % (e, "\n".join(pane())))
 

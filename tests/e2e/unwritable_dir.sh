@@ -2,8 +2,8 @@
 # A door directory the board's user cannot write in (here /proc/self, which
 # refuses new files even to root): the real program, started by a board,
 # ends at start-up, before the caller plays, and says why on standard error
-# (the path and the system's reason), exit code 0, DOOR.SYS as the board
-# wrote it.
+# (the path and the system's reason), exit code 1 (it could not start),
+# DOOR.SYS as the board wrote it.
 #
 # usage: unwritable_dir.sh path/to/vokrina
 set -u
@@ -24,7 +24,7 @@ cp "$work/DOOR.SYS" "$work/DOOR.SYS.before"
 (cd /proc/self && env -u VANTREL_CONSOLE timeout 60 "$bin" "$work/door.cfg" \
    </dev/null >"$work/out" 2>"$work/err")
 rc=$?
-[ "$rc" = 0 ] || fail "exit code $rc, not 0: $(cat "$work/err")"
+[ "$rc" = 1 ] || fail "exit code $rc, not 1: $(cat "$work/err")"
 grep -q '^vokrina: node 1: ERROR # [0-9]* in Line 18 (.*): /proc/[0-9a-z]*: cannot create a file: ' "$work/err" ||
   fail "no reason on standard error: $(cat "$work/err")"
 cmp -s "$work/DOOR.SYS" "$work/DOOR.SYS.before" || fail "DOOR.SYS was changed"

@@ -3,7 +3,10 @@
 // the board left open for the door. Boards disagree about lines 1 and 2, so
 // the descriptor decides: a type-0 line with a live socket is still a remote
 // call, and a remote type whose handle is not open (boards that write -1
-// and run the door on its standard input and output) uses stdio.
+// and run the door on its standard input and output) uses stdio. /FD is the
+// sysop saying the caller is on standard input and output: the call is
+// remote on it whatever the file says (Synchronet's standard I/O doors get
+// comm type 0 and handle -1).
 #include <string>
 
 #include "vantrel/dropfile/fields.h"
@@ -44,10 +47,17 @@ void ReadDoor32() {
   s.NodeNumber = ParseInt(Text(f, 11));
   if (s.NodeNumber < 1) s.NodeNumber = 1;
 
+  s.CommType = type;
   bool open = DescriptorIsOpen(handle);
   bool remote = type == kSerial || type == kTelnet ||
                 (open && DescriptorIsSocket(handle));
-  if (remote) {
+  if (s.UseFossil == 1) {
+    // The board's connection: VANTREL_COM1 when the sysop named one, else
+    // standard input and output (kit.h).
+    s.CallerLinkSpec.clear();
+    s.LinkTelnet = -1;
+    s.ComPort = 1;
+  } else if (remote) {
     // The link opens on this, not on the VANTREL_COM<n> of the port.
     s.CallerLinkSpec = open ? "fd:" + std::to_string(handle) : "stdio";
     // A serial line carries bytes as they are; otherwise a TCP socket

@@ -3,6 +3,7 @@
 #include "vantrel/dropfile/droptest.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/platform/descriptor.h"
+#include "vantrel/platform/dos.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
@@ -107,6 +108,40 @@ TEST_F(Door32Test, TheHandleDecidesTheLink) {
       EXPECT_EQ(Session.BaudText, "38400");
       EXPECT_EQ(OpenedLink(), link);
     }
+  }
+}
+
+// /FD: the sysop says the caller is on standard input and output, whatever
+// the comm type and handle (Synchronet's standard I/O doors write 0 and -1).
+// The call is remote; the link is VANTREL_COM1 when the sysop named one.
+TEST_F(Door32Test, FdMakesARemoteCallOnStandardInputAndOutput) {
+  struct Case {
+    const char* what;
+    std::string type;
+    int handle;  // -2: the socket
+    std::string com1;
+    std::string link;
+  };
+  const Case cases[] = {
+      {"type 0 and -1 (Synchronet standard I/O)", "0", -1, "", "stdio"},
+      {"type 0 and a handle not open", "0", -3, "", "stdio"},
+      {"type 2 and -1 (ENiGMA stdio)", "2", -1, "", "stdio"},
+      {"type 2 and a live socket", "2", -2, "", "stdio"},
+      {"type 0, the sysop's VANTREL_COM1", "0", -1, "fd:0", "fd:0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSession();
+    KitReset();
+    Session.UseFossil = 1;
+    host.env["VANTREL_COM1"] = c.com1;
+    int fd = c.handle == -2 ? socket_ : c.handle == -3 ? closed_ : c.handle;
+    Read(WithLines(board, {{1, c.type}, {2, std::to_string(fd)}}));
+    EXPECT_EQ(Session.BaudText, "38400");
+    EXPECT_NE(Session.LocalMode, 1);
+    EXPECT_EQ(Session.ComPort, 1);
+    EXPECT_EQ(Session.CommType, ParseInt(c.type));
+    EXPECT_EQ(OpenedLink(), c.link);
   }
 }
 

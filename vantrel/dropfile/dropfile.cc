@@ -7,17 +7,36 @@
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
+#include "vantrel/platform/host.h"
+
+namespace {
+
+// path in the sysop's spelling as far as it matches the drop file's name as
+// given without regard to case (the DOOR.SYS beside a USERINFO.DAT too).
+std::string AsGiven(const std::string& path) {
+  const std::string& given = Session.DropFileGiven;
+  size_t same = 0;
+  while (same < path.size() && same < given.size() &&
+         Upper(given.substr(same, 1)) == Upper(path.substr(same, 1)))
+    ++same;
+  return given.substr(0, same) + path.substr(same);
+}
+
+}  // namespace
 
 void CheckDropFile(const std::string& path, int16_t location) {
   if (FileExists(path) != 0) return;
+  std::string why;
+  if (ReadProblem(path, why) == 0) why = "cannot be opened";
   console::Clear();
   console::Write("\a");
   console::SetColor(12, 0);
   console::SetCursor(19, 20);
   console::Write("Error reading System File!!");
-  PauseOrKey(4000);
+  // Only a console shows the screen; at start-up nothing else can.
+  if (TheHost().TerminalPresent()) PauseOrKey(4000);
   At(location);
-  Fail(53, path + ": drop file not found");
+  Fail(53, AsGiven(path) + ": cannot read the drop file: " + why);
 }
 
 int16_t HourMinuteToMinutes(const std::string& text) {

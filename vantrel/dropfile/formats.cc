@@ -63,6 +63,18 @@ const DropFormat* FormatNamed(const std::string& path) {
   return nullptr;
 }
 
+std::string FormatNames() {
+  const std::vector<DropFormat>& rows = Rows();
+  std::string names;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) names += i + 1 == rows.size() ? " or " : ", ";
+    // DORINFO stands for the family DORINFO1.DEF, DORINFO2.DEF...
+    const std::string name = rows[i].name;
+    names += name == "DORINFO" && rows[i].nameInLast12 ? "DORINFOx.DEF" : name;
+  }
+  return names;
+}
+
 const DropFormat* FormatOf(DropKind kind) {
   for (const DropFormat& row : Rows())
     if (row.kind == kind) return &row;

@@ -44,6 +44,9 @@ struct DropFormat {
 
 // The first row whose name the path matches; nullptr when none does.
 const DropFormat* FormatNamed(const std::string& path);
+// The names that select a format, in the order they are tried:
+// "PCBOARD.SYS, USERS.SYS, ..., DORINFOx.DEF, ... or DOOR32.SYS".
+std::string FormatNames();
 // The row of a kind; nullptr for a kind no row has.
 const DropFormat* FormatOf(DropKind kind);
 // The kind the session read, as the enum.

@@ -94,6 +94,9 @@ struct SessionRecord {
 
   // --- Board, files and paths --------------------------------------------
   std::string DropFilePath;      // full path of the drop file
+  std::string DropFileGiven;     // DropFilePath as the sysop wrote it (not
+                                 // upper-cased), for the messages
+  int16_t CommType = -1;         // DOOR32.SYS line 1; -1 for other formats
   int16_t DropFileKind = 0;      // format read (see putsys.h); 0 = none
   int16_t DropFileRead = 0;      // 1 once the drop file was read whole: only
                                  // then may it be written back
@@ -173,6 +176,8 @@ struct SessionRecord {
                                  // refresh: seconds / 30; -1 before any turn
   int16_t ChatActive = 0;        // 1 while sysop chat runs
   int16_t LinkOpen = 0;          // 1 while the caller link is open
+  int16_t Starting = 0;          // 1 while start-up runs, until the link
+                                 // is open (or the session found local)
   std::string DoorTitle;         // shown on the status line and farewell
   std::string DoorName;          // base name of the door's own files
   std::string DoorVersion;       // shown after the title on the status line

@@ -9,7 +9,7 @@ const std::vector<LongOption> kLongOptions = {
     {"help", false, "print this help and exit"},
     {"version", false, "print the version and exit"},
     {"init", true, "lay out a door directory DIR (data files, sample configuration)"},
-    {"dropfile", true, "the drop file PATH, in place of line 1 of the configuration"},
+    {"dropfile", true, "the drop file, for line 1; its name chooses the format"},
     {"node", true, "%NODE% becomes N; the node itself is the drop file's"},
     {"connect", true, "connect to a board listening on HOST:PORT (this machine only)"},
     {"attach", true, "watch and drive node N as its sysop (Ctrl-] detaches)"},

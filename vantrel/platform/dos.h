@@ -38,6 +38,11 @@ void RememberSpelling(const std::string& name);
 
 // -1 when the file can be opened for reading, else 0 (never an error).
 int16_t FileExists(const std::string& name);
+// Why name cannot be read: 0 when it can; else the DOS error number of the
+// failure (53 missing, 76 no such directory, 70 refused, 75 others) with
+// the system's reason in why ("No such file or directory", "is a
+// directory").
+int16_t ReadProblem(const std::string& name, std::string& why);
 
 // --- Files -----------------------------------------------------------------
 // Reads a text file as lines: CR LF or LF ends a line, Ctrl-Z ends the file.

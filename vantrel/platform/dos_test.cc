@@ -67,12 +67,17 @@ TEST_F(DosTest, TheSysopsSpellingIsLookedUpFirst) {
   for (const auto& c : cases)
     EXPECT_EQ(ResolvePath(base + c.name), base + c.expected) << c.name;
 
+  // A name that is not there keeps the sysop's spelling, so that an error
+  // about it shows the name as given.
+  RememberSpelling(base + "Gone/Node7/door.sys");
+  EXPECT_EQ(ResolvePath(base + "GONE/NODE7/DOOR.SYS"), base + "Gone/Node7/door.sys");
+
   // A hostile configuration line: a name of very many components costs
   // time in proportion to its length.
   std::string deep;
   for (int i = 0; i < 100000; ++i) deep += "deep/";
   RememberSpelling(deep + "x");
-  EXPECT_EQ(ResolvePath(Upper(deep) + "X"), Upper(deep) + "X");
+  EXPECT_TRUE(ResolvePath(Upper(deep) + "X") == deep + "x");  // no 500 KB dump
 }
 
 TEST_F(DosTest, TextLinesAcceptCrLfAndLfAndStopAtCtrlZ) {

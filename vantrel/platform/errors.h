@@ -18,8 +18,13 @@ struct RunTimeError {
 };
 
 struct DoorEnd {
-  int code = 0;      // process exit code; always 0 for the door itself
+  int code = 0;      // process exit code: 0 once the door has started
 };
+
+// The exit codes of a door that could not start: a failure before the
+// caller's link was open, and a command line without any argument.
+constexpr int kStartFailed = 1;
+constexpr int kNoArguments = 2;
 
 // Where the program is: each operation and start-up step records its
 // location number here before it acts (table in locations.h).

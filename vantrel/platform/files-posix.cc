@@ -252,11 +252,14 @@ std::string ResolvePath(const std::string& name) {
   bool found = true;
   for (size_t i = 0; i < n.parts.size(); ++i) {
     const std::string& p = n.parts[i];
-    std::string entry = p;
+    // What is not there stays as the sysop wrote it where known, so that
+    // what is created, and every error about it, shows the sysop's name.
+    const std::string& written = sysop[i].empty() ? p : sysop[i];
+    std::string entry = written;
     if (found && p != "." && p != "..") {
       entry = FindEntry(dir, p, sysop[i]);
       if (entry.empty()) {
-        entry = p;
+        entry = written;
         found = false;
       }
     }
@@ -329,6 +332,36 @@ int64_t FileLength(const std::string& name) {
   struct stat st;
   if (name.empty() || ::stat(ResolvePath(name).c_str(), &st) != 0) return -1;
   return st.st_size;
+}
+
+int16_t ReadProblem(const std::string& name, std::string& why) {
+  why.clear();
+  if (name.empty()) {
+    why = "no file name";
+    return 64;
+  }
+  const std::string path = ResolvePath(name);
+  int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    const int err = errno;
+    why = std::strerror(err);
+    switch (err) {
+      case ENOENT: {
+        std::string parent = path.substr(0, path.find_last_of('/') + 1);
+        return parent.empty() || PathExists(parent) ? 53 : 76;
+      }
+      case ENOTDIR: return 76;
+      case EACCES:
+      case EPERM: return 70;
+      default: return 75;
+    }
+  }
+  struct stat st;
+  bool directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  ::close(fd);
+  if (!directory) return 0;
+  why = "is a directory";
+  return 75;
 }
 
 std::vector<std::string> ReadTextLines(const std::string& name) {

@@ -52,7 +52,11 @@ void DefaultSignalsInChild();
 void SetFatalResetFd(int fd);
 
 // --- System log (syslog-posix.cc) -------------------------------------------
-// One error line under ident (openlog's name, with the process id).
+// text with its control bytes as \xNN: a failure report may carry a board's
+// or a caller's words, and a terminal that shows it would act on them.
+std::string VisibleText(const std::string& text);
+// One error line under ident (openlog's name, with the process id); into
+// the file VANTREL_LOG names instead, when it is set.
 void SystemLog(const std::string& ident, const std::string& text);
 
 // --- Terminal modes (tty-posix.cc) ------------------------------------------
@@ -178,9 +182,11 @@ int OpenSerial(const std::string& path, std::string& error);
 
 // A TCP connection to a board that listens for its door
 // (link-connect-posix.cc). target is "HOST:PORT" ("[v6]:PORT" for an IPv6
-// address); host names are resolved, so only the sysop's settings may name
-// one. -1 with error.
-int ConnectOut(const std::string& target, std::string& error);
+// address); HOST is an address, localhost or a name in hostsFile (no name
+// server is asked), and only the sysop's settings may name another host.
+// -1 with error.
+int ConnectOut(const std::string& target, std::string& error,
+               const std::string& hostsFile = "/etc/hosts");
 // The carrier-detect line of a terminal: 1 up, 0 down, -1 when the
 // terminal has no modem lines to ask (a pseudo-terminal: ask no more).
 int CarrierDetect(int fd);

@@ -164,12 +164,29 @@ class PosixHost : public Host {
     // standard input or output when a board started it (a caller may be
     // there, whatever link the drop file names).
     auto reaches = [](int fd) { return fd >= 0 && posix::SameObject(2, fd); };
-    if (fcntl(2, F_GETFL) == -1 || reaches(link_.InFd()) || reaches(link_.OutFd()) ||
-        console_.RefersTo(2) || (!local_ && (reaches(0) || reaches(1))))
+    if (reaches(link_.InFd()) || reaches(link_.OutFd()) ||
+        (!local_ && (reaches(0) || reaches(1))))
       return;
-    std::string line = door + ": " + text + "\n";
-    ssize_t ignored = write(2, line.data(), line.size());
-    (void)ignored;
+    ToStandardError(door, text);
+  }
+
+  void ReportAtStart(const std::string& door, const std::string& text) override {
+    posix::SystemLog(door, text);
+    // Whatever standard input is: before the link opens there is nothing a
+    // caller could read but this, and a sysop at a terminal must see why.
+    ToStandardError(door, text);
+  }
+
+  bool UnnamedTerminalOnStdio() override {
+    for (int fd : {0, 1}) {
+      if (!posix::IsTerminal(fd)) continue;
+      if (console_.Explicit() && console_.RefersTo(fd)) continue;
+      if (link_.IsOpen() && (posix::SameObject(fd, link_.InFd()) ||
+                             posix::SameObject(fd, link_.OutFd())))
+        continue;
+      return true;
+    }
+    return false;
   }
 
   void RunShell() override {
@@ -185,6 +202,17 @@ class PosixHost : public Host {
   }
 
  private:
+  // One line on standard error, unless it is closed or is the console's
+  // terminal (whose screen shows the error).
+  void ToStandardError(const std::string& door, const std::string& text) {
+    if (fcntl(2, F_GETFL) == -1 || console_.RefersTo(2)) return;
+    // A terminal may be in raw mode (a board's pseudo-terminal): CR too.
+    std::string line =
+        door + ": " + posix::VisibleText(text) + (isatty(2) ? "\r\n" : "\n");
+    ssize_t ignored = write(2, line.data(), line.size());
+    (void)ignored;
+  }
+
   std::string tail_;
   std::vector<std::string> args_;
   bool local_ = false;

@@ -49,6 +49,17 @@ class Host {
   // log (named after the door), and standard error where that cannot reach
   // the caller. Nothing by default.
   virtual void ReportFailure(const std::string& door, const std::string& text) {}
+  // A failure or warning at start-up, before the caller's link is open: the
+  // system log, and standard error whatever standard input is, so that a
+  // sysop at a terminal always reads why (and a caller there why the
+  // screen stays blank). By default as ReportFailure.
+  virtual void ReportAtStart(const std::string& door, const std::string& text) {
+    ReportFailure(door, text);
+  }
+  // Standard input or output is a terminal that is neither the sysop's
+  // named console (VANTREL_CONSOLE) nor the caller's link: a caller may be
+  // sitting at it.
+  virtual bool UnnamedTerminalOnStdio() { return false; }
 
   // --- The sysop's terminal (local console) --------------------------------
   // False when there is no local terminal (VANTREL_CONSOLE=none): the screen

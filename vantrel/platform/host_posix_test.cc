@@ -405,3 +405,83 @@ TEST_F(ShellTest, NoShellWhenTheKeysAreNotTrusted) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the pty's far end has received so far.
+std::string Drain(int master) {
+  std::string got;
+  char buffer[512];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) break;
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+// A board started the door on a terminal, standard error there too (as a
+// sysop who tries the door in a shell has it). A failure once the visit is
+// under way stays off that terminal (a caller may read it); one at start-up
+// is always written there, and both go to the VANTREL_LOG file. Control
+// bytes reach neither as they are.
+TEST(FailureReportTest, StartUpReportsReachStandardErrorWhateverStandardInputIs) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  char logName[] = "/tmp/vantrel-log.XXXXXX";
+  int logFd = mkstemp(logName);
+  ASSERT_GE(logFd, 0);
+  close(logFd);
+  struct {
+    const char* console;  // VANTREL_CONSOLE, nullptr unset
+    Std in;
+    bool unnamed;  // UnnamedTerminalOnStdio()
+  } terminals[] = {{nullptr, Std::kPty, true},
+                   {"none", Std::kPty, true},
+                   {"stdio", Std::kPty, false},
+                   {nullptr, Std::kPipe, true}};  // stdout still the pty
+  for (const auto& t : terminals) {
+    SCOPED_TRACE(std::string(t.console ? t.console : "unset") +
+                 (t.in == Std::kPty ? ", stdin the pty" : ", stdin a pipe"));
+    ChildResult result = InChild([&] {
+      Place(t.in, 0, pty);
+      Place(Std::kPty, 1, pty);
+      dup2(pty.slave, 2);
+      if (t.console) setenv("VANTREL_CONSOLE", t.console, 1);
+      else unsetenv("VANTREL_CONSOLE");
+      setenv("VANTREL_LOG", logName, 1);
+      std::unique_ptr<Host> host(NewHost("door.cfg"));
+      std::string seen = host->UnnamedTerminalOnStdio() ? "unnamed" : "named";
+      host->ReportFailure("vokrina", "during the visit");
+      host->ReportAtStart("vokrina", "at start \x1b[2J");
+      return seen;
+    });
+    EXPECT_EQ(result.report, t.unnamed ? "unnamed" : "named");
+    std::string shown = Drain(pty.master);
+    if (t.console && std::string(t.console) == "stdio") {
+      EXPECT_EQ(shown.find("vokrina: at start"), std::string::npos)
+          << "the console's screen shows the error itself";
+    } else {
+      // Control bytes shown, not acted on; CR too (a board's raw terminal).
+      EXPECT_NE(shown.find("vokrina: at start \\x1b[2J\r"), std::string::npos) << shown;
+    }
+    EXPECT_EQ(shown.find("during the visit"), std::string::npos) << shown;
+  }
+  std::ifstream log(logName);
+  std::string line, lines;
+  int count = 0;
+  while (std::getline(log, line)) {
+    ++count;
+    lines += line + "\n";
+    EXPECT_NE(line.find(" vokrina["), std::string::npos) << line;
+    EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+  }
+  EXPECT_EQ(count, 8) << lines;
+  EXPECT_NE(lines.find("]: at start \\x1b[2J\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("]: during the visit\n"), std::string::npos) << lines;
+  unlink(logName);
+}
+
+}  // namespace

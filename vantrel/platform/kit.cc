@@ -24,6 +24,10 @@ constexpr size_t kFillingWrite = 3 * 16 * 1024;
 // the tests of a stalled caller.
 constexpr int64_t kStallMs = 60000;
 constexpr int64_t kDueStallMs = 1000;  // the same once the limits are due
+// A write to a serial line that takes nothing looks at the carrier this
+// often: a line with nothing attached takes nothing (no CTS) and has no
+// carrier (no DCD), which must end the visit, not the 60 s stall.
+constexpr int64_t kCarrierLookMs = 1000;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
 struct Kit {
@@ -35,6 +39,7 @@ struct Kit {
   size_t next = 0;         // first untaken byte of buffer
   bool afterCr = false;    // the last byte kept was a CR
   std::string useLink;     // link named by the drop file
+  std::string linkName;    // the link the last ComOpen opened
   int16_t useTelnet = -1;  // -1 as the link turns out, 0 off, 1 on
   std::string out;         // output not yet handed to the link
   std::string error;
@@ -160,8 +165,10 @@ bool SendOut() {
       kit.gone = true;
       break;
     }
-    int64_t n = host.LinkWrite(rest, end - now);
-    if (n < 0) {
+    const bool serial = kit.info.serial;
+    int64_t n = host.LinkWrite(rest, serial ? std::min(end - now, kCarrierLookMs)
+                                            : end - now);
+    if (n < 0 || (n == 0 && serial && !host.LinkCarrier())) {
       kit.gone = true;
     } else if (n > 0) {
       rest.remove_prefix(static_cast<size_t>(std::min<int64_t>(
@@ -178,7 +185,8 @@ bool SendOut() {
 void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
              int32_t speed, int16_t handshake, int16_t fossil) {
   kit.error.clear();
-  kit.info = TheHost().LinkOpen(LinkFor(port, fossil));
+  kit.linkName = LinkFor(port, fossil);
+  kit.info = TheHost().LinkOpen(kit.linkName);
   if (kit.useTelnet >= 0) kit.info.telnet = kit.useTelnet == 1;
   kit.open = kit.info.open;
   kit.gone = false;
@@ -272,6 +280,8 @@ void ComSetWriteDeadline(int64_t (*deadline)()) { kit.deadline = deadline; }
 void ComSetCarrierHandler(void (*handler)()) { kit.handler = handler; }
 
 const std::string& ComOpenError() { return kit.error; }
+
+const std::string& ComLinkName() { return kit.linkName; }
 
 void ComUseLink(const std::string& linkName) { kit.useLink = linkName; }
 

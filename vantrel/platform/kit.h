@@ -50,6 +50,8 @@ void ComSetCarrierHandler(void (*handler)());
 // Why the last ComOpen failed (empty when it worked): a device that cannot be
 // opened is a run-time error on this host, reported by the caller of ComOpen.
 const std::string& ComOpenError();
+// The link the last ComOpen was asked to open ("/dev/ttyS0", "fd:5", "stdio").
+const std::string& ComLinkName();
 
 // The link for the next ComOpen when the drop file itself names it (an
 // inherited descriptor "fd:N" or "stdio"); empty: VANTREL_COM<port>.

@@ -243,6 +243,14 @@ TEST_F(KitTest, CallerWhoStopsReadingIsGone) {
       {"limits due already", 0, nullptr, true, 1000},
       {"hang-up signal meanwhile", -1,
        [](FakeHost& h) { h.After(5, [&h] { h.hangup = true; }); }, true, 5000},
+      // A serial line with nothing attached: no CTS, so it takes nothing,
+      // and no DCD; the carrier is looked at while the write waits.
+      {"serial line's carrier drops meanwhile", -1,
+       [](FakeHost& h) {
+         h.linkInfo.serial = true;
+         h.After(5, [&h] { h.carrier = false; });
+       },
+       true, 5000},
       {"reads a little every 40 s", -1,
        [](FakeHost& h) {
          for (int i = 1; i <= 3; ++i)
@@ -263,13 +271,13 @@ TEST_F(KitTest, CallerWhoStopsReadingIsGone) {
     if (c.stallSetting) fresh.SetEnv("VANTREL_STALL_MS", c.stallSetting);
     SetHost(&fresh);
     reports = 0;
+    if (c.script) c.script(fresh);
     int16_t cell = 0;
     ComOpen(1, cell, 0, 0, 0, 3, 1);
     ComSetCarrierHandler(Count);
     dueAt = fresh.MonotonicMs() + c.dueInMs;
     ComSetWriteDeadline(c.dueInMs < 0 ? nullptr : Due);
     fresh.readBudget = 10;
-    if (c.script) c.script(fresh);
     ComWriteString(std::string(100, 'x'));
     ComFlush();
     EXPECT_EQ(reports, c.gone ? 1 : 0);

@@ -3,7 +3,6 @@
 // connection is the call, its end is the carrier lost.
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -51,58 +50,88 @@ struct Address {
   }
 };
 
-// A numeric IPv4 or IPv6 address, and localhost (both loopbacks), need no
-// name service: the program may be linked statically, where looking a name
-// up loads the system's name-service libraries at run time.
-bool AddressesWithoutLookup(const std::string& host, uint16_t port,
-                            std::vector<Address>& out) {
-  std::string lower = host;
-  for (char& c : lower)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::vector<std::string> numeric = {host};
-  if (lower == "localhost") numeric = {"127.0.0.1", "::1"};
-  for (const std::string& text : numeric) {
-    Address a;
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&a.storage);
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&a.storage);
-    if (inet_pton(AF_INET, text.c_str(), &v4->sin_addr) == 1) {
-      v4->sin_family = AF_INET;
-      v4->sin_port = htons(port);
-      a.length = sizeof *v4;
-    } else if (inet_pton(AF_INET6, text.c_str(), &v6->sin6_addr) == 1) {
-      v6->sin6_family = AF_INET6;
-      v6->sin6_port = htons(port);
-      a.length = sizeof *v6;
-    } else {
-      continue;
-    }
-    out.push_back(a);
-  }
-  return !out.empty();
-}
-
-// A host name, through the system's resolver.
-bool LookUp(const std::string& host, const std::string& port,
-            std::vector<Address>& out, std::string& error) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  int status = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
-  if (status != 0) {
-    error = host + ": " + gai_strerror(status);
+// A numeric IPv4 or IPv6 address.
+bool Numeric(const std::string& text, uint16_t port, std::vector<Address>& out) {
+  Address a;
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&a.storage);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&a.storage);
+  if (inet_pton(AF_INET, text.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    a.length = sizeof *v4;
+  } else if (inet_pton(AF_INET6, text.c_str(), &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    a.length = sizeof *v6;
+  } else {
     return false;
   }
-  for (addrinfo* a = found; a; a = a->ai_next) {
-    if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
-    Address one;
-    std::memcpy(&one.storage, a->ai_addr, a->ai_addrlen);
-    one.length = a->ai_addrlen;
-    out.push_back(one);
-  }
-  freeaddrinfo(found);
+  out.push_back(a);
   return true;
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The addresses the hosts file gives a name, in the file's order: lines of
+// an address and its names, "#" starting a comment.
+void FromHostsFile(const std::string& file, const std::string& host,
+                   uint16_t port, std::vector<Address>& out) {
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  // A hosts file is small; a huge one is not read past 1 MB.
+  while (text.size() < (1u << 20) && (n = read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  const std::string name = LowerAscii(host);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    line = line.substr(0, line.find('#'));
+    std::vector<std::string> words;
+    size_t w = 0;
+    while ((w = line.find_first_not_of(" \t\r", w)) != std::string::npos) {
+      size_t stop = line.find_first_of(" \t\r", w);
+      if (stop == std::string::npos) stop = line.size();
+      words.push_back(line.substr(w, stop - w));
+      w = stop;
+    }
+    for (size_t i = 1; i < words.size(); ++i)
+      if (LowerAscii(words[i]) == name) {
+        Numeric(words[0], port, out);
+        break;
+      }
+  }
+}
+
+// Addresses for host without the name service: the program is linked on
+// its own, and the system's resolver would load the C library's
+// name-service modules at run time, which such a program cannot rely on.
+// A numeric address, localhost (both loopbacks), or a name in the hosts
+// file; anything else is refused with a word on what to give instead.
+bool Resolve(const std::string& host, uint16_t port, const std::string& hostsFile,
+             std::vector<Address>& out, std::string& error) {
+  if (Numeric(host, port, out)) return true;
+  if (LowerAscii(host) == "localhost") {
+    Numeric("127.0.0.1", port, out);
+    Numeric("::1", port, out);
+    return true;
+  }
+  FromHostsFile(hostsFile, host, port, out);
+  if (!out.empty()) return true;
+  error = host + ": not an address, and not a name in " + hostsFile +
+          " (the door asks no name server: give the board's address, or "
+          "add the name to " + hostsFile + ")";
+  return false;
 }
 
 // One address: a socket connected within kConnectMs, or -1 with errno set.
@@ -138,16 +167,16 @@ int ConnectOne(const Address& address) {
 
 namespace posix {
 
-int ConnectOut(const std::string& target, std::string& error) {
+int ConnectOut(const std::string& target, std::string& error,
+               const std::string& hostsFile) {
   std::string host, port;
   if (!SplitTarget(target, host, port)) {
     error = "not HOST:PORT";
     return -1;
   }
   std::vector<Address> addresses;
-  if (!AddressesWithoutLookup(host, static_cast<uint16_t>(std::stoi(port)),
-                              addresses) &&
-      !LookUp(host, port, addresses, error))
+  if (!Resolve(host, static_cast<uint16_t>(std::stoi(port)), hostsFile,
+               addresses, error))
     return -1;
   int fd = -1;
   int err = ECONNREFUSED;

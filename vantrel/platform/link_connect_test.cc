@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "vantrel/platform/host-posix-internal.h"
 #include "vantrel/platform/host-posix.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/test_pty.h"
@@ -194,6 +195,53 @@ TEST_F(ConnectTest, TargetsThatCannotBeReachedSayWhy) {
     EXPECT_FALSE(info.open) << c.target;
     EXPECT_EQ(info.error, c.error);
   }
+}
+
+// The program is linked statically, where the system's resolver cannot be
+// relied on: a host name is found in the hosts file, and one that is not
+// there is refused with a word on what to give instead.
+TEST_F(ConnectTest, HostNamesComeFromTheHostsFile) {
+  Listener board;
+  ASSERT_GE(board.fd, 0);
+  char hostsName[] = "/tmp/vantrel-hosts.XXXXXX";
+  int fd = mkstemp(hostsName);
+  ASSERT_GE(fd, 0);
+  const std::string hosts =
+      "# a comment line\n"
+      "192.0.2.9\tother.example\n"
+      "127.0.0.1 Board.Example  bbs # our board\r\n"
+      "::1 ip6-board\n";
+  ASSERT_EQ(write(fd, hosts.data(), hosts.size()), static_cast<ssize_t>(hosts.size()));
+  close(fd);
+  const std::string port = ":" + std::to_string(board.port);
+  for (const char* name : {"board.example", "BBS"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    int link = posix::ConnectOut(name + port, error, hostsName);
+    EXPECT_GE(link, 0) << error;
+    if (link >= 0) {
+      posix::ForgetOwnFd(link);
+      close(link);
+    }
+    int caller = board.Accept();
+    EXPECT_GE(caller, 0);
+    if (caller >= 0) close(caller);
+  }
+  struct {
+    const char* name;
+    const char* hostsFile;
+  } refused[] = {{"our.board.example", hostsName},
+                 {"board.example", "/nonexistent/hosts"},
+                 {"bbs#", hostsName}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(posix::ConnectOut(c.name + port, error, c.hostsFile), -1);
+    EXPECT_EQ(error, std::string(c.name) + ": not an address, and not a name in " +
+                         c.hostsFile + " (the door asks no name server: give the "
+                         "board's address, or add the name to " + c.hostsFile + ")");
+  }
+  unlink(hostsName);
 }
 
 // A pseudo-terminal stands in for the serial device: each flow setting

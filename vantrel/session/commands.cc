@@ -124,8 +124,12 @@ int ProgramCommand(const ParsedCommandLine& line,
     return 0;
   }
   if (!line.unknown.empty()) {
-    err = p.name + ": " + line.unknown.front() +
-          ": unknown option or missing value\n" + UsageLine(p);
+    const std::string& word = line.unknown.front();
+    err = p.name + ": " + word + ": unknown option or missing value";
+    // --fd for /FD: say what was meant.
+    if (Upper(word).compare(0, 4, "--FD") == 0)
+      err += " (a caller on standard input and output is /FD)";
+    err += "\n" + UsageLine(p);
     return 2;
   }
   if (line.Has("init")) {

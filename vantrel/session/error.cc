@@ -89,7 +89,10 @@ void ReportError(int16_t errorNumber, int16_t locationNumber,
     LocalText(22, col, reason.substr(0, 80), 15);
   }
   console::SetCursor(21, 1);
-  PauseOrKey(2000);
+  // Before start-up is through nobody but a console could watch the
+  // screen: without one the board gets its node back at once.
+  const bool starting = Session.Starting == 1;
+  if (!starting || TheHost().TerminalPresent()) PauseOrKey(2000);
 
   const std::string line = "Vantrel: ERROR # " + NumberText(errorNumber) +
                            " in Line" + NumberText(locationNumber) + " ON " +
@@ -103,11 +106,17 @@ void ReportError(int16_t errorNumber, int16_t locationNumber,
   }
   // Beyond the screen, which a node without a console does not show.
   try {
-    std::string text = "node " + std::to_string(Session.NodeNumber) +
-                       ": ERROR # " + std::to_string(errorNumber) + " in Line " +
-                       std::to_string(locationNumber) + " (" + message + ")";
+    // No node yet before the drop file is read.
+    std::string text =
+        Session.NodeNumber == 0 ? ""
+                                : "node " + std::to_string(Session.NodeNumber) + ": ";
+    text += "ERROR # " + std::to_string(errorNumber) + " in Line " +
+            std::to_string(locationNumber) + " (" + message + ")";
     if (!reason.empty()) text += ": " + reason;
-    TheHost().ReportFailure(LogName(), text);
+    if (starting)
+      TheHost().ReportAtStart(LogName(), text);
+    else
+      TheHost().ReportFailure(LogName(), text);
   } catch (const std::exception&) {
   }
   if (Session.LinkOpen) {
@@ -117,5 +126,6 @@ void ReportError(int16_t errorNumber, int16_t locationNumber,
     } catch (const std::exception&) {
     }
   }
-  throw DoorEnd{};
+  // A door that could not start tells the board (and a sysop's shell) so.
+  throw DoorEnd{starting ? kStartFailed : 0};
 }

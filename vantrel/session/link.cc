@@ -32,6 +32,8 @@ void OpenCallerLink() {
   if (s.UseFossil == 1) {
     ComOpen(s.ComPort, s.FossilStatus, 0, 0, 0, 3, 1);
     if (s.FossilStatus != kFossilAnswer) {
+      TheHost().ReportAtStart(
+          LogName(), "/FD: the board's connection cannot be used: " + ComOpenError());
       ClearScreen(0);
       DisplayText("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
       DelaySeconds(5);
@@ -42,6 +44,16 @@ void OpenCallerLink() {
     // A UART never says no, but a device or descriptor can: a caller who
     // silently sees nothing helps nobody.
     if (!ComOpenError().empty()) Fail(68, ComOpenError());
+    // A board that runs its doors on standard input and output, and no /FD:
+    // the caller sits at a terminal while the door talks to a device.
+    if (ComLinkIsSerial() != 0 && !s.Command.local &&
+        TheHost().UnnamedTerminalOnStdio())
+      TheHost().ReportAtStart(
+          LogName(), "the caller's link is " + ComLinkName() + " (COM" +
+                         std::to_string(s.ComPort) +
+                         "), but standard input is a terminal: a board that "
+                         "runs the door on standard input and output must "
+                         "give /FD");
   }
   s.LinkOpen = 1;
 }

@@ -27,6 +27,12 @@ using Config = std::vector<std::string>;  // the configuration file's lines
 // Everything before the link opens is for the sysop's eyes only.
 void LocalBeep() { console::Write("\a"); }
 
+// The pause that lets the sysop read a start-up screen: only a console
+// shows one, so without it the board gets its node back at once.
+void PauseForConsole(int16_t seconds) {
+  if (TheHost().TerminalPresent()) DelaySeconds(seconds);
+}
+
 void SetLocalValues() {
   SessionRecord& s = Session;
   s.UserName = s.FirstName = "SysOp";
@@ -49,11 +55,17 @@ void SetLocalValues() {
   BigText("ERROR!", "#", 8, 20, 207);
   console::SetCursor(20, 20);
   console::Write("No Configuration file has been specified!");
-  DelaySeconds(3);
-  throw DoorEnd{};
+  TheHost().ReportAtStart(LogName(), "No Configuration file has been specified!");
+  PauseForConsole(3);
+  throw DoorEnd{kNoArguments};
 }
 
-[[noreturn]] void UnknownDropFile() {
+// given: the drop file's path as the sysop wrote it.
+[[noreturn]] void UnknownDropFile(const std::string& given) {
+  TheHost().ReportAtStart(
+      LogName(), given + ": no drop-file format has this name (the file's name "
+                         "chooses its format: " +
+                     dropfile::FormatNames() + ")");
   LocalBeep();
   console::Write(
       "\r\n"
@@ -61,8 +73,39 @@ void SetLocalValues() {
       "following:\r\n"
       "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
       "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
-  DelaySeconds(3);
-  throw DoorEnd{};
+  PauseForConsole(3);
+  throw DoorEnd{kStartFailed};
+}
+
+// "-FD" reads like /FD but is not: the door goes on without it, and says so.
+void WarnMisspelledFossil(const ParsedCommandLine& command) {
+  for (const std::string& arg : command.args) {
+    const std::string word = Upper(Trim(arg));
+    if (word == "-FD" || word == "\\FD")
+      TheHost().ReportAtStart(
+          LogName(), arg + " is not /FD: the door goes on without /FD (write /FD "
+                           "when the caller is on standard input and output)");
+  }
+}
+
+// A local session started by a board on a terminal nobody named as the
+// sysop's: the caller may well be at it (Synchronet's standard I/O doors
+// write DOOR32.SYS comm type 0), and would wait for ever for a door that
+// shows and reads nothing there.
+std::string LocalOnUnnamedTerminal() {
+  const SessionRecord& s = Session;
+  std::string console = TheHost().Env("VANTREL_CONSOLE");
+  std::string setup = s.CommType >= 0
+                          ? "comm type " + std::to_string(s.CommType)
+                          : std::string("a local logon");
+  setup += s.UseFossil == 1 ? ", /FD" : ", no /FD";
+  setup += console.empty() ? ", VANTREL_CONSOLE unset"
+                           : ", VANTREL_CONSOLE=" + console;
+  return s.DropFileGiven + " says the session is local (" + setup +
+         "), but standard input is a terminal that is not the sysop's "
+         "console: give /FD when the caller is on standard input and "
+         "output, or name this terminal in VANTREL_CONSOLE when it is the "
+         "sysop's";
 }
 
 // Each token's first occurrence, in this order, becomes the variable's value.
@@ -126,22 +169,28 @@ void ConnectOption() {
 }
 
 // Lines 1 to 4 of the configuration file; the drop file's reader after it.
-void ReadConfiguration(const std::string& configPath) {
+// configGiven: the file's path as the command line has it.
+void ReadConfiguration(const std::string& configPath, const std::string& configGiven) {
   At(LocStartConfigFile);
+  std::string why;
+  if (int16_t number = ReadProblem(configPath, why))
+    Fail(number, configGiven + ": cannot read the configuration file: " + why);
   std::vector<std::string> config = ReadTextLines(configPath);
-  if (config.size() < 4) Fail(62, configPath + ": fewer than four lines");
+  if (config.size() < 4) Fail(62, configGiven + ": fewer than four lines");
   SessionRecord& s = Session;
   NodeInConfiguration(config, s.Command);
   if (s.Command.Has("dropfile")) {
     // The board's own path for this node, as it gave it: no tokens.
     std::string given = Trim(s.Command.Value("dropfile"));
     s.DropFilePath = Upper(given);
+    s.DropFileGiven = given;
     RememberSpelling(given);
   } else {
     s.DropFilePath = Upper(Trim(config[0]));
     ExpandTokens(s.DropFilePath);
     std::string written = Trim(config[0]);
     ExpandTokens(written);
+    s.DropFileGiven = written;
     RememberSpelling(written);
   }
   s.BbsName = Trim(config[1]);
@@ -152,7 +201,7 @@ void ReadConfiguration(const std::string& configPath) {
   // The drop file's name picks its reader from the table of formats.
   At(LocStartSelectReader);
   const dropfile::DropFormat* format = dropfile::FormatNamed(s.DropFilePath);
-  if (!format) UnknownDropFile();
+  if (!format) UnknownDropFile(s.DropFileGiven);
   format->read(config);
 }
 
@@ -163,6 +212,7 @@ void DoorStart() {
   // Parsed once: the session mode, the switches and the exit path all go by
   // this, whenever they run.
   s.Command = ParseCommandLine(TheHost().Arguments());
+  s.Starting = 1;
   s.CommandLine = s.Command.tail;
   const ParsedCommandLine& command = s.Command;
 
@@ -199,6 +249,7 @@ void DoorStart() {
 
   At(LocStartFossil);
   if (command.fossil) s.UseFossil = 1;
+  else WarnMisspelledFossil(command);
 
   At(LocStartConfigPath);
   std::string configPath = command.configPath;
@@ -210,12 +261,14 @@ void DoorStart() {
     At(LocStartNoConfig);
     configPath = Trim(configPath);
     if (configPath.empty()) NoConfigurationFile();
+    std::string given = configPath;
     for (const std::string& arg : command.args)
       if (Upper(Trim(arg)) == configPath) {
-        RememberSpelling(Trim(arg));  // as the board's command line has it
+        given = Trim(arg);
+        RememberSpelling(given);  // as the board's command line has it
         break;
       }
-    ReadConfiguration(configPath);
+    ReadConfiguration(configPath, given);
     s.DropFileRead = 1;
   }
 
@@ -234,6 +287,8 @@ void DoorStart() {
 
   At(LocStartLocalMode);
   s.LocalMode = s.BaudText == "LOCAL" ? 1 : 0;
+  if (s.LocalMode == 1 && !command.local && TheHost().UnnamedTerminalOnStdio())
+    Fail(68, LocalOnUnnamedTerminal());
 
   At(LocStartStatusLine);
   ShowStatusLine();
@@ -251,6 +306,7 @@ void DoorStart() {
     OpenCallerLink();
     ArmCarrierWatch();
   }
+  s.Starting = 0;
 
   // The console for viewers, headless or not.
   PublishNode();

@@ -126,9 +126,10 @@ TEST_F(StartTest, DoorDirectoryThatCannotBeWritten) {
   // Through the error trap: the sysop's screen and the failure report.
   ResetSession();
   console::Reset();
-  EXPECT_EQ(RunDoor([] { DoorStart(); }), 0);
+  EXPECT_EQ(RunDoor([] { DoorStart(); }), kStartFailed);
   std::filesystem::current_path(dir);
   ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_EQ(host.atStart, host.failures);  // standard error, whatever stdin is
   EXPECT_NE(host.failures[0].find("in Line 18"), std::string::npos) << host.failures[0];
   EXPECT_NE(host.failures[0].find("/proc/"), std::string::npos) << host.failures[0];
   EXPECT_NE(Row(22).find("cannot create a file"), std::string::npos) << Row(22);
@@ -386,7 +387,12 @@ TEST_F(StartTest, BoardConnectionThatDoesNotAnswer) {
   WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
   host.commandTail = "DOOR.CFG /FD";
   host.linkInfo.open = false;
+  host.linkInfo.error = "stdio: standard input or output is closed";
   EXPECT_TRUE(Ends(DoorStart));
+  // Said beyond the screen, which a board-started door has not.
+  ASSERT_EQ(host.atStart.size(), 1u);
+  EXPECT_EQ(host.atStart[0], "vantrel|/FD: the board's connection cannot be used: "
+                             "stdio: standard input or output is closed");
   // Centred on row 10.
   EXPECT_EQ(TextAt(10, 25, "Fossil driver not initialized!"), "Fossil driver not initialized!");
   EXPECT_GE(host.sleptMs, 4900);
@@ -523,3 +529,218 @@ TEST_F(StartTest, ConnectToTheBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// DOOR32.SYS as Synchronet writes it for a standard I/O door: comm type 0,
+// handle -1.
+const std::vector<std::string> kSynchronetStdio = {
+    "0", "-1", "38400", "Synchronet BBS for Linux  Version 3.22a", "1",
+    "Jane Doe", "Jane", "50", "60", "1", "1"};
+
+class StartReportTest : public StartTest {
+ protected:
+  // The one start-up report: the line for standard error and the log.
+  std::string OnlyReport() {
+    EXPECT_EQ(host.atStart.size(), 1u);
+    return host.atStart.empty() ? "" : host.atStart[0];
+  }
+};
+
+}  // namespace
+
+// Every failure before the link opens reaches standard error whatever
+// standard input is (the fake host's atStart): what failed, the path as the
+// sysop gave it, and the system's reason; the door ends with the exit code
+// of one that could not start.
+TEST_F(StartReportTest, FailuresBeforeTheLinkSayWhy) {
+  std::filesystem::create_directories(dir / "Node7/Door.Sys");  // no file
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> config;  // written as "Door.cfg" when given
+    std::vector<std::string> said;    // all in the one line
+    int code;
+  } cases[] = {
+      {"no arguments", {}, {}, {"vantrel|No Configuration file has been specified!"},
+       kNoArguments},
+      {"configuration file missing", {"Missing/Door.cfg"}, {},
+       {"ERROR # 76 in Line 5", "Missing/Door.cfg: cannot read the configuration file: "
+                                "No such file or directory"},
+       kStartFailed},
+      {"configuration file short", {"Door.cfg"}, {"DOOR.SYS", "Board", "Ann"},
+       {"ERROR # 62 in Line 5", "Door.cfg: fewer than four lines"}, kStartFailed},
+      {"drop file missing", {"Door.cfg", "--dropfile", "Node8/door.sys"},
+       {"x", "Board", "Ann", "Sysop"},
+       {"ERROR # 53 in Line 30 (File not found): Node8/door.sys: cannot read the "
+        "drop file: No such file or directory"},
+       kStartFailed},
+      {"drop file a directory", {"Door.cfg", "--dropfile", "Node7/Door.Sys"},
+       {"x", "Board", "Ann", "Sysop"},
+       {"ERROR # 53 in Line 30", "Node7/Door.Sys: cannot read the drop file: is a directory"},
+       kStartFailed},
+      {"drop file of no known name", {"Door.cfg", "--dropfile", "Node7/D32_type2.SYS"},
+       {"x", "Board", "Ann", "Sysop"},
+       {"Node7/D32_type2.SYS: no drop-file format has this name (the file's name "
+        "chooses its format: PCBOARD.SYS, USERS.SYS, DOOR.SYS, CALLINFO.BBS, "
+        "DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, GTUSER.BBS, TRIBBS.SYS or "
+        "DOOR32.SYS)"},
+       kStartFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSession();
+    console::Reset();
+    host.atStart.clear();
+    host.failures.clear();
+    host.arguments = c.args;
+    host.commandTail.clear();
+    if (!c.config.empty()) WriteFile("Door.cfg", CrLfLines(c.config));
+    EXPECT_EQ(RunDoor([] { DoorStart(); }), c.code);
+    std::string line = OnlyReport();
+    for (const std::string& piece : c.said)
+      EXPECT_NE(line.find(piece), std::string::npos) << line;
+    // No node before the drop file is read.
+    EXPECT_EQ(line.find("node 0"), std::string::npos) << line;
+    EXPECT_EQ(host.linkOpens, 0);
+  }
+}
+
+// Without a console nobody sees a start-up screen: the board gets its node
+// back at once instead of after the pauses.
+TEST_F(StartReportTest, NoPausesWithoutAConsole) {
+  host.terminalPresent = false;
+  for (const char* line1 : {"DOOR.SYS", "FOO.TXT"}) {
+    SCOPED_TRACE(line1);
+    ResetSession();
+    host.sleptMs = 0;
+    Config(line1);
+    RunDoor([] { DoorStart(); });
+    EXPECT_EQ(host.sleptMs, 0);
+    EXPECT_EQ(host.MonotonicMs(), 0);
+  }
+}
+
+// "-FD" looks like /FD but is not: said, and the door goes on without it.
+TEST_F(StartReportTest, MisspelledFdIsToldAbout) {
+  Config("DOOR.SYS");
+  WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
+  host.arguments = {"DOOR.CFG", "-fd"};
+  ASSERT_FALSE(Ends(DoorStart));
+  EXPECT_EQ(Session.UseFossil, 0);
+  EXPECT_NE(OnlyReport().find("-fd is not /FD"), std::string::npos) << OnlyReport();
+}
+
+// A board that runs its doors on standard input and output, started without
+// /FD: the link is a serial device while standard input is a terminal. The
+// sysop (and the caller on that terminal) read why the screen stays blank.
+TEST_F(StartReportTest, SerialLinkWhileStandardInputIsATerminal) {
+  struct Case {
+    const char* what;
+    bool unnamedTerminal;
+    std::string fd;
+    bool warned;
+  } cases[] = {
+      {"terminal on standard input, no /FD", true, "", true},
+      {"/FD given", true, "/FD", false},
+      {"standard input no terminal (or the named console)", false, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSession();
+    KitReset();
+    host.atStart.clear();
+    Config("DOOR.SYS");
+    WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
+    host.arguments = {"DOOR.CFG"};
+    if (!c.fd.empty()) host.arguments.push_back(c.fd);
+    host.linkInfo.serial = c.fd.empty();
+    host.unnamedTerminal = c.unnamedTerminal;
+    ASSERT_FALSE(Ends(DoorStart));
+    EXPECT_EQ(Session.LinkOpen, 1);  // a warning: the visit goes on
+    if (c.warned) {
+      EXPECT_EQ(OnlyReport(), "vantrel|the caller's link is /dev/ttyS0 (COM1), but "
+                              "standard input is a terminal: a board that runs the "
+                              "door on standard input and output must give /FD");
+    } else {
+      EXPECT_TRUE(host.atStart.empty()) << host.atStart[0];
+    }
+  }
+}
+
+// Synchronet's standard I/O doors: DOOR32.SYS says comm type 0, the caller
+// is on standard input and output. With /FD that is a remote call there;
+// without it, on a terminal nobody named as the console, the door names the
+// set-up and ends rather than sit there as a local session.
+TEST_F(StartReportTest, LocalDropFileOnATerminalNobodyNamed) {
+  struct Case {
+    const char* what;
+    std::string dropFile;
+    std::vector<std::string> lines;
+    std::string fd;
+    std::string console;
+    bool unnamedTerminal;
+    std::string said;  // "" for a visit that goes on
+  } cases[] = {
+      {"comm type 0 with /FD", "DOOR32.SYS", kSynchronetStdio, "/FD", "", true, ""},
+      {"comm type 0, no /FD", "DOOR32.SYS", kSynchronetStdio, "", "", true,
+       "DOOR32.SYS says the session is local (comm type 0, no /FD, VANTREL_CONSOLE "
+       "unset), but standard input is a terminal that is not the sysop's console: "
+       "give /FD when the caller is on standard input and output, or name this "
+       "terminal in VANTREL_CONSOLE when it is the sysop's"},
+      {"comm type 0, console none", "DOOR32.SYS", kSynchronetStdio, "", "none", true,
+       "(comm type 0, no /FD, VANTREL_CONSOLE=none)"},
+      {"comm type 0 on the named console", "DOOR32.SYS", kSynchronetStdio, "",
+       "stdio", false, ""},
+      {"DOOR.SYS local logon, no /FD", "DOOR.SYS", RemoteDoorSys("COM0:"), "", "", true,
+       "DOOR.SYS says the session is local (a local logon, no /FD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSession();
+    KitReset();
+    host.atStart.clear();
+    host.linkOpens = 0;
+    Config(c.dropFile);
+    WriteFile(c.dropFile, CrLfLines(c.lines));
+    host.arguments = {"DOOR.CFG"};
+    if (!c.fd.empty()) host.arguments.push_back(c.fd);
+    host.env["VANTREL_CONSOLE"] = c.console;
+    host.unnamedTerminal = c.unnamedTerminal;
+    if (c.said.empty()) {
+      ASSERT_FALSE(Ends(DoorStart));
+      EXPECT_EQ(Session.LocalMode, c.fd.empty() ? 1 : 0);
+      EXPECT_EQ(host.linkOpens, c.fd.empty() ? 0 : 1);
+      if (!c.fd.empty()) {
+        EXPECT_EQ(host.linkSpec, "stdio");
+      }
+      EXPECT_TRUE(host.atStart.empty());
+    } else {
+      EXPECT_EQ(RunDoor([] { DoorStart(); }), kStartFailed);
+      EXPECT_NE(OnlyReport().find("ERROR # 68 in Line 16"), std::string::npos);
+      EXPECT_NE(OnlyReport().find(c.said), std::string::npos) << OnlyReport();
+      EXPECT_EQ(host.linkOpens, 0);
+    }
+  }
+}
+
+// A local session waits for no key for ever: left alone, it ends on its
+// inactivity time-out like any other (the fake clock moves as it waits).
+TEST_F(StartReportTest, LocalSessionLeftAloneEndsOnItsTimeOut) {
+  Config("DOOR32.SYS");
+  WriteFile("DOOR32.SYS", CrLfLines(kSynchronetStdio));
+  host.arguments = {"DOOR.CFG"};
+  EXPECT_EQ(RunDoor([] {
+              DoorStart();
+              EXPECT_EQ(Session.LocalMode, 1);
+              PressEnter();
+              ADD_FAILURE() << "the wait came back";
+            }),
+            0);
+  EXPECT_GE(host.MonotonicMs(), 300 * 1000);
+  EXPECT_LT(host.MonotonicMs(), 310 * 1000);
+  bool said = false;
+  for (int row = 1; row <= 25; ++row)
+    said = said || Row(row).find("Keyboard timeout after 5.0 minutes") != std::string::npos;
+  EXPECT_TRUE(said);
+}

@@ -91,5 +91,7 @@ void DetectTerminal();
 // same way with its text. The drop file is written back first, where one was
 // read whole, for an exception, and for a run-time error when the door asked
 // for that (ErrorWritesBack). Every end comes back here, and the sysop's
-// terminal is put back as it was found. Returns the exit code (always 0).
+// terminal is put back as it was found. Returns the exit code: 0, or
+// kStartFailed / kNoArguments when DoorStart could not start the door
+// (errors.h).
 int RunDoor(void (*body)());

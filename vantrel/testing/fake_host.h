@@ -50,6 +50,9 @@ class FakeHost : public Host {
   std::string terminalOut;    ///< every byte written to the sysop's terminal
   std::string linkSpec;       ///< what LinkOpen was asked to open
   std::vector<std::string> failures;  ///< ReportFailure: "door|text"
+  /// The ones of them reported at start-up (ReportAtStart), before the
+  /// link was open: standard error whatever standard input is.
+  std::vector<std::string> atStart;
   int linkOpens = 0, linkCloses = 0, shells = 0, purges = 0;
   int64_t sleptMs = 0;        ///< total of fixed pauses
 
@@ -71,6 +74,8 @@ class FakeHost : public Host {
   int64_t readBudget = -1;
   int linkWrites = 0;         ///< writes that handed the link bytes
   bool hangup = false;        ///< SIGHUP/SIGTERM arrived
+  /// Standard input is a terminal the sysop did not name as the console.
+  bool unnamedTerminal = false;
   std::string callerIn;       ///< bytes from the caller not yet read
   std::string terminalIn;     ///< keyboard bytes not yet read
   int64_t maxSimulatedMs = 36LL * 3600 * 1000;
@@ -99,6 +104,10 @@ class FakeHost : public Host {
   void ReportFailure(const std::string& door, const std::string& text) override {
     failures.push_back(door + "|" + text);
   }
+  void ReportAtStart(const std::string& door, const std::string& text) override {
+    atStart.push_back(door + "|" + text);
+    ReportFailure(door, text);
+  }
   std::string TerminalRead() override;
   void TerminalCooked(bool cooked) override { cookedCalls++; }
   LinkInfo LinkOpen(const std::string& linkName) override;
@@ -109,6 +118,7 @@ class FakeHost : public Host {
   void LinkPurge() override { purges++; }
   void WaitForInput(int64_t ms) override;
   bool HangupRequested() override { return hangup; }
+  bool UnnamedTerminalOnStdio() override { return unnamedTerminal; }
   void RunShell() override;
 
   std::function<void()> onShell;  ///< what the "sysop" does in the shell
