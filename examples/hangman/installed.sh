@@ -67,7 +67,7 @@ printf '%s\r\n' COM0: 0 8 1 0 Y N N N "ANN LEE" TOWN "" "" PW 100 5 \
   01/02/94 3600 60 GR > "$work/door/DOOR.SYS"
 before_inode=$(stat -c %i "$work/door/DOOR.SYS")
 t new-session -d -s fail -x 80 -y 25 -c "$work/door" \
-  "stty -g > stty.before; env -u VANTREL_CONSOLE VANTREL_NODES=$work/nodes TERM=xterm $work/prefix/bin/hangman $work/door/HANGMAN.CFG; echo \$? > rc; stty -g > stty.after; sleep 30" ||
+  "stty -g > stty.before; env VANTREL_CONSOLE=stdio VANTREL_NODES=$work/nodes TERM=xterm $work/prefix/bin/hangman $work/door/HANGMAN.CFG; echo \$? > rc; stty -g > stty.after; sleep 30" ||
   fail "tmux would not start"
 for _ in $(seq 1 300); do [ -s "$work/door/stty.after" ] && break; sleep 0.1; done
 [ -s "$work/door/stty.after" ] || fail "the failing door did not end"
