@@ -9,6 +9,7 @@ GEN     := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 STAGE   := $(BUILD)/stage
 GUESS   := $(BUILD)/guess
+HANGMAN := $(BUILD)/hangman
 
 .PHONY: all build release play test test-quick test-asan test-example fuzz docs \
         deps bench clean install install-library package
@@ -64,8 +65,8 @@ test-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-# The example door built as an outside project would build it: against the
-# library alone installed into a staging prefix, found with find_package.
+# The example doors built as an outside project would build them: against
+# the library alone installed into a staging prefix, found with find_package.
 test-example: build
 	rm -rf $(STAGE)
 	cmake --install $(BUILD) --component library --prefix $(abspath $(STAGE)) >/dev/null
@@ -73,6 +74,10 @@ test-example: build
 	  -DCMAKE_PREFIX_PATH=$(abspath $(STAGE)) -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror -Wno-missing-field-initializers"
 	cmake --build $(GUESS) -j $(JOBS)
 	cd $(GUESS) && ctest --output-on-failure -j $(JOBS)
+	@test -f $(HANGMAN)/CMakeCache.txt || cmake -S examples/hangman -B $(HANGMAN) $(GEN) \
+	  -DCMAKE_PREFIX_PATH=$(abspath $(STAGE)) -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror -Wno-missing-field-initializers"
+	cmake --build $(HANGMAN) -j $(JOBS)
+	cd $(HANGMAN) && ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer runs of every fuzz target for a fixed short time, where clang has it.
 fuzz: deps

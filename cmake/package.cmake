@@ -33,4 +33,5 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/VantrelConfigVersion.cmak
     VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/VantrelConfig.cmake
               ${PROJECT_BINARY_DIR}/VantrelConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/VantrelDoor.cmake
         DESTINATION ${VANTREL_CMAKE_DIR} COMPONENT library)

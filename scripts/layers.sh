@@ -28,5 +28,6 @@ check vantrel/session vantrel/door.h vokrina/
 check vantrel/league vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/door.h vokrina/
 check vokrina vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/league/ vantrel/testing/
 check examples/guess vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/league/ vokrina/
+check examples/hangman vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/league/ vokrina/
 [ $status = 0 ] && echo "layers: ok"
 exit $status

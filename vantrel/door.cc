@@ -101,6 +101,13 @@ std::string Key() {
   return key.value_or("");
 }
 
+std::optional<std::string> Key(int timeoutSeconds) {
+  return Ask({.timeoutSeconds = std::max(1, timeoutSeconds), .autoReturn = true,
+              .echo = false, .newLine = false});
+}
+
+void WhileWaiting(std::function<void()> tick) { SetWaitTick(std::move(tick)); }
+
 void ArrowKeysAsWords(bool on) { Session.ArrowKeys = Flag(on); }
 
 void PressEnter() { ::PressEnter(); }
@@ -115,13 +122,14 @@ void Box(const BoxOptions& b) {
           static_cast<int16_t>(b.frame), Small(b.borderFg), Small(b.borderBg),
           Small(b.fillFg), Small(b.fillBg),
           static_cast<int16_t>(static_cast<unsigned char>(b.fill)),
-          Flag(b.shadow), b.title, Small(b.titleFg), Small(b.titleBg));
+          Small(b.shadow), b.title, Small(b.titleFg), Small(b.titleBg));
 }
 
 void Line(const LineOptions& l) {
   int16_t row = Small(l.row), col = Small(l.col), length = Small(l.length);
   DrawLine(row, col, length, l.vertical ? "V" : "H", Small(l.joins),
            Small(l.style), Small(l.fg), Small(l.bg));
+  if (l.corners) JoinLineEnds(row, col, length, l.vertical, Small(l.fg), Small(l.bg));
 }
 
 void Goodbye(bool thank) { ExitDoor(thank ? "Y" : "N"); }
@@ -130,6 +138,7 @@ void Start(const DoorInfo& door) {
   Session.DoorTitle = door.title;
   Session.DoorName = door.name;
   Session.DoorVersion = door.version;
+  Session.ErrorWritesBack = door.errorWritesBack ? 1 : 0;
   DoorStart();
   if (door.detectTerminal) DetectTerminal();
 }
@@ -168,6 +177,12 @@ CallerInfo Caller() {
 
 void SetColour(bool on) { Session.ColorMode = on ? -1 : 0; }
 
+std::string ConfigurationFile() {
+  return Session.Command.local ? std::string() : Session.Command.configPath;
+}
+
+std::string DoorDirectory() { return CurrentDirectory(); }
+
 std::string Environment(const std::string& name) { return TheHost().Env(name); }
 
 void Pause(int seconds) { DelaySeconds(Small(seconds)); }
@@ -181,6 +196,7 @@ int RunInstalled(const DoorFunction& door) {
   running = &door;
   int code = RunDoor(RunningDoor);
   running = outer;
+  SetWaitTick(nullptr);  // the tick was this visit's
   return code;
 }
 
@@ -348,9 +364,47 @@ struct FileLock::Held {
   ::FileLock lock;
 };
 
-FileLock::FileLock(const std::string& name)
-    : held_(std::make_unique<Held>(name)) {}
+namespace {
+
+std::string NotHad(const ::FileLock& lock, int seconds) {
+  return lock.Path() + ": locked by another process for " +
+         std::to_string(seconds) + " s";
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::string& name, const LockOptions& options)
+    : held_(std::make_unique<Held>(name)) {
+  if (!TakeFileLock(held_->lock, options.seconds))
+    ::Fail(70, NotHad(held_->lock, options.seconds));
+}
 FileLock::~FileLock() = default;
+
+std::string LockFileName(const std::string& name) {
+  size_t slash = name.find_last_of("\\/");
+  size_t base = slash == std::string::npos ? 0 : slash + 1;
+  size_t point = name.find('.', base);
+  return name.substr(0, point) + ".LCK";
+}
+
+bool UpdateLines(const std::string& name,
+                 const std::function<void(std::vector<std::string>&)>& change,
+                 const LockOptions& options) {
+  ::FileLock lock(LockFileName(name));
+  if (!TakeFileLock(lock, options.seconds)) {
+    const std::string text = "node " + std::to_string(Session.NodeNumber) +
+                             ": " + NotHad(lock, options.seconds) + "; " +
+                             name + " was not updated";
+    if (HostInstalled()) TheHost().ReportFailure(LogName(), text);
+    return false;
+  }
+  std::vector<std::string> lines;
+  if (::FileLength(name) >= 0) lines = ReadTextLines(name);  // unreadable: an error
+  const std::vector<std::string> before = lines;
+  change(lines);
+  if (lines != before) ReplaceTextFile(name, lines);
+  return true;
+}
 
 Settings ReadSettings(const std::string& name) {
   SettingsText text = ReadSettingsFile(name);
@@ -508,6 +562,7 @@ std::optional<LeagueNews> LeagueTable(const Settings& settings) {
 }
 
 std::string Upper(std::string text) { return ::Upper(std::move(text)); }
+std::string Lower(std::string text) { return ::Lower(std::move(text)); }
 std::string ShownText(const std::string& text) { return ShownForm(text); }
 int Cp437Code(char32_t c) { return UnicodeToCp437Key(c); }
 std::string Trim(const std::string& text) { return ::Trim(text); }

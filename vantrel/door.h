@@ -107,11 +107,25 @@ std::optional<std::string> Ask(const AskOptions& options = {});
 /// end: one character, "" for ENTER, or an arrow word (see Ask).
 std::string Key();
 
+/// Key, or nullopt when timeoutSeconds pass without one (the limits and the
+/// carrier are kept meanwhile, as in every wait).
+std::optional<std::string> Key(int timeoutSeconds);
+
+/// Runs tick while the door waits for the caller (Ask, Key, PressEnter, the
+/// pause after ShowFile): each time the sysop's status rows are refreshed,
+/// every 30 seconds on the clock's half minute, which is when the minutes
+/// left change. The tick may Show (the cursor is put back afterwards, for
+/// the text being typed) but not wait; a tick inside a tick does not run.
+/// An empty function stops it.
+void WhileWaiting(std::function<void()> tick);
+
 /// Arrow keys (and the caller's H P K M when the terminal sends no
 /// sequences) end an input as words. Off at the start.
 void ArrowKeysAsWords(bool on);
 
-/// " Press (ENTER) to Continue " and wait for ENTER.
+/// " Press (ENTER) to Continue " and wait for ENTER: with ANSI on row 23,
+/// which is cleared before and after (the cursor put back where it was);
+/// without ANSI on a new line.
 void PressEnter();
 
 /// What ShowFile() does.
@@ -128,15 +142,26 @@ void ShowFile(const std::string& name, const FileOptions& options = {});
 /// The four PC frame styles of Box.
 enum class Frame { Single = 1, Double = 2, DoubleSides = 3, DoubleTopBottom = 4 };
 
+/// BoxOptions::shadow for a box without one.
+constexpr int NoShadow = -1;
+
+/// What Box draws; the members in this order (designated initialisers must
+/// keep it).
 struct BoxOptions {
   int top = 1, left = 1, bottom = 23, right = 80;
   Frame frame = Frame::Single;
   int borderFg = White, borderBg = Black;
-  int fillFg = White, fillBg = Black;
-  char fill = ' ';
-  bool shadow = false;    ///< a drop shadow right of and below the box
-  std::string title;      ///< centred in the top edge
-  int titleFg = White, titleBg = Black;
+  int fillFg = White, fillBg = Black;  ///< both Black: the inside is left alone
+  char fill = ' ';        ///< the character the inside is filled with
+  /// The background 0..7 of a drop shadow right of and below the box (the
+  /// text beneath shows through in dark grey); NoShadow (or any other
+  /// value) for none.
+  int shadow = Black;
+  /// In the top edge, centred, with one blank added each side: "MAIN MENU"
+  /// draws as `╡ MAIN MENU ╞`. Left out when longer than the box's inside
+  /// less 4 columns.
+  std::string title;
+  int titleFg = White, titleBg = Black;  ///< the title's colours
 };
 
 /// A framed box in PC line characters, filled, on both screens.
@@ -149,6 +174,10 @@ struct LineOptions {
   int joins = 0;          ///< frame the ends meet: 0 none, 1 single, 2 double
   int style = 1;          ///< 1 single, 2 double
   int fg = White, bg = Black;
+  /// Each end becomes the joint its neighbours call for instead: a line
+  /// whose end lies on the top of a post draws `┌`, on a post's middle `├`,
+  /// into a bottom edge `┴` (single, double and mixed alike).
+  bool corners = false;
 };
 
 /// A line that joins box sides at its ends and crosses lines it meets.
@@ -165,6 +194,10 @@ struct DoorInfo {
   std::string name;       ///< base name of the door's own files
   std::string version;    ///< after the title on the status row
   bool detectTerminal = true;  ///< ask the caller's terminal for ANSI
+  /// A run-time error (Fail, a failing file call) writes the board's drop
+  /// file back before the report, as an exception does. false: it is left
+  /// as the board wrote it (the classic rule; an exception still writes it).
+  bool errorWritesBack = true;
 };
 
 /// Start-up: the command line, the configuration file, the board's drop
@@ -193,6 +226,16 @@ CallerInfo Caller();
 /// Colour on or off for the rest of the visit (a caller who asked for it).
 void SetColour(bool on);
 
+/// The configuration file's path as the command line gave it ("" for a
+/// LOCAL visit and before Start).
+std::string ConfigurationFile();
+
+/// The door's directory: the working directory the board starts the door in
+/// (absolute). Every relative name is read against it: the files of
+/// ReadLines, WriteLines and ShowFile, the configuration file, a drop-file
+/// path, VANTREL.ERR.
+std::string DoorDirectory();
+
 /// An environment variable of the door's process ("" when unset): where a
 /// sysop sets what a door's configuration file does not hold.
 std::string Environment(const std::string& name);
@@ -211,21 +254,24 @@ constexpr int kFirstDoorLocation = 300;
 void At(int location);
 
 /// Ends the door with run-time error number (53 file not found, 62 input
-/// past end...): the sysop's error screen, a line in VANTREL.ERR.
+/// past end...): the drop file written back (unless DoorInfo::errorWritesBack
+/// is false), the sysop's error screen, a line in VANTREL.ERR. Run then
+/// returns 0.
 [[noreturn]] void Fail(int number, const std::string& why = {});
 
 /// The door procedure Run takes.
 using DoorFunction = std::function<void()>;
 
 /// Installs the real host for this process, runs door inside the error
-/// trap and returns the process's exit code. A command line of
-/// `--attach N` (watch and drive node N as its sysop) or `--nodes` (list
-/// the live nodes) runs that instead and returns. Every end comes back here:
-/// Goodbye, carrier loss, the time limit, a run-time error, and any
-/// exception the door lets out (reported like a run-time error with its
-/// text). The sysop's terminal is always put back as it was found.
-/// A failure in Start before the caller's link is open returns 1 (2 when
-/// no configuration file was named), after one line on standard error.
+/// trap and returns the process's exit code: 0 for every end of a visit,
+/// and 1 for a failure in Start before the caller's link is open (2 when no
+/// configuration file was named), after one line on standard error. A
+/// command line of `--attach N` (watch and drive node N as its sysop) or
+/// `--nodes` (list the live nodes) runs that instead and returns its code.
+/// Every end comes back here: Goodbye, carrier loss, the time limit, a
+/// run-time error, and any exception the door lets out (reported like a
+/// run-time error with its text; the drop file is written back first). The
+/// sysop's terminal is always put back as it was found.
 int Run(const DoorFunction& door, int argc, char** argv);
 
 /// A command of the program's own, run in place of a visit when it is the
@@ -311,11 +357,30 @@ bool FileExists(const std::string& name);
 int64_t FileLength(const std::string& name);  ///< -1 when missing
 void DeleteFile(const std::string& name);
 
-/// An exclusive lock on a whole file (several nodes updating one file),
-/// released when the object goes.
+/// How long a lock that another node holds is tried for.
+struct LockOptions {
+  int seconds = 20;  ///< tried ten times a second for this long at most
+};
+
+/// An exclusive lock on the whole of a file of its own, while several nodes
+/// update something, released when the object goes.
+///
+/// It is an fcntl write lock (`F_WRLCK`, an open-file-description lock: it
+/// belongs to this object, so a second FileLock on the same file waits for
+/// it in this process too); `flock()` does not see it. The file is created
+/// when missing, mode 0600 (so that no other user of the board can open it
+/// to hold a lock against the door), holds nothing and may stay. The lock is
+/// never waited for in the kernel: it is tried ten times a second for
+/// options.seconds at most, and meanwhile carrier loss, a hang-up signal and
+/// the time limit end the visit as they do in any wait. A lock not had in
+/// that time is run-time error 70 (Permission denied).
+///
+/// Lock a file of its own, never the file being rewritten: WriteLines
+/// renames a new file into place, away from a lock on the old one. For the
+/// usual case, a text file read, changed and written back, use UpdateLines.
 class FileLock {
  public:
-  explicit FileLock(const std::string& name);
+  explicit FileLock(const std::string& name, const LockOptions& options = {});
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
@@ -324,6 +389,27 @@ class FileLock {
   struct Held;
   std::unique_ptr<Held> held_;
 };
+
+/// The lock file UpdateLines takes for name: its extension replaced by
+/// ".LCK" ("SCORES.DAT" -> "SCORES.LCK", "SCORES" -> "SCORES.LCK").
+std::string LockFileName(const std::string& name);
+
+/// A locked read-modify-write of a text file several nodes update: takes
+/// FileLock(LockFileName(name), options), reads name's lines (none when it
+/// is missing), lets change edit them and, when it changed them, writes them
+/// back with WriteLines, all under the lock. Returns false when the lock was
+/// not had in time: the file is left as it was, and the sysop is told (the
+/// system log, and standard error where no caller can read it); the visit
+/// goes on. Errors reading or writing the file are run-time errors.
+///
+///     bool Count(int score) {
+///       return UpdateLines("SCORES.DAT", [&](std::vector<std::string>& lines) {
+///         lines.push_back(NumberText(score) + "," + Caller().name);
+///       });
+///     }
+bool UpdateLines(const std::string& name,
+                 const std::function<void(std::vector<std::string>& lines)>& change,
+                 const LockOptions& options = {});
 
 // --- Settings ---------------------------------------------------------------
 
@@ -408,6 +494,7 @@ void LeagueRecord(const Settings& settings, const std::string& payload);
 std::optional<LeagueNews> LeagueTable(const Settings& settings);
 
 std::string Upper(std::string text);
+std::string Lower(std::string text);
 /// A text as Show shows it with markup on: the colour markers it takes, and
 /// their "*" and "%", left out (what a row must have room for).
 std::string ShownText(const std::string& text);

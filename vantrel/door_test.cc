@@ -2,12 +2,23 @@
 // error trap give back.
 #include "vantrel/door.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
+#include "vantrel/platform/errors.h"
+#include "tests/lock_holder.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -113,6 +124,201 @@ TEST_F(DoorHeaderTest, EveryExceptionEndsLikeARunTimeError) {
     EXPECT_EQ(vantrel::RunInstalled(c.door), 0);
     EXPECT_NE(ReadFile("VANTREL.ERR").find("ERROR #"), std::string::npos);
   }
+}
+
+// --- What door authors asked for --------------------------------------------
+
+TEST_F(DoorHeaderTest, KeyWithATimeOut) {
+  struct Case {
+    const char* typed;  // nullptr: nothing
+    std::optional<std::string> key;
+  } cases[] = {{"x", "x"}, {"\r", ""}, {nullptr, std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "(nothing)");
+    if (c.typed) host.Send(c.typed);
+    const int64_t start = host.MonotonicMs();
+    EXPECT_EQ(vantrel::Key(5), c.key);
+    if (!c.typed) {
+      EXPECT_GE(host.MonotonicMs() - start, 5000);
+    }
+    EXPECT_EQ(host.Sent().find(c.typed ? c.typed : "\x01"), std::string::npos)
+        << "the key was echoed";
+  }
+}
+
+// The tick runs at each refresh of the status rows while the caller is
+// waited for, and what it shows does not move the caller's typing.
+TEST_F(DoorHeaderTest, TheTickRunsWhileTheDoorWaitsAndTypingGoesOnInPlace) {
+  host.SetTime(10, 0, 5);
+  int ticks = 0;
+  vantrel::WhileWaiting([&] {
+    ++ticks;
+    vantrel::Show("tick", {.row = 1, .col = 70});
+  });
+  host.After(60, [&] { host.Send("a\r"); });
+  std::optional<std::string> typed =
+      vantrel::Ask({.prompt = "Name: ", .maxLength = 8, .row = 10, .col = 1});
+  EXPECT_EQ(typed, "a");
+  EXPECT_EQ(ticks, 2);  // 10:00:30 and 10:01:00 (and none after ENTER)
+  const std::string& sent = host.Sent();
+  const size_t tick = sent.rfind("tick");
+  ASSERT_NE(tick, std::string::npos);
+  EXPECT_NE(sent.find("\x1b[10;7f", tick), std::string::npos)
+      << "the echo did not go back to the prompt";
+  // The tick ends with the visit.
+  vantrel::WhileWaiting(nullptr);
+  host.After(31, [&] { host.Send("\r"); });
+  vantrel::Ask({});
+  EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(DoorHeaderTest, TheDoorsFilesAndNames) {
+  EXPECT_EQ(vantrel::ConfigurationFile(), "");  // LOCAL
+  Session.Command.local = false;
+  Session.Command.configPath = "NODE1/DOOR.CFG";
+  EXPECT_EQ(vantrel::ConfigurationFile(), "NODE1/DOOR.CFG");
+  EXPECT_EQ(std::filesystem::path(vantrel::DoorDirectory()),
+            std::filesystem::canonical(dir));
+  EXPECT_EQ(vantrel::Lower("MiXeD 1 \x8E"), "mixed 1 \x8E");
+}
+
+// Line ends that join what they meet, on screens drawn first: a post (a
+// vertical line), a double post, a box.
+TEST_F(DoorHeaderTest, LineEndsJoinWhatTheyMeet) {
+  using vantrel::LineOptions;
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    LineOptions line;
+    int row, col;  // the end looked at
+    uint8_t ch;
+  } cases[] = {
+      {"on the top of a post", [] { vantrel::Line({.row = 5, .col = 10, .length = 6, .vertical = true}); },
+       {.row = 5, .col = 10, .length = 10, .corners = true}, 5, 10, 218},
+      {"on a post's middle", [] { vantrel::Line({.row = 5, .col = 10, .length = 6, .vertical = true}); },
+       {.row = 7, .col = 10, .length = 10, .corners = true}, 7, 10, 195},
+      {"into the foot of a post", [] { vantrel::Line({.row = 5, .col = 20, .length = 6, .vertical = true}); },
+       {.row = 10, .col = 11, .length = 10, .corners = true}, 10, 20, 217},
+      {"on a double post's middle", [] { vantrel::Line({.row = 5, .col = 10, .length = 6, .vertical = true, .style = 2}); },
+       {.row = 7, .col = 10, .length = 10, .corners = true}, 7, 10, 199},
+      {"down from a box's top edge", [] { vantrel::Box({.top = 5, .left = 5, .bottom = 10, .right = 30}); },
+       {.row = 5, .col = 15, .length = 6, .vertical = true, .corners = true}, 5, 15, 194},
+      {"down into a box's bottom edge", [] { vantrel::Box({.top = 5, .left = 5, .bottom = 10, .right = 30}); },
+       {.row = 5, .col = 15, .length = 6, .vertical = true, .corners = true}, 10, 15, 193},
+      {"a free end stays a line", [] {},
+       {.row = 5, .col = 10, .length = 10, .corners = true}, 5, 19, 196},
+      {"without corners a post is crossed", [] { vantrel::Line({.row = 5, .col = 10, .length = 6, .vertical = true}); },
+       {.row = 5, .col = 10, .length = 10}, 5, 10, 197},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vantrel::Clear();
+    c.before();
+    vantrel::Line(c.line);
+    EXPECT_EQ(static_cast<uint8_t>(Row(c.row)[static_cast<size_t>(c.col - 1)]), c.ch);
+  }
+}
+
+TEST_F(DoorHeaderTest, ABoxShadowIsAColourOrNone) {
+  struct Case {
+    int shadow;
+    uint8_t attr;  // of a cell right of the box afterwards (white on black before)
+  } cases[] = {{vantrel::Black, 0x07}, {vantrel::Blue, 0x17},
+               {vantrel::NoShadow, 0x0F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shadow);
+    vantrel::Clear();
+    vantrel::Box({.top = 2, .left = 2, .bottom = 5, .right = 10, .shadow = c.shadow});
+    EXPECT_EQ(console::ReadCell(3, 11) >> 8, c.attr);
+  }
+}
+
+// --- Files several nodes update ------------------------------------------------
+
+TEST(LockFileNameTest, TheExtensionBecomesLck) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SCORES.DAT", "SCORES.LCK"},
+      {"SCORES", "SCORES.LCK"},
+      {"data/HANG.BUL", "data/HANG.LCK"},
+      {"C:\\DOORS.D\\TOP", "C:\\DOORS.D\\TOP.LCK"},
+      {"A.B.C", "A.LCK"},
+  };
+  for (auto [name, lock] : cases) EXPECT_EQ(vantrel::LockFileName(name), lock) << name;
+}
+
+TEST_F(DoorHeaderTest, UpdateLinesReadsChangesAndWritesBackUnderItsLock) {
+  std::vector<std::string> seen;
+  EXPECT_TRUE(vantrel::UpdateLines("TOP.DAT", [&](std::vector<std::string>& lines) {
+    seen = lines;
+    lines.push_back("10,Ann");
+  }));
+  EXPECT_TRUE(seen.empty()) << "a missing file has no lines";
+  EXPECT_EQ(ReadFile("TOP.DAT"), "10,Ann\r\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "TOP.LCK"));
+  // Lines left as they were are not written again.
+  const auto written = std::filesystem::last_write_time(dir / "TOP.DAT");
+  std::filesystem::create_hard_link(dir / "TOP.DAT", dir / "held");
+  EXPECT_TRUE(vantrel::UpdateLines("TOP.DAT", [](std::vector<std::string>&) {}));
+  EXPECT_TRUE(std::filesystem::equivalent(dir / "TOP.DAT", dir / "held"));
+  EXPECT_EQ(std::filesystem::last_write_time(dir / "TOP.DAT"), written);
+}
+
+// Another node that keeps the lock: UpdateLines gives up after the bound,
+// leaves the file, tells the sysop and lets the visit go on; a FileLock not
+// had is run-time error 70.
+TEST_F(DoorHeaderTest, ALockNeverHadIsToldAndTheVisitGoesOn) {
+  WriteFile("TOP.DAT", "10,Ann\r\n");
+  LockHolder holder((dir / "TOP.LCK").string(), F_RDLCK);
+  ASSERT_TRUE(holder.Holds());
+  bool changed = false;
+  EXPECT_FALSE(vantrel::UpdateLines(
+      "TOP.DAT", [&](std::vector<std::string>&) { changed = true; },
+      {.seconds = 3}));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(ReadFile("TOP.DAT"), "10,Ann\r\n");
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].find(
+                "TOP.LCK: locked by another process for 3 s; TOP.DAT was not updated"),
+            std::string::npos)
+      << host.failures[0];
+  try {
+    vantrel::FileLock lock("TOP.LCK", {.seconds = 1});
+    ADD_FAILURE() << "the lock was had";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.number, 70);
+    EXPECT_NE(e.what.find("TOP.LCK: locked by another process for 1 s"),
+              std::string::npos);
+  }
+}
+
+// Eight nodes recording five scores each into one file at once: nothing is
+// lost (a lock on the file itself, which WriteLines renames away, kept 6 of
+// 10 in the same race).
+TEST_F(DoorHeaderTest, EightProcessesUpdatingOneFileLoseNothing) {
+  constexpr int kNodes = 8, kEach = 5;
+  std::vector<pid_t> nodes;
+  for (int n = 0; n < kNodes; ++n) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      SetHost(nullptr);  // real time: the others really hold the lock
+      bool all = true;
+      for (int i = 0; i < kEach; ++i)
+        all = vantrel::UpdateLines("TOP.DAT", [&](std::vector<std::string>& lines) {
+                lines.push_back(std::to_string(n) + "," + std::to_string(i));
+              }) && all;
+      ::_exit(all ? 0 : 1);
+    }
+    nodes.push_back(pid);
+  }
+  for (pid_t pid : nodes) {
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<std::string> lines = vantrel::ReadLines("TOP.DAT");
+  EXPECT_EQ(lines.size(), static_cast<size_t>(kNodes * kEach));
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(std::unique(lines.begin(), lines.end()), lines.end());
 }
 
 }  // namespace

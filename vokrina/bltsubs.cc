@@ -5,10 +5,13 @@
 //
 // Several nodes may end a game at the same moment, and a board may show a
 // bulletin to another caller while it is rewritten. So the whole
-// read-modify-write of RecordScore holds a lock on a file beside the score
-// file (the score file itself is replaced by a rename, so a lock on it would
-// not hold), and every file is written beside its old self and renamed into
-// place: a reader sees the old file or the new one, never half of one.
+// read-modify-write of RecordScore is one UpdateLines of the score file,
+// under its lock file VOKRINA.LCK (the score file itself is replaced by a
+// rename, so a lock on it would not hold), and every file is written beside
+// its old self and renamed into place: a reader sees the old file or the new
+// one, never half of one. A lock another process keeps past the bound costs
+// this caller's entry, never the visit: the sysop is told and the game ends
+// as usual.
 #include "vokrina/bltsubs.h"
 
 #include <cmath>
@@ -36,7 +39,6 @@ constexpr size_t kNameWidth = 65;
 std::string ScoreFileName() { return Trim(ThisDoor().name) + ".BUL"; }
 // Where a damaged score file is set aside before a fresh one is made.
 std::string DamagedFileName() { return Trim(ThisDoor().name) + ".BAD"; }
-std::string LockFileName() { return Trim(ThisDoor().name) + ".LCK"; }
 
 // The text before the first comma as a number, rounded into 32 bits (a
 // number too large for them is held at the nearest end rather than failing
@@ -154,6 +156,33 @@ std::string ColourPlaceLine(const std::string& entryText, int place,
          RightAligned(score);
 }
 
+// The caller's score into the list: above the first entry it beats, unless
+// the caller's own entry already scores as much; a caller already listed
+// moves up from their old place, anyone else pushes out place 10.
+void PlaceScore(ScoreEntry entries[kPlaces], int32_t score,
+                const std::string& name) {
+  bool enters = true;
+  int vacated = kPlaces - 1;  // a caller not in the list pushes out place 10
+  for (int i = 0; i < kPlaces; ++i) {
+    if (Upper(entries[i].name) != Upper(name)) continue;
+    if (entries[i].score < score)
+      vacated = i;
+    else
+      enters = false;  // the caller's own better score stands
+    break;
+  }
+  int place = -1;
+  if (enters) {
+    for (int i = 0; i < kPlaces && place < 0; ++i)
+      if (entries[i].score < score) place = i;
+  }
+  if (place >= 0) {
+    // place <= vacated: the vacated entry itself scores below the new score.
+    for (int i = vacated; i > place; --i) entries[i] = entries[i - 1];
+    entries[place] = {score, NameCase(name)};
+  }
+}
+
 }  // namespace
 
 std::string ColourBulletinName(const std::string& bulletinFile) {
@@ -202,36 +231,20 @@ void LoadScores(std::string& scoreFile, std::string& bulletinFile,
   }
 }
 
-void RecordScore(int32_t score) {
+bool RecordScore(int32_t score) {
   At(LocRecordScore);
-  FileLock lock(LockFileName());
-  std::string scoreFile, bulletinFile;
-  ScoreEntry entries[kPlaces];
-  LoadScores(scoreFile, bulletinFile, entries);
-  At(LocRecordScore);
-
-  const std::string name = ListName(Caller().name);
-  bool enters = true;
-  int vacated = kPlaces - 1;  // a caller not in the list pushes out place 10
-  for (int i = 0; i < kPlaces; ++i) {
-    if (Upper(entries[i].name) != Upper(name)) continue;
-    if (entries[i].score < score)
-      vacated = i;
-    else
-      enters = false;  // the caller's own better score stands
-    break;
-  }
-  int place = -1;
-  if (enters) {
-    for (int i = 0; i < kPlaces && place < 0; ++i)
-      if (entries[i].score < score) place = i;
-  }
-  if (place >= 0) {
-    // place <= vacated: the vacated entry itself scores below the new score.
-    for (int i = vacated; i > place; --i) entries[i] = entries[i - 1];
-    entries[place] = {score, NameCase(name)};
-  }
-  WriteBulletins(scoreFile, bulletinFile, entries);
+  // LoadScores reads the score file again under the lock (and makes a
+  // damaged one afresh); WriteBulletins writes it with the bulletins, in the
+  // order boards expect. The lines UpdateLines hands over stay as read, so it
+  // writes nothing more itself.
+  return UpdateLines(ScoreFileName(), [&](std::vector<std::string>&) {
+    std::string scoreFile, bulletinFile;
+    ScoreEntry entries[kPlaces];
+    LoadScores(scoreFile, bulletinFile, entries);
+    At(LocRecordScore);
+    PlaceScore(entries, score, ListName(Caller().name));
+    WriteBulletins(scoreFile, bulletinFile, entries);
+  });
 }
 
 void WriteBulletins(const std::string& scoreFile,

@@ -16,8 +16,10 @@ extern std::string BulletinFile;
 // Reads the score file (creating it when missing or damaged).
 void LoadScores(std::string& scoreFile, std::string& bulletinFile,
                 ScoreEntry entries[10]);
-// Enters a score for the caller and writes all three files.
-void RecordScore(int32_t score);
+// Enters a score for the caller and writes all three files, under the score
+// file's lock (VOKRINA.LCK). False when another process held the lock past
+// its bound: nothing was written, and the sysop has been told.
+bool RecordScore(int32_t score);
 // Writes the plain bulletin, the score file and the colour bulletin.
 void WriteBulletins(const std::string& scoreFile,
                     const std::string& bulletinFile,

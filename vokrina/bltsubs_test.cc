@@ -1,5 +1,7 @@
 #include "vokrina/bltsubs.h"
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/screen.h"
+#include "tests/lock_holder.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -428,8 +431,8 @@ TEST_F(TopTenTest, FilesAreReplacedWhole) {
 }
 
 // Two nodes ending a game at the same moment: another process holds the
-// lock and rewrites the score file; the game end waits for it and keeps
-// both scores.
+// lock and rewrites the score file; the game end waits for it (by the fake
+// clock: the other node lets go 3 s into the wait) and keeps both scores.
 TEST_F(TopTenTest, ConcurrentGameEndsKeepBothScores) {
   if (std::system("python3 -c 'import fcntl' >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "python3 is needed for the second node";
@@ -455,15 +458,36 @@ TEST_F(TopTenTest, ConcurrentGameEndsKeepBothScores) {
     return std::filesystem::exists(dir / name);
   };
   ASSERT_TRUE(waitFor("held"));
-  auto ours = std::async(std::launch::async, [] { RecordScore(100); });
-  // Without the lock the game end would be done by now.
-  ours.wait_for(std::chrono::milliseconds(300));
-  WriteFile("go", "");
-  ours.get();
-  ASSERT_TRUE(waitFor("done"));
+  bool released = false;
+  host.After(3, [&] {
+    WriteFile("go", "");
+    released = waitFor("done");
+  });
+  RecordScore(100);
+  ASSERT_TRUE(released);
+  EXPECT_GE(host.MonotonicMs(), 3000) << "the game end did not wait";
   List list = Load();
   EXPECT_EQ(list[0], (std::pair<int32_t, std::string>{500, "Other Node"}));
   EXPECT_EQ(list[1], (std::pair<int32_t, std::string>{100, "Sysop"}));
+}
+
+// A lock another process never lets go of costs the caller's entry, not the
+// visit: after the bound the files are as they were, the sysop is told, and
+// the game end goes on.
+TEST_F(TopTenTest, LockNeverHadLeavesTheListAndGoesOn) {
+  WriteScores({{10, "Old"}});
+  RecordScore(0);
+  const std::string before = ReadFile("VOKRINA.BUL");
+  LockHolder holder((dir / "VOKRINA.LCK").string(), F_RDLCK);
+  ASSERT_TRUE(holder.Holds());
+  EXPECT_FALSE(Ends([] { RecordScore(500); }));
+  EXPECT_EQ(ReadFile("VOKRINA.BUL"), before);
+  EXPECT_GE(host.MonotonicMs(), 20000);
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].find("VOKRINA.LCK: locked by another process for 20 s;"
+                                  " VOKRINA.BUL was not updated"),
+            std::string::npos)
+      << host.failures[0];
 }
 
 TEST_F(TopTenTest, ShowsThePlainBulletinInItsColours) {

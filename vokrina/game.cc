@@ -90,7 +90,10 @@ void VokrinaMain() {
   At(LocGameStart);
   Score = 0;
   // Start reads the configuration file and closes it again itself.
-  Start({.title = "VOKRINA", .name = "VOKRINA", .version = " 1.5"});
+  // The game's run-time errors leave the board's drop file as it wrote it,
+  // as they always have.
+  Start({.title = "VOKRINA", .name = "VOKRINA", .version = " 1.5",
+         .errorWritesBack = false});
   // A fault in the settings file ends the visit as one in the
   // configuration file does.
   At(LocGameSettings);
@@ -121,10 +124,12 @@ void VokrinaMain() {
 void EndGame() {
   At(LocGameEnd);
   Clear();
-  RecordScore(Score);
+  // A score not recorded on a board's first game leaves no list to show;
+  // the league hears of the board's list only when it changed.
+  const bool recorded = RecordScore(Score);
   const Settings ini = ReadSettings(kGameSettings);
-  RecordLeagueResult(ini);
-  AskTopTen("N");
+  if (recorded) RecordLeagueResult(ini);
+  if (recorded || FileExists(ThisDoor().name + ".BUL")) AskTopTen("N");
   ShowLeagueTopTen(ini);
   At(LocGameEnd);
   Clear();

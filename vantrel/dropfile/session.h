@@ -98,6 +98,9 @@ struct SessionRecord {
                                  // upper-cased), for the messages
   int16_t CommType = -1;         // DOOR32.SYS line 1; -1 for other formats
   int16_t DropFileKind = 0;      // format read (see putsys.h); 0 = none
+  int16_t DropFileRead = 0;      // 1 once the drop file was read whole: only
+                                 // then may it be written back
+  int16_t ErrorWritesBack = 0;   // 1: a run-time error writes it back too
   std::string BbsName;           // board name from the configuration file
   std::string DropBbsName;       // board name as the drop file gives it
   std::string SysopFirstName;    // sysop's first name

@@ -10,7 +10,7 @@ const std::vector<LongOption> kLongOptions = {
     {"version", false, "print the version and exit"},
     {"init", true, "lay out DIR: the data files and a sample configuration"},
     {"dropfile", true, "the drop file, for line 1; its name chooses the format"},
-    {"node", true, "the node number; %NODE% in the configuration becomes N"},
+    {"node", true, "%NODE% becomes N; the node itself is the drop file's"},
     {"connect", true, "connect to a board listening there (this machine only)"},
     {"attach", true, "watch and drive node N as its sysop (Ctrl-] detaches)"},
     {"nodes", false, "list the live nodes: node, caller, door, minutes left"},

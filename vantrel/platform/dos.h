@@ -95,17 +95,34 @@ void ReplaceRecord(const std::string& name, int32_t record,
 void UpdateRecord(const std::string& name, int32_t record, int length,
                   const std::function<void(std::string&)>& change);
 
-// An exclusive lock on a whole file for a read-modify-write by several nodes;
-// released when the object goes.
+// An exclusive fcntl lock (F_WRLCK) on the whole of a file of its own, for a
+// read-modify-write by several nodes; released when the object goes. The
+// file is created 0600 when missing (an existing one of the door's own uid
+// is made so: a user who can open it can hold it against every node) and a
+// link at its name is not followed. The lock belongs to this object (an
+// open-file-description lock): a second FileLock on the same file, in this
+// process too, does not get it while the first holds it.
+//
+// Nothing here waits: TryLock tries once. The session layer tries in a loop
+// with a bound, watching the visit meanwhile (TakeFileLock, vantrel.h).
 class FileLock {
  public:
-  explicit FileLock(const std::string& name);
+  explicit FileLock(const std::string& name);  // opens it; not locked yet
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
+  // One non-blocking try: true once held; false while another holds it.
+  bool TryLock();
+  // Tries ten times a second for up to ms (for a program's own commands,
+  // which run outside a visit).
+  bool TryFor(int64_t ms);
+  bool Held() const { return held_; }
+  const std::string& Path() const { return path_; }
 
  private:
+  std::string path_;
   int fd_ = -1;
+  bool held_ = false;
 };
 
 // --- Plain paths (laying out a door directory) -----------------------------
@@ -114,6 +131,8 @@ class FileLock {
 // comes with the reason in error.
 bool PathExists(const std::string& path);  // anything, a dangling link too
 bool IsLinkPath(const std::string& path);  // a symbolic link, dangling or not
+// The working directory, absolute ("" when it cannot be told).
+std::string CurrentDirectory();
 bool IsDirectoryPath(const std::string& path);
 bool IsRegularFilePath(const std::string& path);
 // The directory and the missing ones above it (mode 0755 before the umask).

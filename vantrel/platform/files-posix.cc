@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,6 +102,25 @@ ssize_t ReadFully(int fd, char* buffer, size_t size) {
     have += static_cast<size_t>(n);
   }
   return static_cast<ssize_t>(have);
+}
+
+constexpr long kLockPauseNs = 100L * 1000 * 1000;  // 100 ms between tries
+
+// One non-blocking try for a lock of type on the range: 1 when had, 0 when
+// another process holds a lock in the way, else the errno. cmd is F_SETLK,
+// or F_OFD_SETLK for a lock owned by the open file rather than the process.
+int TryLockRange(int fd, int cmd, short type, off_t start, off_t length) {
+  struct flock lk;
+  std::memset(&lk, 0, sizeof lk);
+  lk.l_type = type;
+  lk.l_whence = SEEK_SET;
+  lk.l_start = start;
+  lk.l_len = length;
+  int r;
+  do r = ::fcntl(fd, cmd, &lk);
+  while (r < 0 && errno == EINTR);
+  if (r == 0) return 1;
+  return errno == EAGAIN || errno == EACCES ? 0 : errno;
 }
 
 void LockRange(int fd, short type, off_t start, off_t length) {
@@ -611,10 +631,40 @@ void UpdateRecord(const std::string& name, int32_t record, int length,
   ::close(r.fd);
 }
 
-FileLock::FileLock(const std::string& name) {
-  std::string path = OpenPath(name);
-  fd_ = OpenOrFail(path, O_RDWR | O_CREAT);
-  LockRange(fd_, F_WRLCK, 0, 0);
+// Open-file-description locks belong to the open file, not the process: a
+// second FileLock on the same file in this process waits like any other
+// holder, and closing some other descriptor of the file keeps the lock.
+#ifdef F_OFD_SETLK
+constexpr int kFileLockCommand = F_OFD_SETLK;
+#else
+constexpr int kFileLockCommand = F_SETLK;
+#endif
+
+FileLock::FileLock(const std::string& name) : path_(OpenPath(name)) {
+  // 0600: a user who could open it could hold a lock on it against every
+  // node; a planted link is not followed.
+  fd_ = OpenOrFail(path_, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+  struct stat st;
+  if (::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid() &&
+      (st.st_mode & 077) != 0)
+    ::fchmod(fd_, st.st_mode & 0700);  // made open to others by an older door
+}
+
+bool FileLock::TryLock() {
+  if (held_) return true;
+  int got = TryLockRange(fd_, kFileLockCommand, F_WRLCK, 0, 0);
+  if (got != 0 && got != 1) FailFor(got, path_);
+  held_ = got == 1;
+  return held_;
+}
+
+bool FileLock::TryFor(int64_t ms) {
+  for (int64_t waited = 0; !TryLock(); waited += 100) {
+    if (waited >= ms) return false;
+    struct timespec pause {0, kLockPauseNs};
+    ::nanosleep(&pause, nullptr);
+  }
+  return true;
 }
 
 FileLock::~FileLock() {
@@ -641,6 +691,15 @@ bool WriteFileWith(const std::string& path, int flags,
 }
 
 }  // namespace
+
+std::string CurrentDirectory() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return "";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
 
 bool PathExists(const std::string& path) {
   struct stat st;

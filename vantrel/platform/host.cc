@@ -16,6 +16,8 @@ Host& TheHost() {
 
 void SetHost(Host* host) { current = host; }
 
+bool HostInstalled() { return current != nullptr; }
+
 std::vector<std::string> Host::Arguments() { return SplitArguments(CommandTail()); }
 
 int64_t ShortenedWaitMs(const std::string& name, int64_t fallback) {

@@ -107,6 +107,9 @@ class Host {
 // The host in use. main() installs the POSIX host; tests install a fake.
 Host& TheHost();
 void SetHost(Host* host);
+// False before main() or a test installs one (a program's own commands run
+// without one).
+bool HostInstalled();
 
 // A wait a test may shorten through the environment variable name (the
 // real-time run keeps the default): a whole number of milliseconds from 1

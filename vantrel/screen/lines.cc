@@ -82,7 +82,77 @@ std::string Build(int16_t row, int16_t col, int16_t length, bool horizontal,
   return cells;
 }
 
+// Every CP437 line character by the lines it joins in each direction: 0
+// none, 1 single, 2 double.
+struct Joint {
+  uint8_t ch;
+  uint8_t up, down, left, right;
+};
+constexpr Joint kJoints[] = {
+    {196, 0, 0, 1, 1}, {179, 1, 1, 0, 0}, {218, 0, 1, 0, 1}, {191, 0, 1, 1, 0},
+    {192, 1, 0, 0, 1}, {217, 1, 0, 1, 0}, {195, 1, 1, 0, 1}, {180, 1, 1, 1, 0},
+    {194, 0, 1, 1, 1}, {193, 1, 0, 1, 1}, {197, 1, 1, 1, 1},
+    {205, 0, 0, 2, 2}, {186, 2, 2, 0, 0}, {201, 0, 2, 0, 2}, {187, 0, 2, 2, 0},
+    {200, 2, 0, 0, 2}, {188, 2, 0, 2, 0}, {204, 2, 2, 0, 2}, {185, 2, 2, 2, 0},
+    {203, 0, 2, 2, 2}, {202, 2, 0, 2, 2}, {206, 2, 2, 2, 2},
+    {214, 0, 2, 0, 1}, {183, 0, 2, 1, 0}, {211, 2, 0, 0, 1}, {189, 2, 0, 1, 0},
+    {199, 2, 2, 0, 1}, {182, 2, 2, 1, 0}, {210, 0, 2, 1, 1}, {208, 2, 0, 1, 1},
+    {215, 2, 2, 1, 1},
+    {213, 0, 1, 0, 2}, {184, 0, 1, 2, 0}, {212, 1, 0, 0, 2}, {190, 1, 0, 2, 0},
+    {198, 1, 1, 0, 2}, {181, 1, 1, 2, 0}, {209, 0, 1, 2, 2}, {207, 1, 0, 2, 2},
+    {216, 1, 1, 2, 2},
+};
+
+const Joint* JointOf(uint8_t ch) {
+  for (const Joint& j : kJoints)
+    if (j.ch == ch) return &j;
+  return nullptr;
+}
+
+// The character on the local screen at (row, col), 0 off the text area.
+uint8_t CharAt(int row, int col) {
+  if (row < 1 || row > 23 || col < 1 || col > 80) return 0;
+  return static_cast<uint8_t>(console::ReadCell(row, col) & 0xFF);
+}
+
+// The joint for the cell at (row, col) from what its four neighbours reach
+// into it; 0 when CP437 has none.
+uint8_t JointFor(int row, int col) {
+  auto reach = [](int r, int c, uint8_t Joint::*back) -> uint8_t {
+    const Joint* j = JointOf(CharAt(r, c));
+    return j ? j->*back : 0;
+  };
+  const Joint want = {0, reach(row - 1, col, &Joint::down),
+                      reach(row + 1, col, &Joint::up),
+                      reach(row, col - 1, &Joint::right),
+                      reach(row, col + 1, &Joint::left)};
+  for (const Joint& j : kJoints)
+    if (j.up == want.up && j.down == want.down && j.left == want.left &&
+        j.right == want.right)
+      return j.ch;
+  return 0;
+}
+
 }  // namespace
+
+void JoinLineEnds(int16_t row, int16_t col, int16_t length, bool vertical,
+                  int16_t fg, int16_t bg) {
+  if (length < 1) return;
+  const int16_t savedRow = Session.CursorRow;
+  const int16_t savedCol = Session.CursorCol;
+  const int16_t last = static_cast<int16_t>(length - 1);
+  const int16_t ends[2][2] = {
+      {row, col},
+      {static_cast<int16_t>(vertical ? row + last : row),
+       static_cast<int16_t>(vertical ? col : col + last)}};
+  for (const auto& end : ends) {
+    uint8_t joint = JointFor(end[0], end[1]);
+    if (joint != 0 && joint != CharAt(end[0], end[1]))
+      DisplayText(std::string(1, static_cast<char>(joint)), fg, bg, 0, 0,
+                  end[0], end[1], 0, 0, 0, 0);
+  }
+  DisplayText("", 15, 0, 0, 0, savedRow, savedCol, 0, 0, 0, 0);
+}
 
 void DrawLine(int16_t& row, int16_t& col, int16_t& length,
               const std::string& direction, int16_t joinStyle,

@@ -353,3 +353,21 @@ TEST_F(ChatTest, ShellDuringChatComesBackToTheChat) {
 }
 
 }  // namespace
+
+namespace {
+
+// The door's tick (its clock on the caller's screen) never draws over the
+// sysop's chat; it runs again once the door waits for the caller after it.
+TEST_F(ChatTest, TheDoorsTickStaysOffTheChat) {
+  Start();
+  int ticks = 0;
+  SetWaitTick([&] { ++ticks; });
+  ChatFor(95);  // three half minutes pass in the chat
+  EXPECT_EQ(ticks, 0);
+  host.After(31, [this] { host.Send("\r"); });
+  GetInput(1, 0, 15, 0, 0, "", 15, 0, 0, 0, 1);
+  EXPECT_GE(ticks, 1);
+  SetWaitTick(nullptr);
+}
+
+}  // namespace

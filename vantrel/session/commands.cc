@@ -92,7 +92,10 @@ std::string HelpText(const ProgramCommands& p) {
   text += "\nSettings (environment):\n";
   for (const auto& setting : kSettings)
     text += Row(setting.name, 23, setting.help);
-  if (!p.notes.empty()) text += "\n" + p.notes;
+  if (!p.notes.empty()) {
+    text += "\n" + p.notes;
+    if (text.back() != '\n') text += '\n';  // the shell's prompt on a line of its own
+  }
   return text;
 }
 

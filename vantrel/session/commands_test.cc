@@ -126,3 +126,25 @@ TEST(HelpText, LongLinesAreBrokenWithinEightyColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// --help ends in a line end whether or not the door's notes have one, so a
+// shell's prompt starts on a line of its own.
+TEST(HelpTest, EndsInALineEnd) {
+  for (const char* notes : {"", "See door(6).", "See door(6).\n"}) {
+    SCOPED_TRACE(notes);
+    ProgramCommands p;
+    p.name = "door";
+    p.summary = "A door.";
+    p.usage = "door CONFIG";
+    p.notes = notes;
+    std::string out, err;
+    EXPECT_EQ(ProgramCommand(ParseCommandLine({"--help"}), "", p, out, err), 0);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(out.find("\n\n", out.size() - 2), std::string::npos);
+  }
+}
+
+}  // namespace

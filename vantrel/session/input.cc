@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,23 @@ Outcome LocalKey(Call& call, int16_t code) {
   return Outcome::kGoOn;
 }
 
+std::function<void()> waitTick;
+bool inTick = false;
+
+// The door's tick, never inside itself nor over the sysop's chat; whatever
+// it shows, typing goes on where the cursor was.
+void RunWaitTick() {
+  if (!waitTick || inTick || Session.ChatActive == 1) return;
+  const int16_t row = Session.CursorRow, col = Session.CursorCol;
+  struct Guard {
+    ~Guard() { inTick = false; }
+  } guard;
+  inTick = true;
+  waitTick();
+  if (Session.CursorRow != row || Session.CursorCol != col)
+    DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
+}
+
 void FinishNormally(Call& call) {
   if (Session.SkipInputNewLine == 1) {
     Session.SkipInputNewLine = 0;
@@ -283,8 +301,10 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     int32_t now = SecondsSinceMidnight();
     int32_t mark = now / kStatusEvery;
     if (Session.StatusMark < 0 ? now % kStatusEvery == 0
-                               : mark != Session.StatusMark)
+                               : mark != Session.StatusMark) {
       ShowStatusLine();
+      RunWaitTick();
+    }
     Session.StatusMark = mark;
 
     const bool remote = Session.LocalMode == 0;
@@ -350,3 +370,5 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
 }
 
 bool InputTimedOut() { return timedOut; }
+
+void SetWaitTick(std::function<void()> tick) { waitTick = std::move(tick); }

@@ -66,6 +66,12 @@ void RefreshIdleLink() {
   Session.LocalMode = 0;
 }
 
+[[noreturn]] void TimeExpired() {
+  NewLines(1);
+  DisplayText("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+  ExitDoor("Y");
+}
+
 }  // namespace
 
 void CheckTime(int32_t& lastKey) {
@@ -84,11 +90,7 @@ void CheckTime(int32_t& lastKey) {
     DelaySeconds(3);
     ExitDoor("Y");
   }
-  if (s.TimeLeftNow < 2) {
-    NewLines(1);
-    DisplayText("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
-    ExitDoor("Y");
-  }
+  if (s.TimeLeftNow < 2) TimeExpired();
   console::SetCursor(s.CursorRow, s.CursorCol);
 
   // A cursor key's sequence half read is a key being typed: no pause in it.
@@ -122,6 +124,15 @@ int32_t SecondsUntilCheck() {
     }
   }
   return until;
+}
+
+void CheckLimitsWhileBusy() {
+  SessionRecord& s = Session;
+  if (s.DropFileRead != 1 && !s.Command.local) return;  // no visit yet
+  const bool remote = s.LocalMode == 0 && s.LinkOpen == 1;
+  if ((remote && ComCarrierLost()) || TheHost().HangupRequested()) CarrierLost();
+  AccountTime();
+  if (s.TimeLeftNow < 2) TimeExpired();
 }
 
 void CarrierLost() {

@@ -27,13 +27,12 @@ int16_t NumberFor(const std::exception& e) {
   return 5;
 }
 
-// Not one of the framework's own errors: the door ended mid-way by a fault of
-// the program, not of the board's files, so the board gets its drop file
-// back (time used and all) where one was read, then the report as for a
-// run-time error.
-[[noreturn]] void Foreign(int16_t number, const std::string& text) {
-  const int16_t location = ErrorLocation;
-  if (!Session.Command.local && Session.DropFileKind != 0) {
+// The board gets its drop file back (time used and all) before the report,
+// where one was read whole: a record half filled from a damaged file is
+// never written over the board's.
+[[noreturn]] void WrittenBackThenReported(int16_t number, int16_t location,
+                                          const std::string& text) {
+  if (!Session.Command.local && Session.DropFileRead == 1) {
     try {
       WriteDropFile();
     } catch (...) {
@@ -41,6 +40,12 @@ int16_t NumberFor(const std::exception& e) {
     }
   }
   ReportError(number, location, text);
+}
+
+// Not one of the framework's own errors: the door ended mid-way by a fault of
+// the program, not of the board's files.
+[[noreturn]] void Foreign(int16_t number, const std::string& text) {
+  WrittenBackThenReported(number, ErrorLocation, text);
 }
 
 }  // namespace
@@ -53,6 +58,8 @@ int RunDoor(void (*body)()) {
     } catch (const DoorEnd&) {
       throw;
     } catch (const RunTimeError& e) {
+      if (Session.ErrorWritesBack == 1)
+        WrittenBackThenReported(e.number, ErrorLocation, e.what);
       ReportError(e.number, ErrorLocation, e.what);
     } catch (const std::exception& e) {
       Foreign(NumberFor(e), std::string("exception: ") + e.what());

@@ -41,12 +41,16 @@ struct Throw {
   int16_t number;
   const char* reason;   // on the screen's row 22 and in the failure report
   bool writtenBack;     // the drop file comes back with the time used
+  bool errorWritesBack = false;  // the door asked for it on run-time errors
 };
 
 TEST_F(RunDoorTest, EveryExceptionIsReportedWithItsReason) {
   const Throw cases[] = {
       {"a run-time error", [] { Fail(53, "QUEST9.DAT: No such file or directory"); },
        53, "QUEST9.DAT: No such file or directory", false},
+      {"a run-time error of a door that wants its drop file back",
+       [] { Fail(53, "QUEST9.DAT: No such file or directory"); }, 53,
+       "QUEST9.DAT: No such file or directory", true, true},
       {"out_of_range", [] { (void)std::string("ab").at(7); }, 9,
        "exception: basic_string", true},
       {"bad_alloc", [] { throw std::bad_alloc(); }, 7, "exception: std::bad_alloc",
@@ -65,6 +69,7 @@ TEST_F(RunDoorTest, EveryExceptionIsReportedWithItsReason) {
     std::filesystem::remove(dir / "VANTREL.ERR");
     body = [&c] {
       Session.DoorName = "VOKRINA";
+      Session.ErrorWritesBack = c.errorWritesBack ? 1 : 0;
       DoorStart();
       c.raise();
     };
@@ -89,6 +94,24 @@ TEST_F(RunDoorTest, EveryExceptionIsReportedWithItsReason) {
       EXPECT_EQ(drop, CrLfLines(kDoorSys));
     }
     EXPECT_EQ(host.linkCloses, host.linkOpens);
+  }
+}
+
+// A failure while the drop file is being read leaves it as the board wrote
+// it: the record is half filled, and writing it would lose the rest.
+TEST_F(RunDoorTest, AFailureWhileReadingTheDropFileWritesNothingBack) {
+  for (bool runTimeError : {false, true}) {
+    SCOPED_TRACE(runTimeError ? "run-time error" : "exception");
+    ResetSession();
+    body = [runTimeError] {
+      Session.ErrorWritesBack = 1;
+      Session.DropFilePath = "DOOR.SYS";
+      Session.DropFileKind = 3;  // DOOR.SYS: its reader has begun
+      if (runTimeError) Fail(62, "DOOR.SYS: short file");
+      throw std::bad_alloc();
+    };
+    EXPECT_EQ(RunDoor(Body), 0);
+    EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
   }
 }
 

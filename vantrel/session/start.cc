@@ -269,6 +269,7 @@ void DoorStart() {
         break;
       }
     ReadConfiguration(configPath, given);
+    s.DropFileRead = 1;
   }
 
   At(LocStartComplete);

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+class FileLock;
 
 // Start-up: command line, configuration file, drop file, status line, link.
 void DoorStart();
@@ -28,6 +31,15 @@ int32_t SecondsUntilLimits();
 // idle refresh of a serial line.
 int32_t SecondsUntilCheck();
 [[noreturn]] void CarrierLost();
+// For a wait that is not for input (a lock held by another node): carrier
+// loss, a hang-up signal and the time limit end the visit as they do in the
+// input routine. Nothing is watched outside a visit.
+void CheckLimitsWhileBusy();
+
+// Takes lock by trying without blocking, ten times a second, for up to
+// seconds, with CheckLimitsWhileBusy between the tries. False when another
+// process held it all that time.
+bool TakeFileLock(FileLock& lock, int32_t seconds);
 
 // The input routine: the only place the door waits for keys.
 void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
@@ -36,6 +48,10 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
               int16_t echo);
 // True when the last GetInput ended by its time-out ("-1" in InputText).
 bool InputTimedOut();
+// What GetInput runs after each refresh of the status rows while it waits
+// (the door's own clock on its screen); the cursor is put back afterwards.
+// None by default; an empty function removes it.
+void SetWaitTick(std::function<void()> tick);
 
 // " Press (ENTER) to Continue " and wait for ENTER.
 void PressEnter();
@@ -72,8 +88,10 @@ void DetectTerminal();
 
 // Runs a door's body with the framework's error trap: a run-time error goes
 // to ReportError with its reason; any other C++ exception is reported the
-// same way with its text, after the drop file is written back where one was
-// read. Every end comes back here, and the sysop's terminal is put back as
-// it was found. Returns the exit code: 0, or kStartFailed / kNoArguments
-// when DoorStart could not start the door (errors.h).
+// same way with its text. The drop file is written back first, where one was
+// read whole, for an exception, and for a run-time error when the door asked
+// for that (ErrorWritesBack). Every end comes back here, and the sysop's
+// terminal is put back as it was found. Returns the exit code: 0, or
+// kStartFailed / kNoArguments when DoorStart could not start the door
+// (errors.h).
 int RunDoor(void (*body)());
