@@ -62,8 +62,15 @@ def main():
         lg.start(HUB)
 
         def both(board):
+            # The plain bulletin is written first, the ANSI one after it.
+            try:
+                with open(lg.path(board, "LEAGUE.ANS"), "rb") as f:
+                    ans = f.read()
+            except FileNotFoundError:
+                return False
             text = lg.bulletin(board)
-            return "Alice Alpha" in text and "Bob Beta" in text
+            return "Alice Alpha" in text and "Bob Beta" in text and \
+                b"Alice Alpha" in ans and b"Bob Beta" in ans
         wait_until("both members' bulletins show both players",
                    lambda: both(ALPHA) and both(BETA), 120)
 
