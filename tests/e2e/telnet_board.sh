@@ -41,6 +41,9 @@ call() {
   for i in $(seq 100); do [ -s "$dir/port" ] && break; sleep 0.1; done
   [ -s "$dir/port" ] || fail "the stand-in board never listened"
   tmx kill-server 2>/dev/null
+  # A server of its own for each call: one that is still going down must
+  # not take the new session with it.
+  sock=vokrina-telnet-$$-$1
   tmx new-session -d -x 80 -y 25 -s v \
     "telnet 127.0.0.1 $(cat "$dir/port"); echo CLIENT ENDED; sleep 600"
 }
