@@ -144,11 +144,14 @@ bool CopyFilePath(const std::string& from, const std::string& to,
 // A file that must not exist yet (nor a link at its name), with these bytes.
 bool WriteNewFilePath(const std::string& path, const std::string& bytes,
                       std::string& error);
+// How ReadFilePath ended.
+enum class FileRead { kRead, kMissing, kTooLong, kFailed };
 // The whole of a regular file of at most limit bytes (a device, a FIFO or a
 // longer file is refused with the reason, before anything is read past the
-// limit). A missing file is false with missing set and no error.
-bool ReadFilePath(const std::string& path, size_t limit, std::string& bytes,
-                  bool& missing, std::string& error);
+// limit; with noFollow a link at path is refused too). Every end but kRead
+// says why in error.
+FileRead ReadFilePath(const std::string& path, size_t limit, std::string& bytes,
+                      std::string& error, bool noFollow = false);
 
 // --- Numbers and text as DOS programs read and write them ------------------
 // A leading decimal number: blanks skipped, stops at the first character

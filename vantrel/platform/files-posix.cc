@@ -109,13 +109,18 @@ constexpr long kLockPauseNs = 100L * 1000 * 1000;  // 100 ms between tries
 // One non-blocking try for a lock of type on the range: 1 when had, 0 when
 // another process holds a lock in the way, else the errno. cmd is F_SETLK,
 // or F_OFD_SETLK for a lock owned by the open file rather than the process.
-int TryLockRange(int fd, int cmd, short type, off_t start, off_t length) {
+struct flock Range(short type, off_t start, off_t length) {
   struct flock lk;
   std::memset(&lk, 0, sizeof lk);
   lk.l_type = type;
   lk.l_whence = SEEK_SET;
   lk.l_start = start;
   lk.l_len = length;
+  return lk;
+}
+
+int TryLockRange(int fd, int cmd, short type, off_t start, off_t length) {
+  struct flock lk = Range(type, start, length);
   int r;
   do r = ::fcntl(fd, cmd, &lk);
   while (r < 0 && errno == EINTR);
@@ -124,12 +129,7 @@ int TryLockRange(int fd, int cmd, short type, off_t start, off_t length) {
 }
 
 void LockRange(int fd, short type, off_t start, off_t length) {
-  struct flock lk;
-  std::memset(&lk, 0, sizeof lk);
-  lk.l_type = type;
-  lk.l_whence = SEEK_SET;
-  lk.l_start = start;
-  lk.l_len = length;
+  struct flock lk = Range(type, start, length);
   while (::fcntl(fd, F_SETLKW, &lk) < 0 && errno == EINTR) {
   }
 }
@@ -765,29 +765,27 @@ bool WriteNewFilePath(const std::string& path, const std::string& bytes,
   return WriteFileWith(path, O_CREAT | O_EXCL, bytes, error);
 }
 
-bool ReadFilePath(const std::string& path, size_t limit, std::string& bytes,
-                  bool& missing, std::string& error) {
+FileRead ReadFilePath(const std::string& path, size_t limit, std::string& bytes,
+                      std::string& error, bool noFollow) {
   bytes.clear();
-  missing = false;
   // O_NONBLOCK: a FIFO planted at the name must not hold the open.
-  int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK);
+  int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK | (noFollow ? O_NOFOLLOW : 0));
   if (fd < 0) {
-    if (errno == ENOENT) {
-      missing = true;
-      return false;
-    }
-    return Failed(path, error);
+    const int err = errno;
+    Failed(path, error, err);
+    return err == ENOENT ? FileRead::kMissing : FileRead::kFailed;
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     error = path + ": not a regular file";
-    return false;
+    return FileRead::kFailed;
   }
+  const std::string tooLong = path + ": longer than " + std::to_string(limit) + " bytes";
   if (static_cast<uint64_t>(st.st_size) > limit) {
     ::close(fd);
-    error = path + ": longer than " + std::to_string(limit) + " bytes";
-    return false;
+    error = tooLong;
+    return FileRead::kTooLong;
   }
   // Read to one byte past the limit: a file that grew since the fstat is
   // still read whole, or told too long.
@@ -801,12 +799,16 @@ bool ReadFilePath(const std::string& path, size_t limit, std::string& bytes,
   }
   int err = errno;
   ::close(fd);
-  if (n < 0) return Failed(path, error, err);
+  if (n < 0) {
+    bytes.clear();
+    Failed(path, error, err);
+    return FileRead::kFailed;
+  }
   if (have > limit) {
     bytes.clear();
-    error = path + ": longer than " + std::to_string(limit) + " bytes";
-    return false;
+    error = tooLong;
+    return FileRead::kTooLong;
   }
   bytes.resize(have);
-  return true;
+  return FileRead::kRead;
 }

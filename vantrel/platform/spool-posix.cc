@@ -13,6 +13,8 @@
 
 #include "vantrel/platform/spool.h"
 
+#include "vantrel/platform/dos.h"
+
 namespace {
 
 bool Failed(const std::string& path, std::string& error, int err = errno) {
@@ -53,36 +55,9 @@ bool WriteAndClose(int fd, const std::string& path, const std::string& bytes,
 
 bool ReadSpoolFile(const std::string& path, size_t max, std::string& bytes,
                    bool& tooLong, std::string& error) {
-  tooLong = false;
-  bytes.clear();
-  int fd = OpenRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return Failed(path, error);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    error = path + ": not a regular file";
-    return false;
-  }
-  char chunk[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      return Failed(path, error, err);
-    }
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<size_t>(n));
-    if (bytes.size() > max) {
-      ::close(fd);
-      tooLong = true;
-      error = path + ": larger than " + std::to_string(max) + " bytes";
-      return false;
-    }
-  }
-  ::close(fd);
-  return true;
+  const FileRead read = ReadFilePath(path, max, bytes, error, true);
+  tooLong = read == FileRead::kTooLong;
+  return read == FileRead::kRead;
 }
 
 bool ReplaceSpoolFile(const std::string& path, const std::string& bytes,

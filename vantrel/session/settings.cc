@@ -75,11 +75,11 @@ SettingsText ParseSettings(const std::string& path, const std::string& bytes) {
 SettingsText ReadSettingsFile(const std::string& name) {
   const std::string path = ResolvePath(name);
   std::string bytes, error;
-  bool missing = false;
-  if (!ReadFilePath(path, kSettingsLimit, bytes, missing, error)) {
+  const FileRead read = ReadFilePath(path, kSettingsLimit, bytes, error);
+  if (read != FileRead::kRead) {
     SettingsText s;
     s.path = name;
-    if (!missing) s.problems.push_back(error);
+    if (read != FileRead::kMissing) s.problems.push_back(error);
     return s;
   }
   return ParseSettings(name, bytes);
