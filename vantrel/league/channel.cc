@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "vantrel/league/address.h"
 #include "vantrel/league/packet.h"
@@ -19,6 +21,21 @@ constexpr size_t kSmallFile = 64u << 10;
 std::string Join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// A text file's lines, each without its CR LF or LF.
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    std::string line =
+        text.substr(at, end == std::string::npos ? end : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 std::string DirOf(const std::string& path) {
@@ -186,13 +203,7 @@ struct Run {
                      config.key);
     if (!ReadSpoolFile(config.key, kSmallFile, text, tooLong, error))
       return Problem("the secret key: " + error);
-    size_t at = 0;
-    while (at < text.size()) {
-      size_t end = text.find('\n', at);
-      std::string line =
-          text.substr(at, end == std::string::npos ? end : end - at);
-      at = end == std::string::npos ? text.size() : end + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& line : TextLines(text)) {
       if (line.empty() || line[0] == '#') continue;
       key = KeyFromText(line, kSecretKeySize);
       break;
@@ -266,13 +277,7 @@ struct Run {
       if (!ReadSpoolFile(Join(place.dir, place.base + flavour), 4u << 20, text,
                          tooLong, error))
         continue;
-      size_t at = 0;
-      while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        std::string line =
-            text.substr(at, end == std::string::npos ? end : end - at);
-        at = end == std::string::npos ? text.size() : end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+      for (std::string line : TextLines(text)) {
         if (!line.empty() &&
             (line[0] == '^' || line[0] == '#' || line[0] == '~'))
           line.erase(0, 1);
