@@ -21,7 +21,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import caller as c  # noqa: E402
 
 WRITERS = 4
-LATE_S = 3          # past the minute mark, for a loaded machine
+# Past the minute mark. The unbounded door was 38.8 s and more late; a bound
+# door is let go within a second on a quiet machine, but its last screen
+# leaves only as fast as the flooding caller reads, which under a full
+# make test took up to 3.8 s.
+LATE_S = 10
 PEAK_KIB = 16 * 1024
 GIVE_UP = 100       # seconds of flood before the door counts as stuck
 FLOODS = {
