@@ -115,6 +115,12 @@ def main():
     try:
         # A visit that reached its menu too late in a minute starts again.
         for attempt in range(2):
+            if all(isinstance(results.get(n), tuple) for n in FLOODS):
+                break
+            if attempt:
+                # The retry starts at the top of the next minute, not in the
+                # same last seconds of this one.
+                time.sleep(60 - time.time() % 60 + 0.1)
             threads = [threading.Thread(
                 target=visit, args=(binary, root, attempt, n, FLOODS[n][0],
                                     FLOODS[n][1], results))
