@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Each layer includes only the layers below it: session -> screen ->
-# dropfile -> platform, and the league channel on the platform alone; the game and the example door include the library
+# dropfile -> platform -> terminal (the portable terminal library, which
+# includes nothing of the others), and the league channel on the platform alone; the game and the example door include the library
 # through vantrel/door.h alone. Tests and fuzz targets may reach anything.
 #
 # usage: layers.sh [source-dir]
@@ -21,13 +22,14 @@ check() {
     fi
   done
 }
+check vantrel/terminal vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/league/ vantrel/door.h vokrina/
 check vantrel/platform vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/door.h vokrina/
 check vantrel/dropfile vantrel/screen/ vantrel/session/ vantrel/door.h vokrina/
 check vantrel/screen vantrel/session/ vantrel/door.h vokrina/
 check vantrel/session vantrel/door.h vokrina/
 check vantrel/league vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/door.h vokrina/
-check vokrina vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/league/ vantrel/testing/
-check examples/guess vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/league/ vokrina/
-check examples/hangman vantrel/platform/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/league/ vokrina/
+check vokrina vantrel/platform/ vantrel/terminal/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/league/ vantrel/testing/
+check examples/guess vantrel/platform/ vantrel/terminal/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/league/ vokrina/
+check examples/hangman vantrel/platform/ vantrel/terminal/ vantrel/dropfile/ vantrel/screen/ vantrel/session/ vantrel/league/ vokrina/
 [ $status = 0 ] && echo "layers: ok"
 exit $status

@@ -14,7 +14,7 @@
 
 #include "tests/test_support.h"
 #include "vantrel/platform/console.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 #include "vokrina/vokrina.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/nodes.h"
 #include "vantrel/platform/viewers.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 
 DoorTest::DoorTest() {
   oldDir_ = std::filesystem::current_path();

@@ -9,7 +9,7 @@
 
 #include "vantrel/dropfile/session.h"
 #include "vantrel/league/channel.h"
-#include "vantrel/platform/charset.h"
+#include "vantrel/terminal/charset.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"

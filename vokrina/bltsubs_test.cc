@@ -16,7 +16,7 @@
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 #include "tests/lock_holder.h"
 #include "tests/test_support.h"
 

@@ -11,7 +11,7 @@
 #include "vokrina/vokrina.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/platform/errors.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 #include "vantrel/platform/console.h"
 #include "tests/test_support.h"
 

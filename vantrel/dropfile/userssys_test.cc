@@ -5,7 +5,7 @@
 #include "vantrel/dropfile/droptest.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/platform/locations.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
-#include "vantrel/platform/font8x8.h"
+#include "vantrel/terminal/font8x8.h"
 #include "vantrel/platform/locations.h"
 
 void BigText(const std::string& text, const std::string& pixel, int16_t row,

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "vantrel/platform/console.h"
-#include "vantrel/platform/font8x8.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/font8x8.h"
+#include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
 
 namespace {

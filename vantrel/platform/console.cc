@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "vantrel/platform/ansi.h"
+#include "vantrel/terminal/ansi.h"
 #include "vantrel/platform/host.h"
-#include "vantrel/platform/keys.h"
-#include "vantrel/platform/render.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/keys.h"
+#include "vantrel/terminal/render.h"
+#include "vantrel/terminal/screen.h"
 #include "vantrel/platform/viewers.h"
 
 namespace {

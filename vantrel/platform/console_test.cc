@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
 
 namespace {

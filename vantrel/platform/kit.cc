@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "vantrel/platform/charset.h"
+#include "vantrel/terminal/charset.h"
 #include "vantrel/platform/host.h"
-#include "vantrel/platform/telnet.h"
+#include "vantrel/terminal/telnet.h"
 
 namespace {
 

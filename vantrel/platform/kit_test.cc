@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "vantrel/platform/charset.h"
-#include "vantrel/platform/telnet.h"
+#include "vantrel/terminal/charset.h"
+#include "vantrel/terminal/telnet.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "vantrel/platform/test_pty.h"
 #include "vantrel/platform/host-posix.h"
 #include "vantrel/platform/kit.h"
-#include "vantrel/platform/telnet.h"
+#include "vantrel/terminal/telnet.h"
 #include "vantrel/platform/trust.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "vantrel/platform/charset.h"
+#include "vantrel/terminal/charset.h"
 #include "vantrel/platform/host-posix-internal.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "vantrel/platform/cmdline.h"
 #include "vantrel/platform/host-posix-internal.h"
 #include "vantrel/platform/nodes.h"
-#include "vantrel/platform/render.h"
+#include "vantrel/terminal/render.h"
 #include "vantrel/platform/viewers.h"
 
 namespace {

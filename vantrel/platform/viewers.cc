@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "vantrel/platform/host.h"
-#include "vantrel/platform/keys.h"
+#include "vantrel/terminal/keys.h"
 #include "vantrel/platform/nodes.h"
-#include "vantrel/platform/render.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/render.h"
+#include "vantrel/terminal/screen.h"
 
 namespace {
 

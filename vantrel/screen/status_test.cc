@@ -5,7 +5,7 @@
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/console.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
 
 namespace {

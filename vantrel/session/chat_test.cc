@@ -10,11 +10,11 @@
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/vantrel.h"
-#include "vantrel/platform/ansi.h"
+#include "vantrel/terminal/ansi.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/kit.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/node.h"
 #include "vantrel/session/vantrel.h"
-#include "vantrel/platform/charset.h"
+#include "vantrel/terminal/charset.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"

@@ -5,11 +5,11 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/screen/display.h"
 #include "vantrel/session/vantrel.h"
-#include "vantrel/platform/ansi.h"
+#include "vantrel/terminal/ansi.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
 
 namespace {

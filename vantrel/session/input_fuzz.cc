@@ -8,7 +8,7 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
-#include "vantrel/platform/charset.h"
+#include "vantrel/terminal/charset.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/kit.h"

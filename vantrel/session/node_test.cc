@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "vantrel/dropfile/session.h"
-#include "vantrel/platform/ansi.h"
+#include "vantrel/terminal/ansi.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/nodes.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 #include "vantrel/platform/trust.h"
 #include "vantrel/platform/viewers.h"
 #include "vantrel/screen/display.h"

@@ -11,7 +11,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
 
 namespace {

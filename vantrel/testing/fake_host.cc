@@ -7,7 +7,7 @@
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/nodes.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The passive telnet layer: what reaches the door as data, what is
 // answered, and that no split of the input changes either.
-#include "vantrel/platform/telnet.h"
+#include "vantrel/terminal/telnet.h"
 
 #include <gtest/gtest.h>
 

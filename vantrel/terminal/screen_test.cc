@@ -1,4 +1,4 @@
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 
 #include <gtest/gtest.h>
 

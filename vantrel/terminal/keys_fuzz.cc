@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "vantrel/platform/keys.h"
+#include "vantrel/terminal/keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

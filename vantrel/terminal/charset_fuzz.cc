@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "vantrel/platform/charset.h"
+#include "vantrel/terminal/charset.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vantrel/platform/ansi.h"
+#include "vantrel/terminal/ansi.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "vantrel/platform/ansi.h"
+#include "vantrel/terminal/ansi.h"
 
 #include <algorithm>
 #include <iterator>
 #include <array>
 #include <cstring>
 
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/screen.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

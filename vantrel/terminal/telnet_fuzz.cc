@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "vantrel/platform/telnet.h"
+#include "vantrel/terminal/telnet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);

@@ -1,10 +1,10 @@
-#include "vantrel/platform/render.h"
+#include "vantrel/terminal/render.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "vantrel/platform/ansi.h"
+#include "vantrel/terminal/ansi.h"
 
 namespace {
 

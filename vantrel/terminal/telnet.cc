@@ -1,5 +1,5 @@
 // The passive telnet state machine: one step per received byte.
-#include "vantrel/platform/telnet.h"
+#include "vantrel/terminal/telnet.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
-#include "vantrel/platform/charset.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/charset.h"
+#include "vantrel/terminal/screen.h"
 
 class Renderer {
  public:

@@ -1,4 +1,4 @@
-#include "vantrel/platform/charset.h"
+#include "vantrel/terminal/charset.h"
 
 #include <gtest/gtest.h>
 

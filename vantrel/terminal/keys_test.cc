@@ -1,4 +1,4 @@
-#include "vantrel/platform/keys.h"
+#include "vantrel/terminal/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vantrel/platform/render.h"
+#include "vantrel/terminal/render.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The 8 x 8 font for block letters: our own glyphs for the printable ASCII
 // characters, drawn below as pictures ("#" a set pixel, the leftmost pixel
 // the most significant bit). Codes 0-31 and 127 have no glyph.
-#include "vantrel/platform/font8x8.h"
+#include "vantrel/terminal/font8x8.h"
 
 #include <array>
 

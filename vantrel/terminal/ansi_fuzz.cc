@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "vantrel/platform/ansi.h"
-#include "vantrel/platform/render.h"
-#include "vantrel/platform/screen.h"
+#include "vantrel/terminal/ansi.h"
+#include "vantrel/terminal/render.h"
+#include "vantrel/terminal/screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
