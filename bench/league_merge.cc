@@ -23,6 +23,9 @@
 #include "vokrina/bltsubs.h"
 #include "vokrina/league.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -17,6 +17,9 @@
 #include "vantrel/terminal/screen.h"
 #include "vokrina/vokrina.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 class Screens : public DoorTest {

@@ -4,7 +4,7 @@ of them drifts from the header: every ```cpp block of docs/door-authors.md
 and every indented example in the comments of vantrel/door.h.
 
 An example with an #include is a whole file. Any other is compiled after
-door.h and the fake host's header with `using namespace vantrel;`: at
+door.h and the fake host's header with `using namespace vantrel;` and `vantrel::testing`: at
 namespace scope when it declares something (it begins with a type, enum,
 struct or using), else as the body of a function.
 
@@ -23,6 +23,7 @@ PRELUDE = """#include <optional>
 #include "vantrel/door.h"
 #include "vantrel/testing/fake_host.h"
 using namespace vantrel;
+using namespace vantrel::testing;
 void Hello();
 """
 DECLARES = re.compile(r"^(void|int|bool|enum|struct|class|using|std::)\b")

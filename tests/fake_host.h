@@ -2,3 +2,6 @@
 #pragma once
 
 #include "vantrel/testing/fake_host.h"
+
+using namespace vantrel::detail;
+using namespace vantrel::testing;

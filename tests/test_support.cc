@@ -12,6 +12,9 @@
 #include "vantrel/platform/viewers.h"
 #include "vantrel/terminal/screen.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 DoorTest::DoorTest() {
   oldDir_ = std::filesystem::current_path();
   std::random_device rd;

@@ -13,6 +13,9 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/testing/fake_host.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 // DOOR.SYS as a board writes it for a caller on the line: the fields a test
 // may change, the rest as every board writes them (city TOWN, security
 // level 100, last call 01/02/94).

@@ -28,6 +28,8 @@
 
 namespace vantrel {
 
+using namespace detail;
+
 namespace {
 
 // The routines underneath take 16-bit numbers; anything beyond is held at
@@ -66,7 +68,7 @@ void MoveTo(int row, int col) {
   console::SetCursor(Session.CursorRow, Session.CursorCol);
 }
 
-void NewLines(int count) { ::NewLines(Small(count)); }
+void NewLines(int count) { detail::NewLines(Small(count)); }
 
 void Clear(int bg) { ClearScreen(Small(bg)); }
 
@@ -110,7 +112,7 @@ void WhileWaiting(std::function<void()> tick) { SetWaitTick(std::move(tick)); }
 
 void ArrowKeysAsWords(bool on) { Session.ArrowKeys = Flag(on); }
 
-void PressEnter() { ::PressEnter(); }
+void PressEnter() { detail::PressEnter(); }
 
 void ShowFile(const std::string& name, const FileOptions& options) {
   std::string file = name;
@@ -187,9 +189,9 @@ std::string Environment(const std::string& name) { return TheHost().Env(name); }
 
 void Pause(int seconds) { DelaySeconds(Small(seconds)); }
 
-void At(int location) { ::At(Small(location)); }
+void At(int location) { detail::At(Small(location)); }
 
-void Fail(int number, const std::string& why) { ::Fail(Small(number), why); }
+void Fail(int number, const std::string& why) { detail::Fail(Small(number), why); }
 
 int RunInstalled(const DoorFunction& door) {
   const DoorFunction* outer = running;
@@ -230,7 +232,7 @@ int ProgramCommand(const Program& program, const std::vector<std::string>& args,
     for (const Command& c : program.commands)
       if (args.front() == c.option && c.run)
         return c.run({args.begin() + 1, args.end()}, out, err);
-  return ::ProgramCommand(ParseCommandLine(args), programPath, Commands(program),
+  return detail::ProgramCommand(ParseCommandLine(args), programPath, Commands(program),
                           out, err);
 }
 
@@ -262,7 +264,7 @@ void WriteLines(const std::string& name, const std::vector<std::string>& lines) 
 // the unread rest begins; a Ctrl-Z ends the file as ReadLines has it.
 struct TextReader::Open {
   explicit Open(const std::string& name) : file(name) {}
-  ::FileReader file;
+  detail::FileReader file;
   std::string buffer;
   size_t at = 0;        // the next unread byte in buffer
   int64_t start = 0;    // the file offset of buffer[0]
@@ -355,18 +357,18 @@ void TextReader::Seek(int64_t offset) {
   o.ended = false;
 }
 
-bool FileExists(const std::string& name) { return ::FileExists(name) != 0; }
-int64_t FileLength(const std::string& name) { return ::FileLength(name); }
-void DeleteFile(const std::string& name) { ::DeleteFile(name); }
+bool FileExists(const std::string& name) { return detail::FileExists(name) != 0; }
+int64_t FileLength(const std::string& name) { return detail::FileLength(name); }
+void DeleteFile(const std::string& name) { detail::DeleteFile(name); }
 
 struct FileLock::Held {
   explicit Held(const std::string& name) : lock(name) {}
-  ::FileLock lock;
+  detail::OpenLock lock;
 };
 
 namespace {
 
-std::string NotHad(const ::FileLock& lock, int seconds) {
+std::string NotHad(const detail::OpenLock& lock, int seconds) {
   return lock.Path() + ": locked by another process for " +
          std::to_string(seconds) + " s";
 }
@@ -376,7 +378,7 @@ std::string NotHad(const ::FileLock& lock, int seconds) {
 FileLock::FileLock(const std::string& name, const LockOptions& options)
     : held_(std::make_unique<Held>(name)) {
   if (!TakeFileLock(held_->lock, options.seconds))
-    ::Fail(70, NotHad(held_->lock, options.seconds));
+    detail::Fail(70, NotHad(held_->lock, options.seconds));
 }
 FileLock::~FileLock() = default;
 
@@ -390,7 +392,7 @@ std::string LockFileName(const std::string& name) {
 bool UpdateLines(const std::string& name,
                  const std::function<void(std::vector<std::string>&)>& change,
                  const LockOptions& options) {
-  ::FileLock lock(LockFileName(name));
+  detail::OpenLock lock(LockFileName(name));
   if (!TakeFileLock(lock, options.seconds)) {
     const std::string text = "node " + std::to_string(Session.NodeNumber) +
                              ": " + NotHad(lock, options.seconds) + "; " +
@@ -399,7 +401,7 @@ bool UpdateLines(const std::string& name,
     return false;
   }
   std::vector<std::string> lines;
-  if (::FileLength(name) >= 0) lines = ReadTextLines(name);  // unreadable: an error
+  if (detail::FileLength(name) >= 0) lines = ReadTextLines(name);  // unreadable: an error
   const std::vector<std::string> before = lines;
   change(lines);
   if (lines != before) ReplaceTextFile(name, lines);
@@ -419,7 +421,7 @@ Settings ReadSettings(const std::string& name) {
 
 const Settings::Entry* Settings::Find(const std::string& section,
                                       const std::string& key) const {
-  const std::string s = ::Lower(section), k = ::Lower(key);
+  const std::string s = detail::Lower(section), k = detail::Lower(key);
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
     if (it->section == s && it->key == k) return &*it;
   return nullptr;
@@ -455,7 +457,7 @@ bool Settings::Flag(const std::string& section, const std::string& key,
                     bool fallback) const {
   const Entry* e = Find(section, key);
   if (!e) return fallback;
-  const std::string v = ::Lower(e->value);
+  const std::string v = detail::Lower(e->value);
   for (const char* yes : {"yes", "true", "on", "1"})
     if (v == yes) return true;
   for (const char* no : {"no", "false", "off", "0"})
@@ -551,7 +553,7 @@ bool LeagueSet(const Settings& settings) {
 void LeagueRecord(const Settings& settings, const std::string& payload) {
   if (!LeagueSet(settings)) return;
   std::string error;
-  if (!league::Record(LeagueConfig(settings), payload, error)) ::Fail(75, error);
+  if (!league::Record(LeagueConfig(settings), payload, error)) detail::Fail(75, error);
 }
 
 std::optional<LeagueNews> LeagueTable(const Settings& settings) {
@@ -561,20 +563,20 @@ std::optional<LeagueNews> LeagueTable(const Settings& settings) {
   return ToDoor(*news);
 }
 
-std::string Upper(std::string text) { return ::Upper(std::move(text)); }
-std::string Lower(std::string text) { return ::Lower(std::move(text)); }
+std::string Upper(std::string text) { return detail::Upper(std::move(text)); }
+std::string Lower(std::string text) { return detail::Lower(std::move(text)); }
 std::string ShownText(const std::string& text) { return ShownForm(text); }
 int Cp437Code(char32_t c) { return UnicodeToCp437Key(c); }
-std::string Trim(const std::string& text) { return ::Trim(text); }
-double ParseNumber(const std::string& text) { return ::ParseNumber(text); }
-std::string NumberText(int64_t value) { return ::NumberText(value); }
+std::string Trim(const std::string& text) { return detail::Trim(text); }
+double ParseNumber(const std::string& text) { return detail::ParseNumber(text); }
+std::string NumberText(int64_t value) { return detail::NumberText(value); }
 
 std::string NameCase(std::string name) {
-  ::NameCase(name);
+  detail::NameCase(name);
   return name;
 }
 
-std::string DateText() { return ::DateText(); }
-std::string HourMinuteText() { return ::HourMinuteText(); }
+std::string DateText() { return detail::DateText(); }
+std::string HourMinuteText() { return detail::HourMinuteText(); }
 
 }  // namespace vantrel

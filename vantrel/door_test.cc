@@ -21,6 +21,9 @@
 #include "tests/lock_holder.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 class DoorHeaderTest : public DoorTest {

@@ -8,6 +8,9 @@
 #include "vantrel/platform/errors.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 class TextReaderTest : public DoorTest {};

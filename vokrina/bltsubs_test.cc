@@ -20,6 +20,9 @@
 #include "tests/lock_holder.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 using List = std::vector<std::pair<int32_t, std::string>>;

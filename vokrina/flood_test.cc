@@ -14,6 +14,9 @@
 #include "vokrina/vokrina.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 // A line that always has more: each read hands over the next 64 bytes of

@@ -14,6 +14,9 @@
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 const std::string kUp = "\x1b[A", kDown = "\x1b[B", kLeft = "\x1b[D",

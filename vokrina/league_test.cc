@@ -17,6 +17,9 @@
 #include "vokrina/setup.h"
 #include "vokrina/vokrina.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 using vantrel::LeagueNews;

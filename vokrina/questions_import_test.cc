@@ -11,6 +11,9 @@
 #include "vantrel/platform/dos.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 std::string Fixture(const std::string& name) {

@@ -9,6 +9,9 @@
 #include "vantrel/platform/dos.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 class QuestionsTest : public DoorTest {

@@ -12,6 +12,9 @@
 #include "vokrina/vokrina.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 class RoundTest : public DoorTest {

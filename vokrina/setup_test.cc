@@ -14,6 +14,8 @@
 
 #include "vokrina/setup.h"
 
+using namespace vantrel::detail;
+
 namespace fs = std::filesystem;
 
 namespace {

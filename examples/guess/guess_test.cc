@@ -12,6 +12,8 @@
 #include "vantrel/door.h"
 #include "vantrel/testing/fake_host.h"
 
+using namespace vantrel::testing;
+
 namespace {
 
 class GuessTest : public ::testing::Test {

@@ -16,6 +16,8 @@
 #include "vantrel/door.h"
 #include "vantrel/testing/fake_host.h"
 
+using namespace vantrel::testing;
+
 namespace {
 
 class HangmanTest : public ::testing::Test {

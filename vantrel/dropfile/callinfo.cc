@@ -12,6 +12,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 using namespace dropfile;
 
 namespace {
@@ -158,3 +160,4 @@ void WriteCallInfo() {
   WriteBoardText(DropKind::CallInfo, CallInfoLines(), {5, 9});
 }
 
+}  // namespace vantrel::detail

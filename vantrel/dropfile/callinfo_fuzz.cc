@@ -7,6 +7,8 @@
 #include "vantrel/dropfile/dropfuzz.h"
 #include "vantrel/dropfile/getsys.h"
 
+using namespace vantrel::detail;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dropfuzz::Put("CALLINFO.BBS", dropfuzz::Text(data, size));
   dropfuzz::CheckFirstWriteBack("CALLINFO.BBS", ReadCallInfo, WriteCallInfo, {5, 9});

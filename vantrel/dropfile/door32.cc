@@ -18,6 +18,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 using namespace dropfile;
 
 namespace {
@@ -76,3 +78,5 @@ void ReadDoor32() {
   s.TimesOn = 1;
   s.LastCallDate = "01-01-80";
 }
+
+}  // namespace vantrel::detail

@@ -8,6 +8,8 @@
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/platform/descriptor.h"
 
+using namespace vantrel::detail;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dropfuzz::Put("DOOR32.SYS", dropfuzz::Text(data, size));
   dropfuzz::Run(

@@ -7,6 +7,8 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 class Door32Test : public DropFileTest {

@@ -14,6 +14,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 using SR = SessionRecord;
@@ -165,3 +167,5 @@ void WriteDoorSys() {
   dropfile::BeginWriting(DropKind::DoorSys);
   dropfile::WriteBoardText(DropKind::DoorSys, DoorSysLines(), {19});
 }
+
+}  // namespace vantrel::detail

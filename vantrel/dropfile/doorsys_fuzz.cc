@@ -18,6 +18,9 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/testing/fake_host.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 // One file for the whole run, in memory where the system has a place for

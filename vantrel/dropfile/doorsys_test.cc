@@ -9,6 +9,9 @@
 #include "vantrel/platform/locations.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 // A full DOOR.SYS as a board writes it.

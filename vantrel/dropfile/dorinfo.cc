@@ -11,6 +11,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 using namespace dropfile;
 
 namespace {
@@ -91,3 +93,5 @@ void WriteDorInfo() {
   BeginWriting(DropKind::DorInfo);
   WriteBoardText(DropKind::DorInfo, DorInfoLines(), {12});
 }
+
+}  // namespace vantrel::detail

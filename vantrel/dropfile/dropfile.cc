@@ -9,6 +9,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 // path in the sysop's spelling as far as it matches the drop file's name as
@@ -48,3 +50,5 @@ void SetCallTime(const std::string& hourMinute) {
   Session.CallTimeText = hourMinute;
   Session.CallTimeMinutes = HourMinuteToMinutes(hourMinute);
 }
+
+}  // namespace vantrel::detail

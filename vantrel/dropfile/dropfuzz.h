@@ -26,6 +26,9 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/testing/fake_host.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace dropfuzz {
 
 // The scratch directory, made on first use and removed at exit.

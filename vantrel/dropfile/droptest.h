@@ -17,6 +17,9 @@
 #include "vantrel/platform/errors.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 class DropFileTest : public DoorTest {
  protected:
   // A file under tests/fixtures/, byte for byte.

@@ -5,6 +5,8 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 
+namespace vantrel::detail {
+
 namespace dropfile {
 
 namespace {
@@ -116,3 +118,5 @@ void PutText(std::string& record, size_t at, size_t width,
 }
 
 }  // namespace dropfile
+
+}  // namespace vantrel::detail

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace vantrel::detail {
+
 namespace dropfile {
 
 // --- Text drop files ---------------------------------------------------------
@@ -54,3 +56,5 @@ void PutText(std::string& record, size_t at, size_t width,
              const std::string& text);
 
 }  // namespace dropfile
+
+}  // namespace vantrel::detail

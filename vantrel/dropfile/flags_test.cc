@@ -8,6 +8,8 @@
 #include "vantrel/dropfile/droptest.h"
 #include "vantrel/dropfile/getsys.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 class FlagsTest : public DropFileTest {

@@ -9,6 +9,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace dropfile {
 
 namespace {
@@ -108,3 +110,5 @@ void BeginWriting(DropKind kind) {
 }
 
 }  // namespace dropfile
+
+}  // namespace vantrel::detail

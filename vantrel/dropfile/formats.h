@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace vantrel::detail {
+
 // Which format was read. The numbers are the ones the session record stores
 // in DropFileKind (0: no drop file, a local session).
 enum class DropKind : int16_t {
@@ -65,3 +67,5 @@ void BeginReading(DropKind kind);
 void BeginWriting(DropKind kind);
 
 }  // namespace dropfile
+
+}  // namespace vantrel::detail

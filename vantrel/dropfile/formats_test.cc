@@ -15,6 +15,9 @@
 #include "vantrel/platform/errors.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 // --- The new format: HELLO.DRP, a name and the minutes left -----------------

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace vantrel::detail {
+
 // Runs before every reader: a missing drop file shows "Error reading System
 // File!!" and is error 53 at the reader's location.
 void CheckDropFile(const std::string& path, int16_t location);
@@ -30,3 +32,5 @@ void ReadDoor32();                                 // kind 11, never written
 int16_t HourMinuteToMinutes(const std::string& text);
 // The caller's logon time: CallTimeText and its minutes.
 void SetCallTime(const std::string& hourMinute);
+
+}  // namespace vantrel::detail

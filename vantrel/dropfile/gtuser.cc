@@ -11,6 +11,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 using namespace dropfile;
 
 namespace {
@@ -93,3 +95,5 @@ void ReadGtUser() {
   s.MinutesLeft = static_cast<int16_t>(minutes);
   s.LocalDisplay = -1;
 }
+
+}  // namespace vantrel::detail

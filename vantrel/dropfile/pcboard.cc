@@ -15,6 +15,8 @@
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 using namespace dropfile;
 
 namespace {
@@ -227,3 +229,5 @@ void WritePcboardSys() {
   pcboard::PutSys(r);
   ReplaceRecord(s.DropFilePath, 1, r);
 }
+
+}  // namespace vantrel::detail

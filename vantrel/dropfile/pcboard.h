@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace vantrel::detail {
+
 namespace pcboard {
 
 constexpr int kSysLength = 128;   // PCBOARD.SYS, record 1
@@ -30,3 +32,5 @@ void ReadUserRecord();
 void CheckCallersRecord(const std::string& record);
 
 }  // namespace pcboard
+
+}  // namespace vantrel::detail

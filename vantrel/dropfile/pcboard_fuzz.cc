@@ -10,6 +10,8 @@
 #include "vantrel/dropfile/dropfuzz.h"
 #include "vantrel/dropfile/getsys.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 std::string WithUserFileLine(const std::string& dat) {

@@ -6,6 +6,8 @@
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/platform/locations.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 // bytes with a little-endian int or a text put at an offset.

@@ -5,6 +5,8 @@
 
 #include "vantrel/dropfile/formats.h"
 
+namespace vantrel::detail {
+
 bool WriteDropFile() {
   const dropfile::DropFormat* row = dropfile::FormatOf(dropfile::KindRead());
   if (!row || row->kind == DropKind::None) return false;
@@ -14,3 +16,5 @@ bool WriteDropFile() {
   }
   return true;
 }
+
+}  // namespace vantrel::detail

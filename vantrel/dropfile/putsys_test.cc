@@ -6,6 +6,9 @@
 #include "vantrel/dropfile/putsys.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 using WriteDropFileTest = DoorTest;

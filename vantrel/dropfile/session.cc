@@ -2,7 +2,11 @@
 
 #include "vantrel/platform/errors.h"
 
+namespace vantrel::detail {
+
 SessionRecord Session;
 int16_t ErrorLocation = 0;
 
 void ResetSession() { Session = SessionRecord{}; ErrorLocation = 0; }
+
+}  // namespace vantrel::detail

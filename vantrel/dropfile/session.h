@@ -11,6 +11,8 @@
 
 #include "vantrel/platform/cmdline.h"
 
+namespace vantrel::detail {
+
 struct SessionRecord {
   // --- Caller identity -------------------------------------------------
   std::string UserName;          // caller's full name (status line, top ten)
@@ -191,3 +193,5 @@ extern SessionRecord Session;
 
 // Puts the record back to its starting values (tests run many sessions).
 void ResetSession();
+
+}  // namespace vantrel::detail

@@ -12,6 +12,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 using namespace dropfile;
 
 namespace {
@@ -120,3 +122,5 @@ void WriteSfDoors() {
   BeginWriting(DropKind::SfDoors);
   WriteBoardText(DropKind::SfDoors, SfDoorsLines(), {7});
 }
+
+}  // namespace vantrel::detail

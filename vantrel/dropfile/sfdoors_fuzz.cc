@@ -7,6 +7,8 @@
 #include "vantrel/dropfile/dropfuzz.h"
 #include "vantrel/dropfile/getsys.h"
 
+using namespace vantrel::detail;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dropfuzz::Put("SFDOORS.DAT", dropfuzz::Text(data, size));
   dropfuzz::CheckFirstWriteBack("SFDOORS.DAT", ReadSfDoors, WriteSfDoors, {7});

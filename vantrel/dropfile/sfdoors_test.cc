@@ -4,6 +4,8 @@
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/platform/locations.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 class SfDoorsTest : public DropFileTest {

@@ -12,6 +12,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 using namespace dropfile;
 
 namespace {
@@ -94,3 +96,5 @@ void WriteTriBbs() {
   BeginWriting(DropKind::TriBbs);
   WriteBoardText(DropKind::TriBbs, TriBbsLines(), {7});
 }
+
+}  // namespace vantrel::detail

@@ -12,6 +12,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 using namespace dropfile;
 
 void ReadDoorSysAndUserInfo() {
@@ -87,3 +89,5 @@ void WriteUserInfo() {
   BeginWriting(DropKind::UserInfo);
   WriteBoardText(DropKind::UserInfo, UserInfoLines(), {8});
 }
+
+}  // namespace vantrel::detail

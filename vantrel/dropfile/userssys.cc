@@ -16,6 +16,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 using namespace dropfile;
 
 namespace {
@@ -199,3 +201,5 @@ void WriteUsersSys() {
   PutUsersSys(r, expirationChanged);
   ReplaceRecord(s.DropFilePath, 1, r);
 }
+
+}  // namespace vantrel::detail

@@ -8,6 +8,8 @@
 #include "vantrel/dropfile/dropfuzz.h"
 #include "vantrel/dropfile/getsys.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 // PCBOARD.DAT naming the scratch user file on its line 29.

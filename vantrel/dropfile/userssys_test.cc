@@ -7,6 +7,8 @@
 #include "vantrel/platform/locations.h"
 #include "vantrel/terminal/screen.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 std::string WithInt(std::string bytes, size_t at, int v) {

@@ -7,6 +7,8 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/dos.h"
 
+namespace vantrel::detail {
+
 namespace dropfile {
 
 BoardText CutText(const std::string& bytes) {
@@ -82,3 +84,5 @@ void WriteBoardText(DropKind kind, const Lines& lines,
 }
 
 }  // namespace dropfile
+
+}  // namespace vantrel::detail

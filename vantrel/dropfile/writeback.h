@@ -14,6 +14,8 @@
 #include "vantrel/dropfile/fields.h"
 #include "vantrel/dropfile/formats.h"
 
+namespace vantrel::detail {
+
 namespace dropfile {
 
 // A text drop file cut into lines as ReadTextLines cuts it, each with the
@@ -40,3 +42,5 @@ void WriteBoardText(DropKind kind, const Lines& lines,
                     std::initializer_list<int> own);
 
 }  // namespace dropfile
+
+}  // namespace vantrel::detail

@@ -17,6 +17,8 @@
 #include "vantrel/dropfile/putsys.h"
 #include "vantrel/dropfile/writeback.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 // Byte ranges [from, to) of a binary file that are the door's own.

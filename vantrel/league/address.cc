@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace vantrel::detail {
+
 namespace league {
 
 namespace {
@@ -73,3 +75,5 @@ OutboundPlace OutboundFor(const std::string& outbound, int defaultZone,
 }
 
 }  // namespace league
+
+}  // namespace vantrel::detail

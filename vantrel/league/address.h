@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace vantrel::detail {
+
 namespace league {
 
 struct Address {
@@ -32,3 +34,5 @@ OutboundPlace OutboundFor(const std::string& outbound, int defaultZone,
                           const Address& a);
 
 }  // namespace league
+
+}  // namespace vantrel::detail

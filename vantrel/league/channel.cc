@@ -11,6 +11,8 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/spool.h"
 
+namespace vantrel::detail {
+
 namespace league {
 
 namespace {
@@ -658,3 +660,5 @@ std::optional<News> NewestTable(const Config& config) {
 }
 
 }  // namespace league
+
+}  // namespace vantrel::detail

@@ -20,6 +20,8 @@
 
 #include "vantrel/league/ledger.h"
 
+namespace vantrel::detail {
+
 namespace league {
 
 // The [league] settings, as the door's settings file gives them.
@@ -69,3 +71,5 @@ bool Record(const Config& config, const std::string& payload,
 std::optional<News> NewestTable(const Config& config);
 
 }  // namespace league
+
+}  // namespace vantrel::detail

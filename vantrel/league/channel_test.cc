@@ -14,9 +14,11 @@
 
 #include "vantrel/league/packet.h"
 
+using namespace vantrel::detail;
+
 namespace fs = std::filesystem;
 
-namespace league {
+namespace vantrel::detail::league {
 namespace {
 
 std::string Read(const fs::path& p) {
@@ -295,9 +297,9 @@ TEST_F(ChannelTest, WhatIsRefusedGoesToBadWithItsReason) {
 }
 
 }  // namespace
-}  // namespace league
+}  // namespace vantrel::detail::league
 
-namespace league {
+namespace vantrel::detail::league {
 namespace {
 
 TEST_F(ChannelTest, OutSendsTheNewestWholeRecordOfTheVisits) {
@@ -322,9 +324,9 @@ TEST_F(ChannelTest, OutSendsTheNewestWholeRecordOfTheVisits) {
 }
 
 }  // namespace
-}  // namespace league
+}  // namespace vantrel::detail::league
 
-namespace league {
+namespace vantrel::detail::league {
 namespace {
 
 TEST_F(ChannelTest, AFlowFileTheMailerEditedStillCountsAsAttached) {
@@ -356,9 +358,9 @@ TEST_F(ChannelTest, AFlowFileTheMailerEditedStillCountsAsAttached) {
 }
 
 }  // namespace
-}  // namespace league
+}  // namespace vantrel::detail::league
 
-namespace league {
+namespace vantrel::detail::league {
 namespace {
 
 TEST_F(ChannelTest, AResultOver64KBIsNeitherMadeNorCounted) {
@@ -375,9 +377,9 @@ TEST_F(ChannelTest, AResultOver64KBIsNeitherMadeNorCounted) {
 }
 
 }  // namespace
-}  // namespace league
+}  // namespace vantrel::detail::league
 
-namespace league {
+namespace vantrel::detail::league {
 namespace {
 
 TEST_F(ChannelTest, FilesAKilledRunHalfWroteAreCleared) {
@@ -391,4 +393,4 @@ TEST_F(ChannelTest, FilesAKilledRunHalfWroteAreCleared) {
 }
 
 }  // namespace
-}  // namespace league
+}  // namespace vantrel::detail::league

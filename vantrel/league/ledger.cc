@@ -4,6 +4,8 @@
 #include <sstream>
 #include <tuple>
 
+namespace vantrel::detail {
+
 namespace league {
 
 namespace {
@@ -208,3 +210,5 @@ bool ParseLedger(const std::string& text, Ledger& ledger) {
 }
 
 }  // namespace league
+
+}  // namespace vantrel::detail

@@ -14,6 +14,8 @@
 #include "vantrel/league/address.h"
 #include "vantrel/league/packet.h"
 
+namespace vantrel::detail {
+
 namespace league {
 
 struct Member {
@@ -70,3 +72,5 @@ std::string LedgerText(const Ledger& ledger);
 bool ParseLedger(const std::string& text, Ledger& ledger);
 
 }  // namespace league
+
+}  // namespace vantrel::detail

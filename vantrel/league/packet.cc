@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace vantrel::detail {
+
 namespace league {
 
 namespace {
@@ -224,3 +226,5 @@ bool VerifyPacket(const Decoded& d, const std::string& publicKey) {
 }
 
 }  // namespace league
+
+}  // namespace vantrel::detail

@@ -21,6 +21,8 @@
 
 #include "vantrel/league/address.h"
 
+namespace vantrel::detail {
+
 namespace league {
 
 constexpr size_t kMaxPacket = 65536;
@@ -91,3 +93,5 @@ Refusal DecodePacket(const std::string& bytes, Decoded& decoded);
 bool VerifyPacket(const Decoded& decoded, const std::string& publicKey);
 
 }  // namespace league
+
+}  // namespace vantrel::detail

@@ -10,6 +10,8 @@
 #include "vantrel/league/ledger.h"
 #include "vantrel/league/packet.h"
 
+using namespace vantrel::detail;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   league::Decoded d;

@@ -12,7 +12,9 @@
 #include "vantrel/league/address.h"
 #include "vantrel/league/ledger.h"
 
-namespace league {
+using namespace vantrel::detail;
+
+namespace vantrel::detail::league {
 namespace {
 
 Address At(const std::string& text) { return *ParseAddress(text); }
@@ -330,4 +332,4 @@ TEST(Keys, TextRoundTrip) {
 }
 
 }  // namespace
-}  // namespace league
+}  // namespace vantrel::detail::league

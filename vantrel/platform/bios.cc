@@ -7,6 +7,8 @@
 #include "vantrel/terminal/font8x8.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 void BigText(const std::string& text, const std::string& pixel, int16_t row,
              int16_t col, int16_t attr) {
   if (text.empty()) return;
@@ -55,3 +57,5 @@ void UnpackAttribute(int16_t& fg, int16_t& bg, int16_t attr) {
   fg = static_cast<int16_t>((attr & 15) + ((attr & 128) ? 16 : 0));
   bg = static_cast<int16_t>((attr / 16) & 7);
 }
+
+}  // namespace vantrel::detail

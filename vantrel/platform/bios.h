@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vantrel::detail {
+
 // Draws text in 8 x 8 block letters of the pixel character (first character
 // of pixel, or the full block 219 when empty) on the local screen only; clear
 // font bits leave the cells under them alone.
@@ -18,3 +20,5 @@ void LocalBackspace(int16_t& row, int16_t& col);
 
 void PackAttribute(int16_t fg, int16_t bg, int16_t& attr);  // fg >= 16 blinks
 void UnpackAttribute(int16_t& fg, int16_t& bg, int16_t attr);
+
+}  // namespace vantrel::detail

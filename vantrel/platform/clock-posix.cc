@@ -5,6 +5,8 @@
 
 #include "vantrel/platform/host-posix-internal.h"
 
+namespace vantrel::detail {
+
 namespace posix {
 
 ClockTime LocalNow() {
@@ -42,3 +44,5 @@ void Sleep(int64_t ms) {
 }
 
 }  // namespace posix
+
+}  // namespace vantrel::detail

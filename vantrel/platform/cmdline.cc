@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace vantrel::detail {
+
 namespace {
 
 // Add a row for a new option; nothing else needs to change to parse it.
@@ -121,3 +123,5 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args,
   ReadSwitches(line, switches);
   return line;
 }
+
+}  // namespace vantrel::detail

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace vantrel::detail {
+
 struct ParsedCommandLine {
   std::vector<std::string> args;  // the arguments as given
   std::string tail;        // the DOS command tail: joined, trimmed, upper-cased
@@ -61,3 +63,5 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 // The arguments of a command tail split at blanks (for hosts that only have
 // the joined tail).
 std::vector<std::string> SplitArguments(const std::string& tail);
+
+}  // namespace vantrel::detail

@@ -11,6 +11,8 @@
 #include "vantrel/terminal/screen.h"
 #include "vantrel/platform/viewers.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 struct Console {
@@ -212,3 +214,5 @@ bool KeyPending() {
 }
 
 }  // namespace console
+
+}  // namespace vantrel::detail

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace vantrel::detail {
+
 class Screen;
 
 namespace console {
@@ -62,3 +64,5 @@ std::string ReadKey();
 bool KeyPending();
 
 }  // namespace console
+
+}  // namespace vantrel::detail

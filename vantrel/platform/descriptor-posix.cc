@@ -5,6 +5,8 @@
 
 #include "vantrel/platform/descriptor.h"
 
+namespace vantrel::detail {
+
 bool DescriptorIsOpen(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
 
 bool DescriptorIsSocket(int fd) {
@@ -32,3 +34,5 @@ bool OpenPipe(int& readEnd, int& writeEnd) {
 void CloseDescriptor(int fd) {
   if (fd >= 0) ::close(fd);
 }
+
+}  // namespace vantrel::detail

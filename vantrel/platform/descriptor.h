@@ -2,6 +2,8 @@
 // link named by a drop file), and a few descriptors for tests of them.
 #pragma once
 
+namespace vantrel::detail {
+
 bool DescriptorIsOpen(int fd);    // an open descriptor of this process
 bool DescriptorIsSocket(int fd);  // an open socket of any family
 
@@ -10,3 +12,5 @@ bool DescriptorIsSocket(int fd);  // an open socket of any family
 bool OpenSocketPair(int& first, int& second);
 bool OpenPipe(int& readEnd, int& writeEnd);
 void CloseDescriptor(int fd);
+
+}  // namespace vantrel::detail

@@ -11,6 +11,8 @@
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/kit.h"
 
+namespace vantrel::detail {
+
 int32_t SecondsSinceMidnight() {
   ClockTime t = TheHost().Now();
   return t.hour * 3600 + t.minute * 60 + t.second;
@@ -130,3 +132,5 @@ std::string Lower(std::string text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return text;
 }
+
+}  // namespace vantrel::detail

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace vantrel::detail {
+
 // --- Clock -----------------------------------------------------------------
 int32_t SecondsSinceMidnight();      // h * 3600 + m * 60 + s, wall clock
 int16_t MinutesSinceMidnight();      // h * 60 + m
@@ -100,17 +102,17 @@ void UpdateRecord(const std::string& name, int32_t record, int length,
 // file is created 0600 when missing (an existing one of the door's own uid
 // is made so: a user who can open it can hold it against every node) and a
 // link at its name is not followed. The lock belongs to this object (an
-// open-file-description lock): a second FileLock on the same file, in this
+// open-file-description lock): a second OpenLock on the same file, in this
 // process too, does not get it while the first holds it.
 //
 // Nothing here waits: TryLock tries once. The session layer tries in a loop
 // with a bound, watching the visit meanwhile (TakeFileLock, vantrel.h).
-class FileLock {
+class OpenLock {
  public:
-  explicit FileLock(const std::string& name);  // opens it; not locked yet
-  ~FileLock();
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
+  explicit OpenLock(const std::string& name);  // opens it; not locked yet
+  ~OpenLock();
+  OpenLock(const OpenLock&) = delete;
+  OpenLock& operator=(const OpenLock&) = delete;
   // One non-blocking try: true once held; false while another holds it.
   bool TryLock();
   // Tries ten times a second for up to ms (for a program's own commands,
@@ -165,3 +167,5 @@ std::string NumberText(int64_t value);
 std::string Trim(const std::string& text);   // blanks removed at both ends
 std::string Upper(std::string text);
 std::string Lower(std::string text);
+
+}  // namespace vantrel::detail

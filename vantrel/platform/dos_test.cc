@@ -14,6 +14,9 @@
 #include "vantrel/platform/errors.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 class DosTest : public DoorTest {};

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace vantrel::detail {
+
 struct RunTimeError {
   int16_t number;    // error number: 53 file not found, 62 input past end...
   std::string what;  // host detail for debugging; never shown to the caller
@@ -35,3 +37,5 @@ inline void At(int16_t location) { ErrorLocation = location; }
 [[noreturn]] inline void Fail(int16_t number, std::string what = {}) {
   throw RunTimeError{number, std::move(what)};
 }
+
+}  // namespace vantrel::detail

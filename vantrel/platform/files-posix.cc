@@ -20,6 +20,8 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 // A file read whole (a drop file, a configuration, a question file, the
@@ -632,7 +634,7 @@ void UpdateRecord(const std::string& name, int32_t record, int length,
 }
 
 // Open-file-description locks belong to the open file, not the process: a
-// second FileLock on the same file in this process waits like any other
+// second OpenLock on the same file in this process waits like any other
 // holder, and closing some other descriptor of the file keeps the lock.
 #ifdef F_OFD_SETLK
 constexpr int kFileLockCommand = F_OFD_SETLK;
@@ -640,7 +642,7 @@ constexpr int kFileLockCommand = F_OFD_SETLK;
 constexpr int kFileLockCommand = F_SETLK;
 #endif
 
-FileLock::FileLock(const std::string& name) : path_(OpenPath(name)) {
+OpenLock::OpenLock(const std::string& name) : path_(OpenPath(name)) {
   // 0600: a user who could open it could hold a lock on it against every
   // node; a planted link is not followed.
   fd_ = OpenOrFail(path_, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
@@ -650,7 +652,7 @@ FileLock::FileLock(const std::string& name) : path_(OpenPath(name)) {
     ::fchmod(fd_, st.st_mode & 0700);  // made open to others by an older door
 }
 
-bool FileLock::TryLock() {
+bool OpenLock::TryLock() {
   if (held_) return true;
   int got = TryLockRange(fd_, kFileLockCommand, F_WRLCK, 0, 0);
   if (got != 0 && got != 1) FailFor(got, path_);
@@ -658,7 +660,7 @@ bool FileLock::TryLock() {
   return held_;
 }
 
-bool FileLock::TryFor(int64_t ms) {
+bool OpenLock::TryFor(int64_t ms) {
   for (int64_t waited = 0; !TryLock(); waited += 100) {
     if (waited >= ms) return false;
     struct timespec pause {0, kLockPauseNs};
@@ -667,7 +669,7 @@ bool FileLock::TryFor(int64_t ms) {
   return true;
 }
 
-FileLock::~FileLock() {
+OpenLock::~OpenLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -812,3 +814,5 @@ FileRead ReadFilePath(const std::string& path, size_t limit, std::string& bytes,
   bytes.resize(have);
   return FileRead::kRead;
 }
+
+}  // namespace vantrel::detail

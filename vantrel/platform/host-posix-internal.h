@@ -12,6 +12,8 @@
 
 #include "vantrel/platform/host.h"
 
+namespace vantrel::detail {
+
 namespace posix {
 
 // --- Environment (host-posix.cc) --------------------------------------------
@@ -210,3 +212,5 @@ void RunShell(const std::string& shell, int in, int out,
               const std::vector<int>& hide);
 
 }  // namespace posix
+
+}  // namespace vantrel::detail

@@ -16,6 +16,8 @@
 #include "vantrel/platform/nodes.h"
 #include "vantrel/platform/trust.h"
 
+namespace vantrel::detail {
+
 namespace posix {
 
 std::string GetEnv(const char* name) {
@@ -231,3 +233,5 @@ class PosixHost : public Host {
 Host* CreatePosixHost(int argc, char** argv) {
   return new PosixHost(argc, argv);
 }
+
+}  // namespace vantrel::detail

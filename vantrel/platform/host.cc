@@ -5,6 +5,8 @@
 
 #include "vantrel/platform/cmdline.h"
 
+namespace vantrel::detail {
+
 namespace {
 Host* current = nullptr;
 }
@@ -29,3 +31,5 @@ int64_t ShortenedWaitMs(const std::string& name, int64_t fallback) {
     return fallback;
   return ms;
 }
+
+}  // namespace vantrel::detail

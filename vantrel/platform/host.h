@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vantrel::detail {
+
 struct ClockTime {
   int year = 1994, month = 1, day = 1;  // local calendar date
   int hour = 0, minute = 0, second = 0; // local wall-clock time
@@ -115,3 +117,5 @@ bool HostInstalled();
 // real-time run keeps the default): a whole number of milliseconds from 1
 // to fallback. Unset, or anything else, is fallback.
 int64_t ShortenedWaitMs(const std::string& name, int64_t fallback);
+
+}  // namespace vantrel::detail

@@ -29,6 +29,8 @@
 #include "vantrel/platform/host-posix.h"
 #include "vantrel/platform/trust.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 struct ChildResult {

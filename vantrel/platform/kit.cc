@@ -12,6 +12,8 @@
 #include "vantrel/platform/host.h"
 #include "vantrel/terminal/telnet.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 constexpr int kChunk = 4096;
@@ -338,3 +340,5 @@ void ComUseUtf8(bool on) {
 bool ComUtf8() { return kit.utf8; }
 
 void KitReset() { kit = Kit{}; }
+
+}  // namespace vantrel::detail

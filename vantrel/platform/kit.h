@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+namespace vantrel::detail {
+
 // Opens the link. fossil 1: the board's connection ("FOSSIL"); cell then
 // receives 6484 when it answers. fossil 0: cell is the interrupt line (unused
 // here). dataBits, parity, speed 0 leave the line as the board set it;
@@ -78,3 +80,5 @@ bool ComUtf8();
 
 // Back to a closed kit with empty buffers and no handler (start of a test).
 void KitReset();
+
+}  // namespace vantrel::detail

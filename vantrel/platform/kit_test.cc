@@ -11,6 +11,9 @@
 #include "vantrel/terminal/telnet.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 std::string B(std::initializer_list<int> bytes) {

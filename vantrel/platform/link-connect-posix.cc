@@ -16,6 +16,8 @@
 
 #include "vantrel/platform/host-posix-internal.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 constexpr int kConnectMs = 10000;  // a board that does not answer by then won't
@@ -194,3 +196,5 @@ int ConnectOut(const std::string& target, std::string& error,
 }
 
 }  // namespace posix
+
+}  // namespace vantrel::detail

@@ -19,6 +19,8 @@
 
 #include "vantrel/platform/host-posix-internal.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 #ifdef MSG_NOSIGNAL
@@ -327,3 +329,5 @@ void Link::Purge() {
 }
 
 }  // namespace posix
+
+}  // namespace vantrel::detail

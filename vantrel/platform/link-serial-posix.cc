@@ -12,6 +12,8 @@
 
 #include "vantrel/platform/host-posix-internal.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 // VANTREL_FLOW: unset keeps both kinds on, as a modem line has always run.
@@ -122,3 +124,5 @@ int CarrierDetect(int fd) {
 }
 
 }  // namespace posix
+
+}  // namespace vantrel::detail

@@ -19,6 +19,8 @@
 #include "vantrel/platform/test_pty.h"
 #include "vantrel/platform/trust.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 // A board listening on a loopback port for its door.

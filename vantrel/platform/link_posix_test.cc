@@ -23,6 +23,8 @@
 #include "vantrel/terminal/telnet.h"
 #include "vantrel/platform/trust.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 // Reads what arrives on fd within a short time, until want bytes came.

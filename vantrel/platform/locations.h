@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace vantrel::detail {
+
 enum Location : int16_t {
   // Start-up steps.
   LocStartDosVersion = 1,
@@ -79,3 +81,5 @@ enum Location : int16_t {
   LocNameCase = 223,
   LocPublishNode = 224,
 };
+
+}  // namespace vantrel::detail

@@ -18,6 +18,8 @@
 
 #include "vantrel/platform/host-posix-internal.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 int listener = -1;
@@ -379,3 +381,5 @@ std::string WorkingDirectory() {
 }
 
 }  // namespace nodes
+
+}  // namespace vantrel::detail

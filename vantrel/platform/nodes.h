@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace vantrel::detail {
+
 namespace nodes {
 
 // The node directory: VANTREL_NODES, else $XDG_RUNTIME_DIR/vantrel, else
@@ -80,3 +82,5 @@ bool WaitReadable(int fd);
 std::string WorkingDirectory();
 
 }  // namespace nodes
+
+}  // namespace vantrel::detail

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+namespace vantrel::detail {
+
 namespace {
 std::string startedAs;  // argv[0], for systems without /proc
 }
@@ -24,3 +26,5 @@ std::string ProgramPath() {
   free(real);
   return path;
 }
+
+}  // namespace vantrel::detail

@@ -4,8 +4,12 @@
 
 #include <string>
 
+namespace vantrel::detail {
+
 // The absolute path of the running executable; "" when the system cannot
 // tell.
 std::string ProgramPath();
 // Where the program was started from (argv[0]), for systems without /proc.
 void NoteProgramPath(const char* argv0);
+
+}  // namespace vantrel::detail

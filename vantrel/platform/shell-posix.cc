@@ -9,6 +9,8 @@
 
 #include "vantrel/platform/host-posix-internal.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 // In the child: the console as standard input, output and error, the link
@@ -55,3 +57,5 @@ void RunShell(const std::string& shell, int in, int out,
 }
 
 }  // namespace posix
+
+}  // namespace vantrel::detail

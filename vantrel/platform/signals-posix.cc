@@ -8,6 +8,8 @@
 #include "vantrel/platform/host-posix-internal.h"
 #include "vantrel/platform/nodes.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 volatile sig_atomic_t hangup = 0;
@@ -147,3 +149,5 @@ void DefaultSignalsInChild() {
 }
 
 }  // namespace posix
+
+}  // namespace vantrel::detail

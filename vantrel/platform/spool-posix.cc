@@ -15,6 +15,8 @@
 
 #include "vantrel/platform/dos.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 bool Failed(const std::string& path, std::string& error, int err = errno) {
@@ -165,3 +167,5 @@ SpoolLock::SpoolLock(const std::string& path) {
 SpoolLock::~SpoolLock() {
   if (fd_ >= 0) ::close(fd_);
 }
+
+}  // namespace vantrel::detail

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace vantrel::detail {
+
 // The whole of a regular file (never through a symbolic link), at most max
 // bytes; a longer file is refused with tooLong set.
 bool ReadSpoolFile(const std::string& path, size_t max, std::string& bytes,
@@ -53,3 +55,5 @@ class SpoolLock {
   int fd_ = -1;
   std::string error_;
 };
+
+}  // namespace vantrel::detail

@@ -11,6 +11,8 @@
 
 #include "vantrel/platform/host-posix-internal.h"
 
+namespace vantrel::detail {
+
 namespace posix {
 
 std::string VisibleText(const std::string& text) {
@@ -70,3 +72,5 @@ void SystemLog(const std::string& ident, const std::string& text) {
 }
 
 }  // namespace posix
+
+}  // namespace vantrel::detail

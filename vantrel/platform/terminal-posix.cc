@@ -11,6 +11,8 @@
 #include "vantrel/terminal/charset.h"
 #include "vantrel/platform/host-posix-internal.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 // The sysop's terminal answers at once; one that has not within this long
@@ -209,3 +211,5 @@ int Console::Ask() {
 }
 
 }  // namespace posix
+
+}  // namespace vantrel::detail

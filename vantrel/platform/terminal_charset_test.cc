@@ -12,6 +12,8 @@
 #include "vantrel/platform/host-posix-internal.h"
 #include "vantrel/platform/test_pty.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 const std::string kProbe = "\x1b[6n\r\xE2\x94\x80\x1b[6n\r   ";

@@ -8,5 +8,9 @@
 // fake host of the tests) it stays true unless a test sets it.
 #pragma once
 
+namespace vantrel::detail {
+
 bool ConsoleKeysTrusted();
 void SetConsoleKeysTrusted(bool value);
+
+}  // namespace vantrel::detail

@@ -6,6 +6,8 @@
 
 #include "vantrel/platform/host-posix-internal.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 // One saved terminal. Kept in a fixed table with plain fields so that a
@@ -112,3 +114,5 @@ bool SameObject(int a, int b) {
 }
 
 }  // namespace posix
+
+}  // namespace vantrel::detail

@@ -20,6 +20,8 @@
 #include "vantrel/terminal/render.h"
 #include "vantrel/platform/viewers.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 constexpr char kDetach = 0x1d;  // Ctrl-]
@@ -299,3 +301,5 @@ bool RunViewerCommand(int argc, char** argv, int& exitCode) {
   exitCode = AttachViewer(node);
   return true;
 }
+
+}  // namespace vantrel::detail

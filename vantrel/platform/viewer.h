@@ -10,6 +10,8 @@
 // --nodes     lists the live nodes: node, caller, door, minutes left.
 #pragma once
 
+namespace vantrel::detail {
+
 // True when the command line asked for one of these (it has then run, and
 // exitCode is what main returns); false leaves the door to start.
 bool RunViewerCommand(int argc, char** argv, int& exitCode);
@@ -19,3 +21,5 @@ bool RunViewerCommand(int argc, char** argv, int& exitCode);
 // node directory or socket this uid may not read.
 int AttachViewer(int node);
 int ListNodes();
+
+}  // namespace vantrel::detail

@@ -12,6 +12,8 @@
 #include "vantrel/terminal/render.h"
 #include "vantrel/terminal/screen.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 enum class Stage { kHello, kAttached, kShell, kGone };
@@ -301,3 +303,5 @@ void EndAll(const std::string& reason) {
 }
 
 }  // namespace viewers
+
+}  // namespace vantrel::detail

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace vantrel::detail {
+
 class Screen;
 
 namespace viewers {
@@ -66,3 +68,5 @@ bool RunShellOn(int viewer, const std::string& dir);
 void EndAll(const std::string& reason);
 
 }  // namespace viewers
+
+}  // namespace vantrel::detail

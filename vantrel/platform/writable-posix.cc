@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace vantrel::detail {
+
 namespace {
 
 int16_t NumberFor(int err) {
@@ -50,3 +52,5 @@ int16_t DirectoryWriteError(const std::string& dir, std::string& why) {
   why = shown + ": cannot write a file: " + std::strerror(err);
   return NumberFor(err);
 }
+
+}  // namespace vantrel::detail

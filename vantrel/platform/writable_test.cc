@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+using namespace vantrel::detail;
+
 namespace {
 
 // Permission bits do not stop root (tests run as root in CI), so the cases

@@ -12,6 +12,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 struct Border {
@@ -109,3 +111,5 @@ void DrawBox(int16_t top, int16_t left, int16_t bottom, int16_t right,
   }
   if (fill) console::SetColor(fillFg, fillBg);
 }
+
+}  // namespace vantrel::detail

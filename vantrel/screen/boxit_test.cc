@@ -8,6 +8,9 @@
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 class BoxTest : public DoorTest {

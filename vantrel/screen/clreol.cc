@@ -10,6 +10,8 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 void ClearToEol(int16_t row, int16_t col, int16_t bg) {
   if (row < 1 || row > 23 || col < 1 || col > 80) return;
   const int16_t outer = ErrorLocation;
@@ -27,3 +29,5 @@ void ClearToEol(int16_t row, int16_t col, int16_t bg) {
   DisplayText("", 15, 0, 0, 0, s.CursorRow, s.CursorCol, 0, 0, 0, 0);
   ErrorLocation = outer;
 }
+
+}  // namespace vantrel::detail

@@ -3,4 +3,8 @@
 
 #include <cstdint>
 
+namespace vantrel::detail {
+
 void ClearToEol(int16_t row, int16_t col, int16_t bg);
+
+}  // namespace vantrel::detail

@@ -6,6 +6,9 @@
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 const std::string kReset = "\x1b[0m";

@@ -6,6 +6,8 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 void ClearScreen(int16_t& bg) {
   const int16_t outer = ErrorLocation;
   At(LocClearScreen);
@@ -34,3 +36,5 @@ void ClearScreen(int16_t& bg) {
   ShowStatusLine();
   ErrorLocation = outer;
 }
+
+}  // namespace vantrel::detail

@@ -19,6 +19,8 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 const std::string kEsc = "\x1b";
@@ -275,3 +277,5 @@ void NewLines(int16_t count) {
   s.CursorCol = 1;
   ErrorLocation = outer;
 }
+
+}  // namespace vantrel::detail

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vantrel::detail {
+
 // Shows text on the caller's and the local screen (see the argument names).
 void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
                  int16_t beep, int16_t row, int16_t col, int16_t newLine,
@@ -36,3 +38,5 @@ inline void ClearScreen(int16_t&& bg) { ClearScreen(bg); }
 void AccountTime();
 // Time accounting, then rows 24 and 25 of the local screen.
 void ShowStatusLine();
+
+}  // namespace vantrel::detail

@@ -14,6 +14,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 struct LineSet {
@@ -190,3 +192,5 @@ void DrawLine(int16_t& row, int16_t& col, int16_t& length,
   }
   DisplayText("", 15, 0, 0, 0, savedRow, savedCol, 0, 0, 0, 0);
 }
+
+}  // namespace vantrel::detail

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vantrel::detail {
+
 // row, col and length are clamped in place. The two unused integers of the
 // original interface are dropped.
 void DrawLine(int16_t& row, int16_t& col, int16_t& length,
@@ -17,3 +19,5 @@ void DrawLine(int16_t& row, int16_t& col, int16_t& length,
 // (a single and a double line from opposite sides) stays as drawn.
 void JoinLineEnds(int16_t row, int16_t col, int16_t length, bool vertical,
                   int16_t fg, int16_t bg);
+
+}  // namespace vantrel::detail

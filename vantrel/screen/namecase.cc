@@ -5,6 +5,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 // Only the 52 ASCII letters count: digits, punctuation and characters above
@@ -46,3 +48,5 @@ void NameCase(std::string& name) {
   for (size_t i = name.size(); i > 0 && name[i - 1] != ' '; --i)
     name[i - 1] = ToUpper(name[i - 1]);
 }
+
+}  // namespace vantrel::detail

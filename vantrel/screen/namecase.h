@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace vantrel::detail {
+
 void ProperCase(std::string& text);  // each word capitalised, in place
 void NameCase(std::string& name);    // ProperCase, then II/III/IV repaired
+
+}  // namespace vantrel::detail

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace vantrel::detail;
+
 namespace {
 
 struct Case {

@@ -10,6 +10,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 void SaveScreen(uint16_t buffer[2000], int16_t page, int16_t fast) {
   // One page on this screen, and the copy is always a block move.
   const int16_t outer = ErrorLocation;
@@ -74,3 +76,5 @@ void RestoreScreen(const uint16_t buffer[2000]) {
   }
   ErrorLocation = outer;
 }
+
+}  // namespace vantrel::detail

@@ -12,6 +12,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 constexpr int kDayMinutes = 1440;
@@ -123,3 +125,4 @@ void ShowStatusLine() {
   console::SetCursorVisible(true);
 }
 
+}  // namespace vantrel::detail

@@ -17,6 +17,8 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 constexpr size_t kBlock = 256;
@@ -98,3 +100,5 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
 
   if (waitMode == 1) PressEnter();
 }
+
+}  // namespace vantrel::detail

@@ -18,6 +18,8 @@
 #include "vantrel/platform/viewers.h"
 #include "vantrel/session/node.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 // What an interruption saves and puts back.
@@ -125,3 +127,5 @@ void SysopShell() {
   PressEnter();
   PutBack(*saved);
 }
+
+}  // namespace vantrel::detail

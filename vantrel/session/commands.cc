@@ -3,6 +3,8 @@
 
 #include "vantrel/platform/dos.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 // The value an option's help line shows after its name.
@@ -238,3 +240,5 @@ int ProgramCommand(const ParsedCommandLine& line,
   }
   return -1;
 }
+
+}  // namespace vantrel::detail

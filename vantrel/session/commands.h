@@ -8,6 +8,8 @@
 
 #include "vantrel/platform/cmdline.h"
 
+namespace vantrel::detail {
+
 // A command of the door's own, as --help lists it.
 struct ProgramCommandHelp {
   std::string option;  // "--import"
@@ -55,3 +57,5 @@ int ProgramCommand(const ParsedCommandLine& line,
                    const std::string& programPath,
                    const ProgramCommands& program, std::string& out,
                    std::string& err);
+
+}  // namespace vantrel::detail

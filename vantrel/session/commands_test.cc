@@ -7,6 +7,9 @@
 
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 class InitTest : public DoorTest {

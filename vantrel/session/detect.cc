@@ -19,6 +19,8 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 // VANTREL_PROBE_MS shortens it for tests whose callers leave a request
@@ -115,3 +117,5 @@ void DetectTerminal() {
   // it; a caller without ANSI is CP437 whatever the setting.
   ComUseUtf8(forcedUtf8 && Session.AnsiMode == -1);
 }
+
+}  // namespace vantrel::detail

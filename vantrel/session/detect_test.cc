@@ -10,6 +10,9 @@
 #include "vantrel/platform/kit.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 const std::string kRequest = "\x1b[6n";

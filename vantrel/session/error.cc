@@ -16,6 +16,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 struct ErrorText {
@@ -129,3 +131,5 @@ void ReportError(int16_t errorNumber, int16_t locationNumber,
   // A door that could not start tells the board (and a sysop's shell) so.
   throw DoorEnd{starting ? kStartFailed : 0};
 }
+
+}  // namespace vantrel::detail

@@ -16,6 +16,8 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 // A caller without ANSI gets the goodbye lines centred by leading blanks:
@@ -82,3 +84,5 @@ void ExitDoor(const std::string& mode) {
   if (Session.LocalMode == 0) CloseCallerLink();
   throw DoorEnd{};
 }
+
+}  // namespace vantrel::detail

@@ -12,6 +12,9 @@
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 const std::vector<std::string> kDoorSys = RemoteDoorSysLines({.graphics = "NG"});

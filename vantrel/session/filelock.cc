@@ -10,11 +10,13 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/host.h"
 
+namespace vantrel::detail {
+
 namespace {
 constexpr int64_t kTryEveryMs = 100;
 }  // namespace
 
-bool TakeFileLock(FileLock& lock, int32_t seconds) {
+bool TakeFileLock(OpenLock& lock, int32_t seconds) {
   const int64_t bound = std::max<int32_t>(seconds, 0) * 1000LL;
   if (!HostInstalled()) return lock.TryFor(bound);  // a command, no visit
   Host& host = TheHost();
@@ -28,3 +30,5 @@ bool TakeFileLock(FileLock& lock, int32_t seconds) {
   }
   return true;
 }
+
+}  // namespace vantrel::detail

@@ -16,6 +16,9 @@
 #include "tests/lock_holder.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 class FileLockTest : public DoorTest {
@@ -42,7 +45,7 @@ TEST_F(FileLockTest, AHolderThatNeverLetsGoIsTriedForTheBoundOnly) {
     LockHolder holder(Path("DOOR.LCK"), type);
     ASSERT_TRUE(holder.Holds());
     const int64_t start = host.MonotonicMs();
-    FileLock lock("DOOR.LCK");
+    OpenLock lock("DOOR.LCK");
     EXPECT_FALSE(TakeFileLock(lock, 5));
     EXPECT_FALSE(lock.Held());
     EXPECT_GE(host.MonotonicMs() - start, 5000);
@@ -54,7 +57,7 @@ TEST_F(FileLockTest, TheLockIsTakenOnceItsHolderLetsGo) {
   LockHolder holder(Path("DOOR.LCK"), F_WRLCK);
   ASSERT_TRUE(holder.Holds());
   host.After(3, [&] { holder.Release(); });
-  FileLock lock("DOOR.LCK");
+  OpenLock lock("DOOR.LCK");
   EXPECT_TRUE(TakeFileLock(lock, 20));
   EXPECT_GE(host.MonotonicMs(), 3000);
   EXPECT_LE(host.MonotonicMs(), 3200);
@@ -64,33 +67,33 @@ TEST_F(FileLockTest, TheLockIsTakenOnceItsHolderLetsGo) {
 // one in this process waits as another node would, and letting go of it
 // keeps the first one's lock.
 TEST_F(FileLockTest, OneHolderAtATimeInThisProcessToo) {
-  auto first = std::make_unique<FileLock>("DOOR.LCK");
+  auto first = std::make_unique<OpenLock>("DOOR.LCK");
   ASSERT_TRUE(first->TryLock());
   {
-    FileLock second("DOOR.LCK");
+    OpenLock second("DOOR.LCK");
     EXPECT_FALSE(second.TryLock());
   }
   LockHolder other(Path("DOOR.LCK"), F_WRLCK);
   EXPECT_FALSE(other.Holds()) << "closing the second one let go of the first";
   other.Release();  // its copy of the first one's descriptor goes with it
   first.reset();
-  FileLock third("DOOR.LCK");
+  OpenLock third("DOOR.LCK");
   EXPECT_TRUE(third.TryLock());
 }
 
 TEST_F(FileLockTest, TheLockFileIsTheDoorsOwn) {
   const mode_t mask = ::umask(0);
-  { FileLock made("NEW.LCK"); }
+  { OpenLock made("NEW.LCK"); }
   ::umask(mask);
   EXPECT_EQ(Mode("NEW.LCK"), 0600u);
   // One an older door left readable by everybody is made the door's own.
   WriteFile("OLD.LCK", "");
   ::chmod(Path("OLD.LCK").c_str(), 0644);
-  { FileLock old("OLD.LCK"); }
+  { OpenLock old("OLD.LCK"); }
   EXPECT_EQ(Mode("OLD.LCK"), 0600u);
   // A link planted at its name is not followed.
   std::filesystem::create_symlink(dir / "elsewhere", dir / "LINK.LCK");
-  EXPECT_THROW(FileLock("LINK.LCK"), RunTimeError);
+  EXPECT_THROW(OpenLock("LINK.LCK"), RunTimeError);
   EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
 }
 
@@ -126,7 +129,7 @@ TEST_F(FileLockTest, TheVisitEndsAsUsualWhileALockIsAwaited) {
     ASSERT_TRUE(holder.Holds());
     const int64_t start = host.MonotonicMs();
     host.After(2, [&] { c.event(host); });
-    FileLock lock("DOOR.LCK");
+    OpenLock lock("DOOR.LCK");
     EXPECT_TRUE(Ends([&] { TakeFileLock(lock, 60); }));
     EXPECT_LT(host.MonotonicMs() - start, 15000);
     EXPECT_TRUE(ScreenShows(c.screen));

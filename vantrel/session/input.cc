@@ -26,6 +26,8 @@
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/trust.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 constexpr int16_t kBackspace = 8;
@@ -372,3 +374,5 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
 bool InputTimedOut() { return timedOut; }
 
 void SetWaitTick(std::function<void()> tick) { waitTick = std::move(tick); }
+
+}  // namespace vantrel::detail

@@ -14,6 +14,9 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/testing/fake_host.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 bool Acceptable(const std::string& text) {

@@ -12,6 +12,9 @@
 #include "vantrel/platform/trust.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 class InputTest : public DoorTest {

@@ -15,6 +15,8 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 constexpr int32_t kDaySeconds = 86400;
@@ -149,3 +151,5 @@ void CarrierLost() {
   console::Write(" Loading " + s.BbsName);
   ExitDoor("N");
 }
+
+}  // namespace vantrel::detail

@@ -11,6 +11,8 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace {
 constexpr int16_t kFossilAnswer = 6484;  // 0x1954: the driver is there
 
@@ -67,3 +69,5 @@ void CloseCallerLink() {
   if (Session.LocalMode == 0 && Session.LinkOpen == 1) ComClose();
   Session.LinkOpen = 0;
 }
+
+}  // namespace vantrel::detail

@@ -11,6 +11,8 @@
 #include "vantrel/platform/viewers.h"
 #include "vantrel/session/vantrel.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 int keyViewer = -1;
@@ -98,3 +100,5 @@ std::string NodeLine() {
   return std::to_string(published) + "\t" + Field(s.UserName) + "\t" +
          Field(door) + "\t" + std::to_string(s.TimeLeftNow);
 }
+
+}  // namespace vantrel::detail

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vantrel::detail {
+
 // Publishes the console as node<NodeNumber>.sock. A node another live door
 // publishes is never taken: the session goes on unpublished and the host's
 // failure report (system log, a standard error no caller reads) says so.
@@ -26,3 +28,5 @@ int KeyViewer();
 void SetKeyViewer(int viewer);
 // The node's line for the node list: node, caller, door, minutes left.
 std::string NodeLine();
+
+}  // namespace vantrel::detail

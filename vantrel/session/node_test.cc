@@ -26,6 +26,9 @@
 #include "vantrel/session/vantrel.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 TEST(ViewerMessages, Framing) {

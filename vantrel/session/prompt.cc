@@ -10,6 +10,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 const char kAnsiPrompt[] = " Press (%}ENTER}) to Continue ";
@@ -42,3 +44,5 @@ void PressEnter() {
     Session.CursorCol = col;
   }
 }
+
+}  // namespace vantrel::detail

@@ -8,6 +8,9 @@
 #include "vantrel/platform/kit.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 const std::string kPlain = std::string(27, ' ') + " Press (ENTER) to Continue ";

@@ -1,5 +1,7 @@
 #include "vantrel/session/remotekeys.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 constexpr uint8_t kEsc = 27;
@@ -122,3 +124,5 @@ RemoteKeyDecoder& CallerKeys() {
   static RemoteKeyDecoder decoder;
   return decoder;
 }
+
+}  // namespace vantrel::detail

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+namespace vantrel::detail {
+
 class RemoteKeyDecoder {
  public:
   // Key codes of the cursor keys (scan code in the high byte, as local keys).
@@ -61,3 +63,5 @@ class RemoteKeyDecoder {
 // The decoder of the caller link, shared by everything that reads caller
 // bytes as keys (the input routine, the stop keys of the file display).
 RemoteKeyDecoder& CallerKeys();
+
+}  // namespace vantrel::detail

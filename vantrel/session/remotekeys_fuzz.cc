@@ -5,6 +5,8 @@
 
 #include "vantrel/session/remotekeys.h"
 
+using namespace vantrel::detail;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RemoteKeyDecoder keys;
   int64_t now = 0;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace vantrel::detail;
+
 namespace {
 
 using K = RemoteKeyDecoder;

@@ -13,6 +13,8 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/kit.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 // The error number a C++ exception is reported with: the nearest run-time
@@ -90,3 +92,5 @@ int RunDoor(void (*body)()) {
   }
   return code;
 }
+
+}  // namespace vantrel::detail

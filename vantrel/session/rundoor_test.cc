@@ -12,6 +12,9 @@
 #include "vantrel/platform/errors.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 std::function<void()> body;

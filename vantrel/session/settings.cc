@@ -3,6 +3,8 @@
 
 #include "vantrel/platform/dos.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 void Problem(SettingsText& s, int line, const std::string& what) {
@@ -84,3 +86,5 @@ SettingsText ReadSettingsFile(const std::string& name) {
   }
   return ParseSettings(name, bytes);
 }
+
+}  // namespace vantrel::detail

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace vantrel::detail {
+
 struct SettingsEntry {
   std::string section;  // lower case; "" before the first header
   std::string key;      // lower case
@@ -29,3 +31,5 @@ SettingsText ParseSettings(const std::string& path, const std::string& bytes);
 // one gives no entries and no problem; one that cannot be read, is not a
 // plain file or is longer than kSettingsLimit gives a problem.
 SettingsText ReadSettingsFile(const std::string& name);
+
+}  // namespace vantrel::detail

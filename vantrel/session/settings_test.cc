@@ -9,6 +9,9 @@
 
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 class SettingsTest : public DoorTest {};

@@ -20,6 +20,8 @@
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/writable.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 using Config = std::vector<std::string>;  // the configuration file's lines
@@ -311,3 +313,5 @@ void DoorStart() {
   // The console for viewers, headless or not.
   PublishNode();
 }
+
+}  // namespace vantrel::detail

@@ -14,6 +14,9 @@
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 // A caller on COM1 at 38400 named JOHN SMITH (the lines a board always writes).

@@ -11,6 +11,8 @@
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/trust.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 constexpr uint8_t kBar = 0x70;       // black on light grey
@@ -200,3 +202,5 @@ void ViewerSysopKey(int16_t keyCode) {
   At(LocSysopKey);
   RunKeyTable(keyCode);
 }
+
+}  // namespace vantrel::detail

@@ -17,6 +17,9 @@
 #include "vantrel/platform/trust.h"
 #include "tests/test_support.h"
 
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
 namespace {
 
 constexpr uint8_t kBar = 0x70;

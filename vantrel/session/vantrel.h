@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 
-class FileLock;
+namespace vantrel::detail {
+
+class OpenLock;
 
 // Start-up: command line, configuration file, drop file, status line, link.
 void DoorStart();
@@ -39,7 +41,7 @@ void CheckLimitsWhileBusy();
 // Takes lock by trying without blocking, ten times a second, for up to
 // seconds, with CheckLimitsWhileBusy between the tries. False when another
 // process held it all that time.
-bool TakeFileLock(FileLock& lock, int32_t seconds);
+bool TakeFileLock(OpenLock& lock, int32_t seconds);
 
 // The input routine: the only place the door waits for keys.
 void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
@@ -95,3 +97,5 @@ void DetectTerminal();
 // kStartFailed / kNoArguments when DoorStart could not start the door
 // (errors.h).
 int RunDoor(void (*body)());
+
+}  // namespace vantrel::detail

@@ -9,6 +9,8 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+
+namespace vantrel::detail {
 #endif
 
 enum class AnsiInterpreter::Action : uint8_t {
@@ -543,3 +545,5 @@ void AnsiInterpreter::ApplyRendition() {
                                       (bold_ ? 8 : 0));
   screen_.SetCurrentAttr(appliedAttr_);
 }
+
+}  // namespace vantrel::detail

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vantrel::detail {
+
 class Screen;
 
 class AnsiInterpreter {
@@ -89,3 +91,5 @@ class AnsiInterpreter {
 
   int savedRow_ = 1, savedCol_ = 1;
 };
+
+}  // namespace vantrel::detail

@@ -10,6 +10,8 @@
 #include "vantrel/terminal/render.h"
 #include "vantrel/terminal/screen.h"
 
+using namespace vantrel::detail;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Screen screen;

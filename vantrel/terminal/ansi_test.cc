@@ -8,6 +8,8 @@
 
 #include "vantrel/terminal/screen.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 class AnsiTest : public ::testing::Test {

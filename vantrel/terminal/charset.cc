@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+namespace vantrel::detail {
+
 namespace {
 
 // CP437 as the PC's character generator draws it, code by code.
@@ -287,3 +289,5 @@ void CursorAnswerReader::Spill(std::string* other) {
   held_.clear();
   state_ = State::kNone;
 }
+
+}  // namespace vantrel::detail

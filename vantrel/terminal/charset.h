@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace vantrel::detail {
+
 // The Unicode character that CP437 code ch shows (0 shows as a blank; the
 // codes 1-31 and 127 as their PC graphic glyphs).
 char32_t Cp437ToUnicode(uint8_t ch);
@@ -104,3 +106,5 @@ class CursorAnswerReader {
   int value_ = 0;
   bool digits_ = false;  // the number being read has a digit
 };
+
+}  // namespace vantrel::detail

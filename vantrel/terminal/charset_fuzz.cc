@@ -8,6 +8,8 @@
 
 #include "vantrel/terminal/charset.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 // The number of characters of valid UTF-8; aborts on anything else.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace vantrel::detail;
+
 namespace {
 
 // --- Input: UTF-8 keys to CP437 ----------------------------------------------

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace vantrel::detail {
+
 namespace {
 
 // Eight glyphs side by side per group, one blank between two glyphs, codes
@@ -170,3 +172,5 @@ const uint8_t* FontGlyph(uint8_t ch) {
   static constexpr std::array<uint8_t, 8> kBlank{};
   return ch < 128 ? kFont[ch].data() : kBlank.data();
 }
+
+}  // namespace vantrel::detail

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace vantrel::detail {
+
 namespace {
 
 // PC scan codes of the extended keys.
@@ -214,3 +216,5 @@ void KeyDecoder::Extended(uint8_t scan) {
   key += static_cast<char>(scan);
   keys_.push_back(std::move(key));
 }
+
+}  // namespace vantrel::detail

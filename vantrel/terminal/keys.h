@@ -13,6 +13,8 @@
 #include <deque>
 #include <string>
 
+namespace vantrel::detail {
+
 class KeyDecoder {
  public:
   static constexpr int64_t kEscapeWaitMs = 50;
@@ -53,3 +55,5 @@ class KeyDecoder {
   bool spoiled_ = false;  // the sequence can name no key: drop it whole
   std::deque<std::string> keys_;
 };
+
+}  // namespace vantrel::detail

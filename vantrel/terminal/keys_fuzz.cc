@@ -6,6 +6,8 @@
 
 #include "vantrel/terminal/keys.h"
 
+using namespace vantrel::detail;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   KeyDecoder keys;

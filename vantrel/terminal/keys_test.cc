@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace vantrel::detail;
+
 namespace {
 
 std::string Ext(uint8_t scan) { return std::string(1, '\0') + char(scan); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace vantrel::detail {
+
 namespace {
 
 // For terminals that take raw bytes, the control-range glyphs cannot be
@@ -114,3 +116,5 @@ void Renderer::PutGlyph(std::string& out, uint8_t ch) {
 std::string TerminalRestoreBytes(int bottomRow) {
   return "\x1b[0m\x1b[?25h\x1b[" + std::to_string(bottomRow) + ";1H\r\n";
 }
+
+}  // namespace vantrel::detail

@@ -21,6 +21,8 @@
 #include "vantrel/terminal/charset.h"
 #include "vantrel/terminal/screen.h"
 
+namespace vantrel::detail {
+
 class Renderer {
  public:
   explicit Renderer(bool utf8) : utf8_(utf8) {}
@@ -66,3 +68,5 @@ class Renderer {
 // cursor shown, on the line below the status rows (bottomRow: the terminal
 // row of the last status row).
 std::string TerminalRestoreBytes(int bottomRow = kScreenRows);
+
+}  // namespace vantrel::detail

@@ -6,6 +6,8 @@
 
 #include "vantrel/terminal/ansi.h"
 
+using namespace vantrel::detail;
+
 namespace {
 
 // A stand-in for the sysop's terminal: frames are played into a screen of

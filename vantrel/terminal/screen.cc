@@ -4,6 +4,8 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+
+namespace vantrel::detail {
 #endif
 
 namespace {
@@ -249,3 +251,5 @@ void Screen::ScrollUp(int top, int bottom) {
   std::fill_n(cells_.begin() + Index(bottom, 1), kScreenCols, Blank(attr_));
   for (int row = top; row <= bottom; ++row) Touch(row);
 }
+
+}  // namespace vantrel::detail

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vantrel::detail {
+
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
 constexpr int kScreenCells = kScreenRows * kScreenCols;
@@ -93,3 +95,5 @@ class Screen {
   int top_ = 1, bottom_ = kScreenRows;
   uint8_t attr_ = kDefaultAttr;
 };
+
+}  // namespace vantrel::detail

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace vantrel::detail;
+
 namespace {
 
 // A screen whose every row is filled with a letter of its own (row 1 'a',

@@ -1,6 +1,8 @@
 // The passive telnet state machine: one step per received byte.
 #include "vantrel/terminal/telnet.h"
 
+namespace vantrel::detail {
+
 namespace {
 
 using namespace telnet;
@@ -142,3 +144,5 @@ void AppendTelnetEscaped(std::string& out, std::string_view text) {
     text.remove_prefix(at + 1);
   }
 }
+
+}  // namespace vantrel::detail

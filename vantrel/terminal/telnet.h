@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+namespace vantrel::detail {
+
 namespace telnet {
 
 inline constexpr uint8_t kSe = 240, kNop = 241, kGa = 249, kSb = 250,
@@ -64,3 +66,5 @@ class TelnetDecoder {
 std::string TelnetEscape(std::string_view text);
 // The same, appended to an output buffer in runs between 255 bytes.
 void AppendTelnetEscaped(std::string& out, std::string_view text);
+
+}  // namespace vantrel::detail

@@ -7,6 +7,8 @@
 
 #include "vantrel/terminal/telnet.h"
 
+using namespace vantrel::detail;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
   TelnetDecoder whole;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace vantrel::detail;
+
 namespace {
 
 using namespace telnet;

@@ -9,6 +9,10 @@
 #include "vantrel/platform/nodes.h"
 #include "vantrel/terminal/screen.h"
 
+namespace vantrel::testing {
+
+using namespace vantrel::detail;
+
 namespace {
 
 // Days since 1970-01-01 of a civil date, and back.
@@ -218,3 +222,5 @@ void InstallFakeHost(FakeHost& host) {
   KitReset();
   console::Reset();
 }
+
+}  // namespace vantrel::testing

@@ -17,6 +17,10 @@
 
 #include "vantrel/platform/host.h"
 
+namespace vantrel::testing {
+
+using namespace vantrel::detail;
+
 class FakeHost : public Host {
  public:
   FakeHost();
@@ -143,3 +147,8 @@ class FakeHost : public Host {
 /// the local screen model back to their starting values (a door's test calls
 /// it before each run; SetHost(nullptr) when done).
 void InstallFakeHost(FakeHost& host);
+
+/// SetHost(nullptr) takes the fake host away again.
+using detail::SetHost;
+
+}  // namespace vantrel::testing
