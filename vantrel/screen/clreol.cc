@@ -4,10 +4,9 @@
 #include <string>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/dropfile/session.h"
-#include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
-#include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
 namespace vantrel::detail {
@@ -18,13 +17,15 @@ void ClearToEol(int16_t row, int16_t col, int16_t bg) {
   At(LocClearToEol);
   SessionRecord& s = Session;
   const std::string clear = ColorSequence(15, bg) + "\x1b[0K";
-  console::SetCursor(row, col);
-  console::Write(clear);
-  if (s.LocalMode == 0) {
-    // The caller's cursor first goes to (row, col); the door only uses this
-    // for ANSI callers, so the sequence goes whatever the terminal.
-    DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
-    ComWriteString(clear);
+  // The cursor first goes to (row, col), and in a remote session the
+  // door's with it; the door only uses this for ANSI callers, so the
+  // sequence goes whatever the terminal. A local session keeps its place.
+  const int16_t keptRow = s.CursorRow, keptCol = s.CursorCol;
+  DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
+  Send(clear);
+  if (s.LocalMode != 0) {
+    s.CursorRow = keptRow;
+    s.CursorCol = keptCol;
   }
   DisplayText("", 15, 0, 0, 0, s.CursorRow, s.CursorCol, 0, 0, 0, 0);
   ErrorLocation = outer;

@@ -1,9 +1,8 @@
 // Clearing both screens.
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/dropfile/session.h"
-#include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
-#include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
 namespace vantrel::detail {
@@ -24,15 +23,10 @@ void ClearScreen(int16_t& bg) {
   // terminal: the clear homes it too, as the door assumes row 1.
   const std::string clear = ColorSequence(15, bg) + "\x1b[2J\x1b[H";
 
-  if (s.LocalMode == 0) ComWriteString(s.AnsiMode != 0 ? clear : "\f");
-  // The model is kept whether or not the local display shows it.
-  console::SetCursor(1, 1);
-  // Through the console for an ANSI caller, so both clear in one colour.
-  if (s.AnsiMode != 0) {
-    console::Write(clear);
-  } else {
-    console::Clear();
-  }
+  // The same bytes to both screens, so both clear in one colour; a caller
+  // without ANSI gets a form feed, which the console takes as a clear in
+  // its current colour, cursor home.
+  Send(s.AnsiMode != 0 ? clear : "\f");
   ShowStatusLine();
   ErrorLocation = outer;
 }

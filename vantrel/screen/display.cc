@@ -7,6 +7,7 @@
 // this gives the same bytes as rebuilding the whole string after each pair,
 // without the cost of doing so on long text.
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +17,6 @@
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
-#include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 
 namespace vantrel::detail {
@@ -234,21 +234,22 @@ void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
     s.CursorCol = static_cast<int16_t>(spare >= 2 ? spare / 2 : 1);
   }
 
-  std::string output;
-  if (s.AnsiMode != 0) {
-    output = kEsc + "[" + std::to_string(s.CursorRow) + ";" +
-             std::to_string(s.CursorCol) + "f";
-    output += s.ColorMode != 0 ? coloured : plain;
-    output += kReset;
-  } else {
-    output = plain;
-  }
-
   // The screen model follows the caller's screen whether or not the local
   // display shows it (viewers, the screen save).
-  console::SetCursor(s.CursorRow, s.CursorCol);
-  console::Write(output);
-  if (s.LocalMode == 0) ComWriteString(beep != 0 ? output + '\a' : output);
+  const std::string place = kEsc + "[" + std::to_string(s.CursorRow) + ";" +
+                            std::to_string(s.CursorCol) + "f";
+  if (s.AnsiMode != 0) {
+    std::string output = place;
+    output += s.ColorMode != 0 ? coloured : plain;
+    output += kReset;
+    if (beep != 0) {
+      SendWithBell(output);
+    } else {
+      Send(output);
+    }
+  } else {
+    SendPlaced(place, plain, beep != 0);
+  }
 
   s.CursorCol = static_cast<int16_t>(
       std::min<size_t>(80, static_cast<size_t>(s.CursorCol) + plain.size()));
@@ -264,12 +265,10 @@ void NewLines(int16_t count) {
   At(LocNewLines);
   SessionRecord& s = Session;
   for (int i = 0; i < count; ++i) {
-    if (s.LocalMode == 0) ComWriteString("\r\n");
-    // Through the console, so the 1-23 region scrolls at its bottom.
-    console::Write("\r\n");
+    // Through the model, so the 1-23 region scrolls at its bottom.
+    SendLineEnd(s.CursorRow >= 23);
     if (s.CursorRow >= 23) {
       s.CursorRow = 23;
-      if (s.LocalMode == 0) ComWriteString("\r\n");
     } else {
       ++s.CursorRow;
     }

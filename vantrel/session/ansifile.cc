@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
@@ -89,8 +90,7 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
       if (stopped) break;
     }
     const std::string_view blocks(piece, shown);
-    if (remote) ComWriteString(blocks);
-    console::Write(blocks);
+    Send(blocks);
     if (size < pieceSize) break;
   }
   // A long display leaves now, before the screen model takes it in (the

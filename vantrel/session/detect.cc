@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/session/node.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/terminal/charset.h"
@@ -46,7 +47,7 @@ std::string Esc() {
 // stale, when given), the wait is over or a flood has come.
 Heard Listen(const std::string& request, const Heard* stale) {
   ComPurgeInput();
-  ComWriteString(request);
+  AskCallerTerminal(request);
   console::Flush();
   Host& host = TheHost();
   const int64_t end =

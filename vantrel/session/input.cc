@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/node.h"
 #include "vantrel/session/remotekeys.h"
@@ -108,11 +109,11 @@ size_t Length(const Call& call) {
 
 void Backspace(Call& call) {
   if (!Session.InputText.empty()) {
-    console::SetCursor(Session.CursorRow, Session.CursorCol);
-    LocalBackspace(Session.CursorRow, Session.CursorCol);
-    if (Session.LocalMode == 0) ComWriteString("\b \b");
+    int row = Session.CursorRow, col = Session.CursorCol;
+    SendBackspace(row, col);
+    Session.CursorRow = static_cast<int16_t>(row);
+    Session.CursorCol = static_cast<int16_t>(col);
     Session.InputText.pop_back();
-    console::SetCursor(Session.CursorRow, Session.CursorCol);
   }
   if (!Session.InputText.empty() || call.wrapped.empty()) return;
   // Back to the end of the previous line.

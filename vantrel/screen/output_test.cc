@@ -1,0 +1,174 @@
+// The one output sink: the caller's screen, rebuilt from the bytes the
+// caller was sent, is the sysop's screen model; where the bytes differ on
+// purpose, each difference is exactly the one named.
+#include "vantrel/screen/output.h"
+
+#include <functional>
+#include <string>
+
+#include "vantrel/dropfile/session.h"
+#include "vantrel/screen/clreol.h"
+#include "vantrel/screen/display.h"
+#include "vantrel/platform/console.h"
+#include "vantrel/terminal/ansi.h"
+#include "vantrel/terminal/screen.h"
+#include "tests/test_support.h"
+
+using namespace vantrel::detail;
+using namespace vantrel::testing;
+
+namespace {
+
+class OutputTest : public DoorTest {
+ protected:
+  OutputTest() {
+    Session.LocalMode = 0;
+    Session.LocalDisplay = 0;
+    Session.AnsiMode = -1;
+    Session.ColorMode = -1;
+    ConnectCaller();
+    ClearScreen(0);
+    host.Sent().clear();
+  }
+
+  // The caller's screen after every byte sent so far (its rows 1-23, as
+  // the door uses them).
+  void Replay() {
+    AnsiInterpreter ansi(caller);
+    ansi.Feed(host.Sent());
+    host.Sent().clear();
+  }
+
+  Screen caller;
+};
+
+TEST_F(OutputTest, TheCallersScreenIsTheConsoles) {
+  const struct {
+    const char* name;
+    std::function<void()> show;
+  } cases[] = {
+      {"markup at a place", [] {
+         DisplayText("Select ^A^, {B{ or *@Q@ to %}quit}", 15, 1, 0, 0, 16, 20,
+                     0, 0, 0, 1);
+       }},
+      {"continued after a line end", [] {
+         DisplayText("one", 14, 0, 0, 0, 5, 1, 1, 0, 0, 0);
+         DisplayText("two", 10, 0, 1, 0, 0, 0, 1, 0, 0, 0);
+       }},
+      {"centred, long enough to wrap", [] {
+         DisplayText(std::string(70, 'w'), 9, 0, 0, 0, 3, 0, 0, 1, 0, 0);
+         DisplayText(std::string(30, 'z'), 12, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+       }},
+      {"cleared to a background", [] {
+         DisplayText("gone", 15, 0, 0, 0, 2, 1, 0, 0, 0, 0);
+         ClearScreen(3);
+         DisplayText("kept", 15, 3, 0, 0, 4, 4, 0, 0, 0, 0);
+       }},
+      {"cleared to the end of a line", [] {
+         DisplayText(std::string(40, 'x'), 15, 0, 0, 0, 10, 1, 0, 0, 0, 0);
+         ClearToEol(10, 12, 4);
+       }},
+      {"line ends down to row 23", [] {
+         DisplayText("", 15, 0, 0, 0, 18, 1, 0, 0, 0, 0);
+         for (int i = 0; i < 5; ++i) {
+           DisplayText("line " + std::to_string(i), 11, 0, 0, 0, 0, 0, 0, 0, 0,
+                       0);
+           if (i < 4) NewLines(1);
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    caller.Reset();
+    caller.SetRegion(1, 23);
+    ClearScreen(0);
+    c.show();
+    Replay();
+    for (int row = 1; row <= 23; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        ASSERT_EQ(caller.Cell(row, col), console::Model().Cell(row, col))
+            << c.name << " at " << row << "," << col;
+      }
+    }
+  }
+}
+
+TEST_F(OutputTest, TheCallerAloneHearsItsBell) {
+  host.terminalPresent = true;
+  DisplayText("no", 15, 0, 0, 1, 1, 1, 0, 0, 0, 0);
+  EXPECT_EQ(host.Sent(), "\x1b[1;1f\x1b[1;37;40mno\x1b[0m\a");
+  console::Flush();
+  EXPECT_EQ(host.terminalOut.find('\a'), std::string::npos);
+
+  Session.AnsiMode = 0;
+  host.Sent().clear();
+  DisplayText("no", 15, 0, 0, 1, 1, 1, 0, 0, 0, 0);
+  EXPECT_EQ(host.Sent(), "no\a");
+  console::Flush();
+  EXPECT_EQ(host.terminalOut.find('\a'), std::string::npos);
+}
+
+TEST_F(OutputTest, ACallerWithoutAnsiIsNotPlacedButTheConsoleIs) {
+  Session.AnsiMode = 0;
+  DisplayText("plain", 14, 0, 0, 0, 9, 30, 0, 0, 0, 0);
+  EXPECT_EQ(host.Sent(), "plain");
+  EXPECT_EQ(Row(9).substr(29, 5), "plain");
+  ClearScreen(0);
+  EXPECT_EQ(host.Sent(), "plain\f");
+  EXPECT_EQ(Row(9), std::string(80, ' '));
+}
+
+TEST_F(OutputTest, RowTwentyThreeSendsTheCallerASecondLineEnd) {
+  DisplayText("above", 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  DisplayText("last", 15, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+  host.Sent().clear();
+  NewLines(1);
+  EXPECT_EQ(host.Sent(), "\r\n\r\n");
+  // The console's region scrolled once.
+  EXPECT_EQ(Row(21).substr(0, 5), "above");
+  EXPECT_EQ(Row(22).substr(0, 4), "last");
+  EXPECT_EQ(Row(23), std::string(80, ' '));
+  DisplayText("", 15, 0, 0, 0, 21, 1, 0, 0, 0, 0);
+  host.Sent().clear();
+  NewLines(1);
+  EXPECT_EQ(host.Sent(), "\r\n");
+}
+
+TEST_F(OutputTest, BackspaceStepsOverTheRowStartOnlyOnTheConsole) {
+  const struct {
+    int row, col;  // the cursor before
+    int wantRow, wantCol;
+  } cases[] = {
+      {5, 10, 5, 9},
+      {5, 1, 4, 80},  // the row above's last column
+      {1, 1, 1, 1},   // the top left stays
+  };
+  for (const auto& c : cases) {
+    console::Model().SetCell(c.wantRow, c.wantCol, 'x', 0x0F);
+    host.Sent().clear();
+    int row = c.row, col = c.col;
+    SendBackspace(row, col);
+    EXPECT_EQ(host.Sent(), "\b \b") << c.row << "," << c.col;
+    EXPECT_EQ(row, c.wantRow) << c.row << "," << c.col;
+    EXPECT_EQ(col, c.wantCol) << c.row << "," << c.col;
+    EXPECT_EQ(console::Model().Char(c.wantRow, c.wantCol), ' ');
+    EXPECT_EQ(console::Model().CursorRow(), c.wantRow);
+    EXPECT_EQ(console::Model().CursorCol(), c.wantCol);
+  }
+}
+
+TEST_F(OutputTest, AQuestionToTheTerminalLeavesTheModelAlone) {
+  const uint64_t before = console::Model().Generation();
+  AskCallerTerminal("\r\xE2\x94\x80\x1b[6n\r   \x1b[12;40H");
+  EXPECT_EQ(host.Sent(), "\r\xE2\x94\x80\x1b[6n\r   \x1b[12;40H");
+  EXPECT_EQ(console::Model().Generation(), before);
+}
+
+TEST_F(OutputTest, ALocalSessionWritesOnlyTheModel) {
+  Session.LocalMode = 1;
+  Send("\x1b[3;3Hhere");
+  SendLineEnd(true);
+  EXPECT_EQ(host.Sent(), "");
+  EXPECT_EQ(Row(3).substr(2, 4), "here");
+}
+
+}  // namespace
