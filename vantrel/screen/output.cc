@@ -13,12 +13,13 @@ namespace vantrel::detail {
 
 namespace {
 
-// The caller's bytes first: they are the ones a person waits for, and the
-// model takes its own only when something looks at it. In a local session
-// there is no caller.
+// The model first: the work of taking a long display into it is then done
+// before the caller's bytes leave, not while the line carries them (on a
+// pseudo-terminal that work slows the kernel's delivery to the caller). In
+// a local session there is no caller.
 void Out(std::string_view model, std::string_view caller) {
-  if (Session.LocalMode == 0) ComWriteString(caller);
   console::Write(model);
+  if (Session.LocalMode == 0) ComWriteString(caller);
 }
 
 std::string Position(int row, int col) {
@@ -69,6 +70,11 @@ void SendBackspace(int& row, int& col) {
   }
   const std::string at = Position(row, col);
   Out(at + " " + at, "\b \b");
+}
+
+void SendNow() {
+  console::Model();
+  ComFlush();
 }
 
 // The request draws nothing that stays on the caller's screen and moves

@@ -26,6 +26,10 @@ void SendLineEnd(bool lastRow);
 // becomes the cell erased.
 void SendBackspace(int& row, int& col);
 
+// What was sent leaves now: the model takes it first, then the caller's
+// link gets it in one write.
+void SendNow();
+
 // A question to the caller's terminal (the cursor-position request).
 void AskCallerTerminal(std::string_view request);
 

@@ -93,9 +93,8 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
     Send(blocks);
     if (size < pieceSize) break;
   }
-  // A long display leaves now, before the screen model takes it in (the
-  // region change below has it do so); a short one goes with what follows.
-  if (remote && pieceSize == kPiece) ComFlush();
+  // A long display leaves now; a short one goes with what follows.
+  if (remote && pieceSize == kPiece) SendNow();
   console::SetScrollRegion(1, 23);
 
   if (waitMode == 1) PressEnter();
