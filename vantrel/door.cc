@@ -20,6 +20,7 @@
 #include "vantrel/screen/boxit.h"
 #include "vantrel/screen/clreol.h"
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/screen/lines.h"
 #include "vantrel/screen/namecase.h"
 #include "vantrel/session/commands.h"
@@ -63,9 +64,7 @@ void Show(const std::string& text, const Style& style) {
 }
 
 void MoveTo(int row, int col) {
-  Session.CursorRow = Small(std::clamp(row, 1, 23));
-  Session.CursorCol = Small(std::clamp(col, 1, 80));
-  console::SetCursor(Session.CursorRow, Session.CursorCol);
+  PlaceCursor(std::clamp(row, 1, 23), std::clamp(col, 1, 80));
 }
 
 void NewLines(int count) { detail::NewLines(Small(count)); }

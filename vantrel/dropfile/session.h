@@ -167,8 +167,6 @@ struct SessionRecord {
   int16_t KeyCode = 0;           // first char + 256 * second char of a key
   int32_t LastKeyTime = 0;       // seconds since midnight of the last key
   int16_t KeyTimeoutSeconds = 0; // allowed idleness; below 60 means 300
-  int16_t CursorRow = 1;         // tracked row 1..23 for the next output
-  int16_t CursorCol = 1;         // tracked column 1..80
   int16_t SuppressMarkup = 0;    // nonzero: next DisplayText shows markers
   std::string InputText;         // result of the last GetInput
   int16_t SkipInputNewLine = 0;  // 1: next completed input has no line end

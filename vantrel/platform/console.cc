@@ -144,6 +144,10 @@ void Teletype(uint8_t ch) {
   }
 }
 
+void PutCell(int row, int col, uint8_t ch, uint8_t attr) {
+  S().SetCell(row, col, ch, attr);
+}
+
 uint16_t ReadCell(int row, int col) { return S().Cell(row, col); }
 
 void SetScrollRegion(int top, int bottom) { S().SetRegion(top, bottom); }

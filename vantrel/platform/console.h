@@ -34,6 +34,9 @@ void SetCursor(int row, int col);            // place the cursor
 void GetCursor(int& row, int& col);
 void SetCursorVisible(bool visible);
 void WriteCharAttr(uint8_t ch, uint8_t attr);  // at the cursor, cursor stays
+// A cell of an overlay drawn over the caller's screen (the status rows):
+// the cursor, the colour and the scrolling region stay as they are.
+void PutCell(int row, int col, uint8_t ch, uint8_t attr);
 void Teletype(uint8_t ch);                   // at the cursor, cursor advances
 uint16_t ReadCell(int row, int col);         // character | attribute << 8
 void SetScrollRegion(int top, int bottom);   // rows 1-23 or 1-25

@@ -20,14 +20,12 @@ void ClearToEol(int16_t row, int16_t col, int16_t bg) {
   // The cursor first goes to (row, col), and in a remote session the
   // door's with it; the door only uses this for ANSI callers, so the
   // sequence goes whatever the terminal. A local session keeps its place.
-  const int16_t keptRow = s.CursorRow, keptCol = s.CursorCol;
+  const int keptRow = CursorRow(), keptCol = CursorCol();
   DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
   Send(clear);
-  if (s.LocalMode != 0) {
-    s.CursorRow = keptRow;
-    s.CursorCol = keptCol;
-  }
-  DisplayText("", 15, 0, 0, 0, s.CursorRow, s.CursorCol, 0, 0, 0, 0);
+  const bool keep = s.LocalMode != 0;
+  DisplayText("", 15, 0, 0, 0, static_cast<int16_t>(keep ? keptRow : row),
+              static_cast<int16_t>(keep ? keptCol : col), 0, 0, 0, 0);
   ErrorLocation = outer;
 }
 

@@ -1,5 +1,7 @@
 // Clearing to the end of a line on both screens.
 #include "vantrel/screen/clreol.h"
+#include "vantrel/screen/output.h"
+#include "vantrel/screen/display.h"
 
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/kit.h"
@@ -22,8 +24,7 @@ class ClearToEolTest : public DoorTest {
     Session.AnsiMode = -1;
     Session.ColorMode = -1;
     ConnectCaller();
-    Session.CursorRow = 7;
-    Session.CursorCol = 3;
+    PlaceCursor(7, 3);
     for (int col = 1; col <= 80; ++col)
       console::Model().SetCell(10, col, 'x', 0x07);
   }
@@ -36,8 +37,8 @@ TEST_F(ClearToEolTest, OutsideTheTextAreaNothingHappens) {
     ClearToEol(p[0], p[1], 1);
     EXPECT_EQ(host.Sent(), "") << p[0] << "," << p[1];
     EXPECT_EQ(Row(10), std::string(80, 'x'));
-    EXPECT_EQ(Session.CursorRow, 7);
-    EXPECT_EQ(Session.CursorCol, 3);
+    EXPECT_EQ(CursorRow(), 7);
+    EXPECT_EQ(CursorCol(), 3);
   }
 }
 
@@ -45,8 +46,8 @@ TEST_F(ClearToEolTest, CallerIsMovedThenCleared) {
   ClearToEol(10, 5, 1);
   const std::string at = "\x1b[10;5f" + kWhite + kReset;
   EXPECT_EQ(host.Sent(), at + "\x1b[1;37;44m\x1b[0K" + at);
-  EXPECT_EQ(Session.CursorRow, 10);
-  EXPECT_EQ(Session.CursorCol, 5);
+  EXPECT_EQ(CursorRow(), 10);
+  EXPECT_EQ(CursorCol(), 5);
   // The model follows the caller's screen even with the local display off.
   EXPECT_EQ(Row(10), "xxxx" + std::string(76, ' '));
 }

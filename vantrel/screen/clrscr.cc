@@ -11,8 +11,6 @@ void ClearScreen(int16_t& bg) {
   const int16_t outer = ErrorLocation;
   At(LocClearScreen);
   SessionRecord& s = Session;
-  s.CursorRow = 1;
-  s.CursorCol = 1;
   // Only backgrounds 0..7 exist: 8..31 fold down, anything else is black.
   if (bg >= 8 && bg <= 31) {
     bg = static_cast<int16_t>(bg % 8);

@@ -1,6 +1,7 @@
 // Clearing both screens: the folded background, what the caller is sent and
 // what the local screen shows.
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/terminal/screen.h"
@@ -19,8 +20,7 @@ class ClearScreenTest : public DoorTest {
     Session.AnsiMode = -1;
     Session.ColorMode = -1;
     ConnectCaller();
-    Session.CursorRow = 12;
-    Session.CursorCol = 34;
+    PlaceCursor(12, 34);
   }
 };
 
@@ -40,8 +40,8 @@ TEST_F(ClearScreenTest, BackgroundIsFoldedIntoRange) {
     EXPECT_EQ(bg, c.folded) << c.bg;
     EXPECT_EQ(host.Sent(), std::string("\x1b[1;37;") + c.piece + "\x1b[2J\x1b[H")
         << c.bg;
-    EXPECT_EQ(Session.CursorRow, 1);
-    EXPECT_EQ(Session.CursorCol, 1);
+    EXPECT_EQ(CursorRow(), 1);
+    EXPECT_EQ(CursorCol(), 1);
   }
 }
 

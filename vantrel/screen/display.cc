@@ -211,8 +211,8 @@ void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
   const int16_t outer = ErrorLocation;
   At(LocDisplayText);
   SessionRecord& s = Session;
-  if (row != 0) s.CursorRow = row;
-  if (col != 0) s.CursorCol = col;
+  int atRow = row != 0 ? row : CursorRow();
+  int atCol = col != 0 ? col : CursorCol();
   if (letterCase == 1) text = Upper(std::move(text));
   if (letterCase == -1) text = Lower(std::move(text));
 
@@ -227,17 +227,17 @@ void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
     coloured = Sequence(fg, bg, blink != 0) + text;
   }
 
-  s.CursorRow = std::clamp<int16_t>(s.CursorRow, 1, 23);
-  s.CursorCol = std::clamp<int16_t>(s.CursorCol, 1, 80);
+  atRow = std::clamp(atRow, 1, 23);
+  atCol = std::clamp(atCol, 1, 80);
   if (centre == 1 && plain.size() <= 80) {
     int spare = 80 - static_cast<int>(plain.size());
-    s.CursorCol = static_cast<int16_t>(spare >= 2 ? spare / 2 : 1);
+    atCol = spare >= 2 ? spare / 2 : 1;
   }
 
   // The screen model follows the caller's screen whether or not the local
   // display shows it (viewers, the screen save).
-  const std::string place = kEsc + "[" + std::to_string(s.CursorRow) + ";" +
-                            std::to_string(s.CursorCol) + "f";
+  const std::string place = kEsc + "[" + std::to_string(atRow) + ";" +
+                            std::to_string(atCol) + "f";
   if (s.AnsiMode != 0) {
     std::string output = place;
     output += s.ColorMode != 0 ? coloured : plain;
@@ -251,29 +251,39 @@ void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
     SendPlaced(place, plain, beep != 0);
   }
 
-  s.CursorCol = static_cast<int16_t>(
-      std::min<size_t>(80, static_cast<size_t>(s.CursorCol) + plain.size()));
+  // The door carries on after the text on its row, at most at column 80,
+  // where the caller's terminal may have wrapped it onto the next.
+  const int endCol = static_cast<int>(
+      std::min<size_t>(80, static_cast<size_t>(atCol) + plain.size()));
+  if (CursorRow() != atRow || CursorCol() != endCol) PlaceCursor(atRow, endCol);
   if (newLine != 0) NewLines(1);
   console::SetColor(15, 0);
   s.SuppressMarkup = 0;
   ErrorLocation = outer;
 }
 
+int CursorRow() {
+  int row = 1, col = 1;
+  console::GetCursor(row, col);
+  return row;
+}
+
+int CursorCol() {
+  int row = 1, col = 1;
+  console::GetCursor(row, col);
+  return col;
+}
+
 void NewLines(int16_t count) {
   if (count < 1) return;
   const int16_t outer = ErrorLocation;
   At(LocNewLines);
-  SessionRecord& s = Session;
   for (int i = 0; i < count; ++i) {
     // Through the model, so the 1-23 region scrolls at its bottom.
-    SendLineEnd(s.CursorRow >= 23);
-    if (s.CursorRow >= 23) {
-      s.CursorRow = 23;
-    } else {
-      ++s.CursorRow;
-    }
+    const bool lastRow = CursorRow() >= 23;
+    SendLineEnd(lastRow);
+    if (lastRow && CursorRow() != 23) PlaceCursor(23, 1);
   }
-  s.CursorCol = 1;
   ErrorLocation = outer;
 }
 

@@ -20,6 +20,11 @@ void AnsiColor(int16_t fg, int16_t bg, std::string& fgPiece,
 // The colour sequence of (fg, bg), honouring ColorMode.
 std::string ColorSequence(int16_t fg, int16_t bg);
 
+// The door's cursor, where the next output goes on both screens: the
+// screen model's own.
+int CursorRow();
+int CursorCol();
+
 // Moves both screens down count lines; column back to 1.
 void NewLines(int16_t count);
 

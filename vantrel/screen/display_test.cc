@@ -1,6 +1,7 @@
 // The display routine: the exact bytes the caller receives, the plain form,
 // the tracked cursor and what lands on the local screen.
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 
 #include <random>
 
@@ -62,8 +63,8 @@ TEST_F(DisplayTest, MenuPromptComesOutRunByRun) {
                          LightMagenta + "Q" + R + White + " to Quit: " + R;
   EXPECT_EQ(Sent("Select ^A^, {B{, ~C~, `D` or |Q| to Quit: ", 15, 0, 16, 20),
             expected);
-  EXPECT_EQ(Session.CursorRow, 16);
-  EXPECT_EQ(Session.CursorCol, 20 + 32);  // "Select A, B, C, D or Q to Quit: "
+  EXPECT_EQ(CursorRow(), 16);
+  EXPECT_EQ(CursorCol(), 20 + 32);  // "Select A, B, C, D or Q to Quit: "
 }
 
 TEST_F(DisplayTest, BlinkingRunOfBrightColourKeepsItsIntensity) {
@@ -71,7 +72,7 @@ TEST_F(DisplayTest, BlinkingRunOfBrightColourKeepsItsIntensity) {
                          WhiteBlink + "ENTER" + R + White + ") to Continue " +
                          R;
   EXPECT_EQ(Sent(" Press (%}ENTER}) to Continue ", 15, 0, 23, 1), expected);
-  EXPECT_EQ(Session.CursorCol, 1 + 27);  // " Press (ENTER) to Continue "
+  EXPECT_EQ(CursorCol(), 1 + 27);  // " Press (ENTER) to Continue "
 }
 
 TEST_F(DisplayTest, BlinkingBaseColour) {
@@ -120,7 +121,7 @@ TEST_F(DisplayTest, PrefixesPickDarkAndBlinkingRuns) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Sent(c.text, 15, 0, 1, 1), Pos(1, 1) + c.expected + R) << c.text;
-    EXPECT_EQ(Session.CursorCol, 1 + c.plainLength) << c.text;
+    EXPECT_EQ(CursorCol(), 1 + c.plainLength) << c.text;
   }
 }
 
@@ -145,14 +146,14 @@ TEST_F(DisplayTest, CallerWithoutColourOrAnsi) {
 
 TEST_F(DisplayTest, EmptyTextOnlyMovesTheCursor) {
   EXPECT_EQ(Sent("", 15, 0, 9, 40), Pos(9, 40) + White + R);
-  EXPECT_EQ(Session.CursorCol, 40);
+  EXPECT_EQ(CursorCol(), 40);
 }
 
 TEST_F(DisplayTest, LiteralTextAndSuppressedMarkup) {
   // markup 0: nothing is stripped or coloured.
   EXPECT_EQ(Sent("*{a{", 15, 0, 1, 1, 0, 0, /*markup=*/0),
             Pos(1, 1) + White + "*{a{" + R);
-  EXPECT_EQ(Session.CursorCol, 5);
+  EXPECT_EQ(CursorCol(), 5);
 
   // A suppressed call shows the pair as typed, and only that one call.
   Session.SuppressMarkup = 1;
@@ -186,8 +187,7 @@ TEST_F(DisplayTest, PositionIsClampedAndContinues) {
       {7, 12, 3, 0, 3, 12},
   };
   for (const Case& c : cases) {
-    Session.CursorRow = c.startRow;
-    Session.CursorCol = c.startCol;
+    PlaceCursor(c.startRow, c.startCol);
     EXPECT_EQ(Sent("x", 15, 0, c.row, c.col),
               Pos(c.wantRow, c.wantCol) + White + "x" + R)
         << c.row << "," << c.col;
@@ -196,9 +196,9 @@ TEST_F(DisplayTest, PositionIsClampedAndContinues) {
 
 TEST_F(DisplayTest, ColumnGrowsByThePlainFormAndStopsAt80) {
   Sent("{abc{", 15, 0, 1, 70);
-  EXPECT_EQ(Session.CursorCol, 73);
+  EXPECT_EQ(CursorCol(), 73);
   Sent(std::string(30, 'x'), 15, 0, 1, 70);
-  EXPECT_EQ(Session.CursorCol, 80);
+  EXPECT_EQ(CursorCol(), 80);
 }
 
 TEST_F(DisplayTest, Centring) {
@@ -228,8 +228,8 @@ TEST_F(DisplayTest, NewLineAfterTheText) {
   host.Sent().clear();
   DisplayText("ab", 15, 0, 0, 0, 4, 10, 1, 0, 0, 1);
   EXPECT_EQ(host.Sent(), Pos(4, 10) + White + "ab" + R + "\r\n");
-  EXPECT_EQ(Session.CursorRow, 5);
-  EXPECT_EQ(Session.CursorCol, 1);
+  EXPECT_EQ(CursorRow(), 5);
+  EXPECT_EQ(CursorCol(), 1);
 }
 
 TEST_F(DisplayTest, NewLines) {
@@ -247,13 +247,12 @@ TEST_F(DisplayTest, NewLines) {
       {22, 2, "\r\n\r\n\r\n", 23, 1},
   };
   for (const Case& c : cases) {
-    Session.CursorRow = c.row;
-    Session.CursorCol = 40;
+    PlaceCursor(c.row, 40);
     host.Sent().clear();
     NewLines(c.count);
     EXPECT_EQ(host.Sent(), c.sent) << c.row << " x" << c.count;
-    EXPECT_EQ(Session.CursorRow, c.wantRow) << c.row << " x" << c.count;
-    EXPECT_EQ(Session.CursorCol, c.wantCol) << c.row << " x" << c.count;
+    EXPECT_EQ(CursorRow(), c.wantRow) << c.row << " x" << c.count;
+    EXPECT_EQ(CursorCol(), c.wantCol) << c.row << " x" << c.count;
   }
 }
 
@@ -471,8 +470,8 @@ TEST_F(DisplayTest, LocalLineEndsScrollTheTextArea) {
   DisplayText("bottom", 15, 0, 0, 0, 23, 1, 1, 0, 0, 1);
   EXPECT_EQ(Row(1).substr(0, 3), "   ");  // scrolled away
   EXPECT_EQ(Row(22).substr(0, 6), "bottom");
-  EXPECT_EQ(Session.CursorRow, 23);
-  EXPECT_EQ(Session.CursorCol, 1);
+  EXPECT_EQ(CursorRow(), 23);
+  EXPECT_EQ(CursorCol(), 1);
 }
 
 }  // namespace

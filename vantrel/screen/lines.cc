@@ -140,8 +140,8 @@ uint8_t JointFor(int row, int col) {
 void JoinLineEnds(int16_t row, int16_t col, int16_t length, bool vertical,
                   int16_t fg, int16_t bg) {
   if (length < 1) return;
-  const int16_t savedRow = Session.CursorRow;
-  const int16_t savedCol = Session.CursorCol;
+  const int16_t savedRow = static_cast<int16_t>(CursorRow());
+  const int16_t savedCol = static_cast<int16_t>(CursorCol());
   const int16_t last = static_cast<int16_t>(length - 1);
   const int16_t ends[2][2] = {
       {row, col},
@@ -160,8 +160,8 @@ void DrawLine(int16_t& row, int16_t& col, int16_t& length,
               const std::string& direction, int16_t joinStyle,
               int16_t lineStyle, int16_t fg, int16_t bg) {
   At(LocDrawLine);
-  const int16_t savedRow = Session.CursorRow;
-  const int16_t savedCol = Session.CursorCol;
+  const int16_t savedRow = static_cast<int16_t>(CursorRow());
+  const int16_t savedCol = static_cast<int16_t>(CursorCol());
   length = std::max<int16_t>(length, 2);
   row = std::clamp<int16_t>(row, 1, 22);
   col = std::clamp<int16_t>(col, 1, 80);

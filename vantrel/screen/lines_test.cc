@@ -1,4 +1,5 @@
 #include "vantrel/screen/lines.h"
+#include "vantrel/screen/output.h"
 
 #include <string>
 
@@ -118,24 +119,23 @@ TEST_F(LineTest, ArgumentsAreClampedInPlace) {
 }
 
 TEST_F(LineTest, CursorGoesBackWhereItWas) {
-  Session.CursorRow = 12;
-  Session.CursorCol = 34;
+  PlaceCursor(12, 34);
   Line(3, 1, 20, "H", 1, 2);
   Line(3, 60, 10, "V", 1, 2);
-  EXPECT_EQ(Session.CursorRow, 12);
-  EXPECT_EQ(Session.CursorCol, 34);
+  EXPECT_EQ(CursorRow(), 12);
+  EXPECT_EQ(CursorCol(), 34);
   EXPECT_EQ(console::Model().CursorRow(), 12);
   EXPECT_EQ(console::Model().CursorCol(), 34);
 }
 
 TEST_F(LineTest, WrongDirectionIsReportedAndDrawsNothing) {
-  Session.CursorRow = 4;
+  PlaceCursor(4, CursorCol());
   Line(10, 5, 10, "X", 0, 1);
   const std::string message = "Invalid Direction! Must be H or V string variable.";
   EXPECT_EQ(Row(5).substr(14, message.size()), message);
   EXPECT_EQ(console::Model().Attr(5, 15), 0x8C);  // blinking light red
   EXPECT_EQ(Row(10), std::string(80, ' '));
-  EXPECT_EQ(Session.CursorRow, 6);
+  EXPECT_EQ(CursorRow(), 6);
 }
 
 }  // namespace

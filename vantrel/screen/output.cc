@@ -72,6 +72,11 @@ void SendBackspace(int& row, int& col) {
   Out(at + " " + at, "\b \b");
 }
 
+// Nothing goes to the caller: the door's output places itself (and a
+// caller without ANSI is never placed), so where the caller's cursor went
+// on its own (past column 80, the end of a picture) does not matter.
+void PlaceCursor(int row, int col) { Out(Position(row, col), ""); }
+
 void SendNow() {
   console::Model();
   ComFlush();

@@ -26,6 +26,10 @@ void SendLineEnd(bool lastRow);
 // becomes the cell erased.
 void SendBackspace(int& row, int& col);
 
+// The door's next output goes to (row, col): the model's cursor goes there,
+// and the caller's follows with that output's own position.
+void PlaceCursor(int row, int col);
+
 // What was sent leaves now: the model takes it first, then the caller's
 // link gets it in one write.
 void SendNow();

@@ -1,5 +1,6 @@
 // Saving the local screen and redrawing it on both screens.
 #include "vantrel/screen/scrsave.h"
+#include "vantrel/screen/output.h"
 
 #include <vector>
 
@@ -66,8 +67,8 @@ TEST_F(ScreenSaveTest, OneColourScreenIsOneRunPerRowAndRowsBelow23Stay) {
     if (row < 23) expected += "\r\n";
   }
   EXPECT_EQ(host.Sent(), expected);
-  EXPECT_EQ(Session.CursorRow, 23);
-  EXPECT_EQ(Session.CursorCol, 80);
+  EXPECT_EQ(CursorRow(), 23);
+  EXPECT_EQ(CursorCol(), 80);
 }
 
 TEST_F(ScreenSaveTest, CallerWithoutAnsiGetsPlainLines) {

@@ -1,7 +1,7 @@
 // The sysop's status display on rows 24 and 25 of the local screen. It is
-// drawn cell by cell through the BIOS-style operations, so nothing of it
-// reaches the caller; the time accounting runs first whether or not it is
-// drawn.
+// an overlay drawn cell by cell in colours of its own, so nothing of it
+// reaches the caller and the caller's cursor and colour stay as they are;
+// the time accounting runs first whether or not it is drawn.
 #include <string>
 
 #include "vantrel/screen/display.h"
@@ -25,8 +25,7 @@ constexpr uint8_t kBlinkingBar = 0xF0;  // blinking black on light grey
 void Put(int row, int col, const std::string& text, uint8_t attr = kBar) {
   for (unsigned char ch : text) {
     if (col > 80) break;
-    console::SetCursor(row, col++);
-    console::WriteCharAttr(ch, attr);
+    console::PutCell(row, col++, ch, attr);
   }
 }
 
@@ -113,16 +112,12 @@ void ShowStatusLine() {
   // Drawn into the model even while the local display is off: viewers
   // show the status rows, the local terminal shows nothing then.
   Session.KeyHelpShown = 0;
-  console::SetScrollRegion(1, 25);
-  console::SetCursorVisible(false);
   Put(24, 1, std::string(80, ' '));
   Put(25, 1, std::string(80, ' '));
   DrawRow24();
   DrawRow25();
+  // The caller's screen scrolls in rows 1-23, under the overlay.
   console::SetScrollRegion(1, 23);
-  console::SetColor(15, 0);
-  console::SetCursor(Session.CursorRow, Session.CursorCol);
-  console::SetCursorVisible(true);
 }
 
 }  // namespace vantrel::detail

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/terminal/screen.h"
@@ -39,8 +40,7 @@ class StatusLineTest : public DoorTest {
     s.TimesOn = 5;
     s.Uploads = 3;
     s.Downloads = 12;
-    s.CursorRow = 5;
-    s.CursorCol = 9;
+    PlaceCursor(5, 9);
   }
   // An 80-column row with each text at its column.
   static std::string Cells(const std::vector<std::pair<int, std::string>>& pieces) {
@@ -68,6 +68,7 @@ TEST_F(StatusLineTest, BothRows) {
 
 TEST_F(StatusLineTest, LeavesTheScreenAsItFoundIt) {
   Session.KeyHelpShown = 1;
+  console::SetColor(15, 0);  // the door's colour after any display
   ShowStatusLine();
   Screen& screen = console::Model();
   EXPECT_EQ(screen.RegionTop(), 1);
@@ -78,6 +79,18 @@ TEST_F(StatusLineTest, LeavesTheScreenAsItFoundIt) {
   EXPECT_EQ(screen.CurrentAttr(), 0x0F);
   EXPECT_EQ(Session.KeyHelpShown, 0);
   EXPECT_TRUE(host.Sent().empty());
+}
+
+// The status rows are drawn over the caller's screen: its colour, its
+// cursor and a wrap pending at column 80 are there for its next byte.
+TEST_F(StatusLineTest, TheOverlayKeepsTheCallersPenAndCursor) {
+  console::Write("\x1b[5;78H\x1b[1;33;44mend");
+  ShowStatusLine();
+  console::Write("Y");
+  Screen& screen = console::Model();
+  EXPECT_EQ(screen.Char(6, 1), 'Y');
+  EXPECT_EQ(screen.Attr(6, 1), 0x1E);
+  EXPECT_EQ(Row(24).substr(0, 1), "7");
 }
 
 TEST_F(StatusLineTest, Variants) {

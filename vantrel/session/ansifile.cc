@@ -59,7 +59,10 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
     return;
   }
 
-  // The picture may use rows 24 and 25, where the status lines live.
+  // The picture may use rows 24 and 25, where the status lines live. It
+  // leaves the caller's cursor where its art ends; the door's screens go on
+  // from where they stood before it.
+  const int row = CursorRow(), col = CursorCol();
   console::SetScrollRegion(1, 25);
   const bool remote = Session.LocalMode == 0;
   // The blocks are queued far faster than any line takes them, so new keys
@@ -96,6 +99,7 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
   // A long display leaves now; a short one goes with what follows.
   if (remote && pieceSize == kPiece) SendNow();
   console::SetScrollRegion(1, 23);
+  PlaceCursor(row, col);
 
   if (waitMode == 1) PressEnter();
 }

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
@@ -233,3 +235,17 @@ TEST_F(AnsiFileTest, LocalSessionShowsTheFileOnlyLocally) {
 }
 
 }  // namespace
+
+// The art leaves the cursor where it ends, on the caller's screen and the
+// console's alike; the door's own text goes on from where it stood before.
+TEST_F(AnsiFileTest, TheDoorGoesOnFromWhereItStoodBeforeThePicture) {
+  WriteFile("ART.ANS", "\x1b[10;10Hart\x1b[25;70Hend");
+  PlaceCursor(4, 7);
+  std::string name = "ART.ANS";
+  ShowAnsiFile(name, 0, 1);
+  EXPECT_EQ(Row(10).substr(9, 3), "art");
+  EXPECT_EQ(Row(25).substr(69, 3), "end");
+  EXPECT_EQ(CursorRow(), 4);
+  EXPECT_EQ(CursorCol(), 7);
+  EXPECT_EQ(console::Model().RegionBottom(), 23);
+}

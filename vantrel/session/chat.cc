@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/screen/scrsave.h"
 #include "vantrel/session/vantrel.h"
@@ -31,17 +32,14 @@ struct Interrupted {
 
 void Save(Interrupted& saved) {
   SaveScreen(saved.screen, 0, 1);
-  saved.row = Session.CursorRow;
-  saved.col = Session.CursorCol;
+  saved.row = static_cast<int16_t>(CursorRow());
+  saved.col = static_cast<int16_t>(CursorCol());
   saved.input = Session.InputText;
 }
 
 void PutBack(const Interrupted& saved) {
   RestoreScreen(saved.screen);
-  Session.CursorRow = saved.row;
-  Session.CursorCol = saved.col;
-  DisplayText("", 15, 0, 0, 0, Session.CursorRow, Session.CursorCol, 0, 0, 0,
-              0);
+  DisplayText("", 15, 0, 0, 0, saved.row, saved.col, 0, 0, 0, 0);
   Session.InputText = saved.input;
 }
 
@@ -60,12 +58,10 @@ void SysopChat() {
               0, 0, 0);
   int16_t startMinute = MinutesSinceMidnight();
   Session.ChatActive = 1;
-  Session.CursorRow = 3;
-  Session.CursorCol = 1;
+  PlaceCursor(3, 1);
 
   const std::string escape(1, '\x1b');
   for (;;) {
-    console::SetCursor(Session.CursorRow, Session.CursorCol);
     if (Session.InputText == escape) break;
     GetInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/terminal/ansi.h"
@@ -149,8 +150,7 @@ TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
   Start();
   DrawMenu();
   const auto before = Cells();
-  Session.CursorRow = 19;
-  Session.CursorCol = 47;
+  PlaceCursor(19, 47);
   Session.InputText = "ab";
   host.After(2, [this] { host.Send("typed in chat\r"); });
   const size_t mark = host.Sent().size();
@@ -158,8 +158,8 @@ TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
 
   ExpectRowsPutBack(before);
   EXPECT_EQ(Session.InputText, "ab");
-  EXPECT_EQ(Session.CursorRow, 19);
-  EXPECT_EQ(Session.CursorCol, 47);
+  EXPECT_EQ(CursorRow(), 19);
+  EXPECT_EQ(CursorCol(), 47);
   EXPECT_EQ(console::Model().CursorRow(), 19);
   EXPECT_EQ(console::Model().CursorCol(), 47);
   // The caller's screen is redrawn too, after the chat, and the cursor put
@@ -265,8 +265,7 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   Start();
   DrawMenu();
   const auto before = Cells();
-  Session.CursorRow = 19;
-  Session.CursorCol = 47;
+  PlaceCursor(19, 47);
   Session.InputText = "ab";
 
   std::string callerBeforeShell;
@@ -307,8 +306,8 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   EXPECT_NE(after.find("Your Choice?", back), std::string::npos);
   ExpectRowsPutBack(before);
   EXPECT_EQ(Session.InputText, "ab");
-  EXPECT_EQ(Session.CursorRow, 19);
-  EXPECT_EQ(Session.CursorCol, 47);
+  EXPECT_EQ(CursorRow(), 19);
+  EXPECT_EQ(CursorCol(), 47);
 }
 
 // The same for the shell: with the local display off the screen saved is

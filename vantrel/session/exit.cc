@@ -6,6 +6,7 @@
 
 #include "vantrel/screen/clreol.h"
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/dropfile/putsys.h"
 #include "vantrel/session/vantrel.h"
@@ -34,11 +35,12 @@ std::string Padding(size_t visibleLength) {
 void GoodbyeLine(const std::string& text, size_t visibleLength, int16_t fg,
                  int16_t newLine) {
   if (Session.AnsiMode == -1) {
-    ClearToEol(Session.CursorRow, 1, 0);
+    ClearToEol(static_cast<int16_t>(CursorRow()), 1, 0);
   } else {
-    console::SetCursor(Session.CursorRow, 1);
+    const int row = CursorRow(), col = CursorCol();
+    PlaceCursor(row, 1);
     console::Write(ColorSequence(15, 0) + "\x1b[0K");
-    console::SetCursor(Session.CursorRow, Session.CursorCol);
+    PlaceCursor(row, col);
   }
   if (Session.AnsiMode == -1)
     DisplayText(text, fg, 0, 0, 0, 0, 0, newLine, 1, 0, 1);

@@ -109,10 +109,8 @@ size_t Length(const Call& call) {
 
 void Backspace(Call& call) {
   if (!Session.InputText.empty()) {
-    int row = Session.CursorRow, col = Session.CursorCol;
+    int row = CursorRow(), col = CursorCol();
     SendBackspace(row, col);
-    Session.CursorRow = static_cast<int16_t>(row);
-    Session.CursorCol = static_cast<int16_t>(col);
     Session.InputText.pop_back();
   }
   if (!Session.InputText.empty() || call.wrapped.empty()) return;
@@ -120,10 +118,10 @@ void Backspace(Call& call) {
   Session.InputText = call.wrapped.back();
   call.wrapped.pop_back();
   int16_t length = static_cast<int16_t>(Session.InputText.size());
-  Session.CursorCol =
+  const int16_t col =
       static_cast<int16_t>(length + (call.wrapped.empty() ? call.startCol : 1));
-  if (Session.CursorRow > 1) --Session.CursorRow;
-  DisplayText("", 15, 0, 0, 0, Session.CursorRow, Session.CursorCol, 0, 0, 0, 0);
+  const int16_t row = static_cast<int16_t>(std::max(CursorRow() - 1, 1));
+  DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
   call.wrappedLength = 0;
   for (const std::string& line : call.wrapped) call.wrappedLength += line.size();
 }
@@ -132,14 +130,14 @@ void Backspace(Call& call) {
 // an echoed input wraps: without echo nothing is on the screen to move, and
 // the text stays whole either way.
 void WordWrap(Call& call) {
-  if (call.echo != 1 || Session.CursorCol < kScreenRight) return;
+  if (call.echo != 1 || CursorCol() < kScreenRight) return;
   std::string& text = Session.InputText;
   size_t blank = text.rfind(' ');
   if (blank == std::string::npos) return;
   std::string partial = text.substr(blank + 1);
   call.wrapped.push_back(text.substr(0, blank + 1));
   call.wrappedLength += blank + 1;
-  int from = Session.CursorCol - static_cast<int>(partial.size());
+  int from = CursorCol() - static_cast<int>(partial.size());
   Session.SuppressMarkup = 1;
   DisplayText(std::string(partial.size(), ' '), call.echoFg, call.echoBg, 0, 0,
               0, static_cast<int16_t>(from < 1 ? 1 : from), 1, 0, 0, 0);
@@ -227,13 +225,14 @@ bool inTick = false;
 // it shows, typing goes on where the cursor was.
 void RunWaitTick() {
   if (!waitTick || inTick || Session.ChatActive == 1) return;
-  const int16_t row = Session.CursorRow, col = Session.CursorCol;
+  const int16_t row = static_cast<int16_t>(CursorRow());
+  const int16_t col = static_cast<int16_t>(CursorCol());
   struct Guard {
     ~Guard() { inTick = false; }
   } guard;
   inTick = true;
   waitTick();
-  if (Session.CursorRow != row || Session.CursorCol != col)
+  if (CursorRow() != row || CursorCol() != col)
     DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
 }
 
@@ -289,7 +288,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
   Session.LastKeyTime = start;
   DisplayText(prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
   // Typing begins after the prompt; backspace returns the cursor there.
-  call.startCol = Session.CursorCol;
+  call.startCol = static_cast<int16_t>(CursorCol());
   const int64_t limit = std::llabs(static_cast<int64_t>(timeout));
   bool tookByte = false;  // the last turn took a byte from the caller
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
@@ -64,7 +65,7 @@ TEST_F(InputTest, EnterAloneGivesAnEmptyLineAndOneLineEnd) {
   std::string sent = SentSince(mark);
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent.substr(sent.size() - 2), "\r\n");
-  EXPECT_EQ(Session.CursorRow, 2);
+  EXPECT_EQ(CursorRow(), 2);
 }
 
 TEST_F(InputTest, SingleKeyReturnsAtOnceOrWaitsForEnterWithABell) {
@@ -160,9 +161,9 @@ TEST_F(InputTest, LocalArrowsAndEscapeDuringChat) {
 
   Session.ChatActive = 1;
   host.Type("hi\x1b");
-  int16_t row = Session.CursorRow;
+  int row = CursorRow();
   EXPECT_EQ(Line(), "\x1b");
-  EXPECT_EQ(Session.CursorRow, row);  // a quick finish: no line end
+  EXPECT_EQ(CursorRow(), row);  // a quick finish: no line end
 
   // The caller's Escape does not end chat.
   Remote();
@@ -177,7 +178,7 @@ TEST_F(InputTest, WordWrapMovesThePartialWordAndKeepsTheText) {
   EXPECT_EQ(Line("> "), first + "wxyz");
   EXPECT_EQ(Row(1), "> " + first + std::string(4, ' '));
   EXPECT_EQ(Row(2).substr(0, 5), "wxyz ");
-  EXPECT_EQ(Session.CursorRow, 3);
+  EXPECT_EQ(CursorRow(), 3);
 }
 
 TEST_F(InputTest, BackspaceReturnsToTheEndOfTheWrappedLine) {
@@ -188,14 +189,14 @@ TEST_F(InputTest, BackspaceReturnsToTheEndOfTheWrappedLine) {
   EXPECT_EQ(Line("> "), std::string(73, 'a') + "q");
   EXPECT_EQ(Row(1), "> " + std::string(73, 'a') + "q" + std::string(4, ' '));
   EXPECT_EQ(Row(2), std::string(80, ' '));
-  EXPECT_EQ(Session.CursorRow, 2);
+  EXPECT_EQ(CursorRow(), 2);
 }
 
 TEST_F(InputTest, CallerBackspaceErasesOnBothScreens) {
   Remote();
   for (char erase : {'\b', '\x7f'}) {
     SCOPED_TRACE(static_cast<int>(erase));
-    int16_t row = Session.CursorRow;
+    int row = CursorRow();
     host.Send(std::string("ab") + erase + "c\r");
     size_t mark = host.Sent().size();
     EXPECT_EQ(Line(), "ac");
@@ -208,9 +209,9 @@ TEST_F(InputTest, BackspaceKeepsTheCursorWithTheLocalScreenOff) {
   Remote();
   Session.LocalDisplay = 0;
   host.Send("abc\b\b");
-  int16_t col = 0;
+  int col = 0;
   host.After(1, [&] {
-    col = Session.CursorCol;
+    col = CursorCol();
     host.Send("\r");
   });
   EXPECT_EQ(Line(), "a");
@@ -257,12 +258,12 @@ TEST_F(InputTest, TimeOutGivesMinusOneWithoutLineEnd) {
     KitReset();
     Session.LocalMode = 0;
     ConnectCaller();
-    int16_t row = Session.CursorRow;
+    int row = CursorRow();
     GetInput(10, c.timeout, 15, 0, 0, "", 15, 0, 0, 0, 1);
     EXPECT_EQ(Session.InputText, "-1");
     EXPECT_EQ(fresh.MonotonicMs(), c.firesAtMs);
     EXPECT_EQ(fresh.Sent().find("\r\n"), std::string::npos);
-    EXPECT_EQ(Session.CursorRow, row);
+    EXPECT_EQ(CursorRow(), row);
     SetHost(&host);
   }
 }
@@ -271,11 +272,11 @@ TEST_F(InputTest, SkipInputNewLineLeavesOutOneLineEnd) {
   Session.SkipInputNewLine = 1;
   host.Type("a\r");
   EXPECT_EQ(Line(), "a");
-  EXPECT_EQ(Session.CursorRow, 1);
+  EXPECT_EQ(CursorRow(), 1);
   EXPECT_EQ(Session.SkipInputNewLine, 0);
   host.Type("b\r");
   EXPECT_EQ(Line(), "b");
-  EXPECT_EQ(Session.CursorRow, 2);
+  EXPECT_EQ(CursorRow(), 2);
 }
 
 TEST_F(InputTest, PromptIsShownWithMarkupWhereAsked) {

@@ -93,7 +93,6 @@ void CheckTime(int32_t& lastKey) {
     ExitDoor("Y");
   }
   if (s.TimeLeftNow < 2) TimeExpired();
-  console::SetCursor(s.CursorRow, s.CursorCol);
 
   // A cursor key's sequence half read is a key being typed: no pause in it.
   if (InIdleWindow(idle) && (s.LocalMode == 0 || s.BaudText != "LOCAL") &&

@@ -5,6 +5,7 @@
 
 #include "vantrel/screen/clreol.h"
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/errors.h"
@@ -23,15 +24,15 @@ constexpr int16_t kLastRow = 23;
 
 void PressEnter() {
   At(LocPressEnter);
-  if (Session.CursorRow == kLastRow) NewLines(1);
+  if (CursorRow() == kLastRow) NewLines(1);
   const bool ansi = Session.AnsiMode == -1;
-  int16_t row = Session.CursorRow;
-  int16_t col = Session.CursorCol;
+  const int row = CursorRow();
+  const int col = CursorCol();
   if (ansi) {
     ClearToEol(kLastRow, 1, 0);
     DisplayText(kAnsiPrompt, 12, 0, 0, 0, kLastRow, 1, 0, 1, 0, 1);
   } else {
-    if (Session.CursorRow < kLastRow) NewLines(1);
+    if (CursorRow() < kLastRow) NewLines(1);
     DisplayText(std::string(kPlainIndent, ' ') + kPlainPrompt, 15, 0, 0, 0, 0,
                 0, 0, 0, 0, 0);
   }
@@ -40,8 +41,7 @@ void PressEnter() {
   if (ansi) {
     At(LocPressEnter);
     ClearToEol(kLastRow, 1, 0);
-    Session.CursorRow = row;
-    Session.CursorCol = col;
+    PlaceCursor(row, col);
   }
 }
 

@@ -1,6 +1,8 @@
 #include <string>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/screen/output.h"
+#include "vantrel/screen/display.h"
 #include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
@@ -39,8 +41,7 @@ class PromptTest : public DoorTest {
 
 TEST_F(PromptTest, AnsiCallerSeesNoEchoAndTheScreenGoesOnWhereItWas) {
   Caller(-1);
-  Session.CursorRow = 5;
-  Session.CursorCol = 10;
+  PlaceCursor(5, 10);
   std::string shown;
   host.After(1, [&] {
     shown = Row(23);
@@ -52,8 +53,8 @@ TEST_F(PromptTest, AnsiCallerSeesNoEchoAndTheScreenGoesOnWhereItWas) {
   // ... and is gone; nothing typed was shown; the cursor is back.
   EXPECT_EQ(Row(23), std::string(80, ' '));
   EXPECT_EQ(host.Sent().find("secret"), std::string::npos);
-  EXPECT_EQ(Session.CursorRow, 5);
-  EXPECT_EQ(Session.CursorCol, 10);
+  EXPECT_EQ(CursorRow(), 5);
+  EXPECT_EQ(CursorCol(), 10);
   EXPECT_EQ(Session.SkipInputNewLine, 0);
 }
 
@@ -72,12 +73,11 @@ TEST_F(PromptTest, PlainCallerGetsThePromptOnANewLineAndNoBlankLineAfter) {
     KitReset();
     host.Sent().clear();
     Caller(0);
-    Session.CursorRow = c.row;
-    Session.CursorCol = 1;
+    PlaceCursor(c.row, 1);
     host.Send("typed\r");
     PressEnter();
     EXPECT_EQ(host.Sent(), c.sent);
-    EXPECT_EQ(Session.CursorRow, c.rowAfter);
+    EXPECT_EQ(CursorRow(), c.rowAfter);
     EXPECT_EQ(Session.SkipInputNewLine, 0);
   }
 }

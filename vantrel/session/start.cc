@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
@@ -242,7 +243,7 @@ void DoorStart() {
 
   At(LocStartCursor);
   s.ArrowKeys = 0;
-  s.CursorRow = s.CursorCol = 1;
+  PlaceCursor(1, 1);
 
   At(LocStartCommandLine);
   if (command.irqSwitch)
@@ -296,11 +297,8 @@ void DoorStart() {
   ShowStatusLine();
 
   At(LocStartCursorBack);
-  int row = 1, col = 1;
-  console::GetCursor(row, col);
-  // The tracked cursor never enters the status rows.
-  s.CursorRow = static_cast<int16_t>(row > 23 ? 23 : row);
-  s.CursorCol = static_cast<int16_t>(col);
+  // The door's cursor never enters the status rows.
+  if (CursorRow() > 23) PlaceCursor(23, CursorCol());
 
   At(LocStartOpenLink);
   if (s.LocalMode != 1) {

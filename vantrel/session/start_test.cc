@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
@@ -168,8 +169,8 @@ TEST_F(StartTest, LocalSessionValues) {
   // The first accounting has run and the status line is up.
   EXPECT_EQ(s.TimeLeftNow, 999);
   EXPECT_NE(Row(24).find("(LOCAL) SysOp"), std::string::npos);
-  EXPECT_EQ(s.CursorRow, 1);
-  EXPECT_EQ(s.CursorCol, 1);
+  EXPECT_EQ(CursorRow(), 1);
+  EXPECT_EQ(CursorCol(), 1);
   EXPECT_TRUE(host.Sent().empty());
 }
 

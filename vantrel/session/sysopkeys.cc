@@ -22,8 +22,8 @@ bool PcboardSession() { return dropfile::PcboardKind(); }
 
 void Put(int row, int col, const std::string& text, uint8_t attr) {
   for (size_t i = 0; i < text.size() && col + static_cast<int>(i) <= 80; ++i) {
-    console::SetCursor(row, col + static_cast<int>(i));
-    console::WriteCharAttr(static_cast<uint8_t>(text[i]), attr);
+    console::PutCell(row, col + static_cast<int>(i),
+                     static_cast<uint8_t>(text[i]), attr);
   }
 }
 
@@ -36,7 +36,6 @@ void BlankBars() {
 void EndDrawing() {
   console::SetScrollRegion(1, 23);
   console::SetColor(15, 0);
-  console::SetCursor(Session.CursorRow, Session.CursorCol);
   console::SetCursorVisible(true);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vantrel/screen/display.h"
+#include "vantrel/screen/output.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/terminal/ansi.h"
@@ -72,8 +73,8 @@ class SysopKeysTest : public DoorTest {
     EXPECT_EQ(s.RegionTop(), 1);
     EXPECT_EQ(s.RegionBottom(), 23);
     EXPECT_TRUE(s.CursorVisible());
-    EXPECT_EQ(s.CursorRow(), Session.CursorRow);
-    EXPECT_EQ(s.CursorCol(), Session.CursorCol);
+    EXPECT_EQ(s.CursorRow(), CursorRow());
+    EXPECT_EQ(s.CursorCol(), CursorCol());
   }
 
   // A fresh session for the next case of a table.
