@@ -154,7 +154,8 @@ void SetScrollRegion(int top, int bottom) { S().SetRegion(top, bottom); }
 
 void SetColor(int fg, int bg) {
   // A foreground of 16 or more blinks, as in a packed attribute.
-  S().SetCurrentAttr(
+  S();
+  TheConsole().ansi.SetAttr(
       static_cast<uint8_t>((fg & 16 ? 0x80 : 0) | (bg & 7) << 4 | (fg & 15)));
 }
 

@@ -150,8 +150,12 @@ void AnsiInterpreter::Reset() {
   private_ = intermediate_ = 0;
   intermediateCount_ = 0;
   savedRow_ = savedCol_ = 1;
-  appliedAttr_ = static_cast<uint8_t>(~screen_.CurrentAttr());  // force sync
-  SyncRendition();
+  TakeAttr(screen_.CurrentAttr());
+}
+
+void AnsiInterpreter::SetAttr(uint8_t attr) {
+  TakeAttr(attr);
+  screen_.SetCurrentAttr(attr);
 }
 
 namespace {
@@ -197,7 +201,6 @@ void AnsiInterpreter::Feed(const char* data, size_t size) {
     if (state == State::kGround && *at >= 0x20) {
       // A run of text in ground state: every byte of it prints.
       const uint8_t* runEnd = TextRunEnd(at + 1, end);
-      SyncRendition();
       screen_.PrintRun(at, static_cast<size_t>(runEnd - at));
       at = runEnd;
       continue;
@@ -333,7 +336,6 @@ void AnsiInterpreter::Execute(uint8_t byte) {
 }
 
 void AnsiInterpreter::Print(uint8_t byte) {
-  SyncRendition();
   screen_.Print(byte);
 }
 
@@ -430,7 +432,6 @@ void AnsiInterpreter::CursorPosition() {
 }
 
 void AnsiInterpreter::EraseDisplay() {
-  SyncRendition();
   int row = screen_.CursorRow(), col = screen_.CursorCol();
   switch (paramCount_ ? params_[0] : 0) {
     case 0:
@@ -450,7 +451,6 @@ void AnsiInterpreter::EraseDisplay() {
 }
 
 void AnsiInterpreter::EraseLine() {
-  SyncRendition();
   int row = screen_.CursorRow(), col = screen_.CursorCol();
   switch (paramCount_ ? params_[0] : 0) {
     case 0:
@@ -479,7 +479,6 @@ void AnsiInterpreter::ResetMode() {
 }
 
 void AnsiInterpreter::SelectRendition() {
-  SyncRendition();
   int count = std::max(paramCount_, 1);  // ESC[m is ESC[0m
   for (int i = 0; i < count; ++i) {
     int p = i < paramCount_ ? params_[i] : 0;
@@ -526,24 +525,20 @@ void AnsiInterpreter::RestoreCursor() {
   screen_.MoveCursor(savedRow_, savedCol_);
 }
 
-void AnsiInterpreter::SyncRendition() {
-  uint8_t attr = screen_.CurrentAttr();
-  if (attr == appliedAttr_) return;
-  // Someone set the colour directly: start from it.
+void AnsiInterpreter::TakeAttr(uint8_t attr) {
   fg_ = attr & 7;
   bold_ = (attr & 8) != 0;
   bg_ = (attr >> 4) & 7;
   blink_ = (attr & 0x80) != 0;
   reverse_ = false;
-  appliedAttr_ = attr;
 }
 
 void AnsiInterpreter::ApplyRendition() {
   uint8_t fore = reverse_ ? bg_ : fg_;
   uint8_t back = reverse_ ? fg_ : bg_;
-  appliedAttr_ = static_cast<uint8_t>((blink_ ? 0x80 : 0) | back << 4 | fore |
-                                      (bold_ ? 8 : 0));
-  screen_.SetCurrentAttr(appliedAttr_);
+  screen_.SetCurrentAttr(static_cast<uint8_t>((blink_ ? 0x80 : 0) |
+                                              back << 4 | fore |
+                                              (bold_ ? 8 : 0)));
 }
 
 }  // namespace vantrel::detail

@@ -40,6 +40,11 @@ class AnsiInterpreter {
   // Ground state, saved cursor at home; colours follow the screen's.
   void Reset();
 
+  // The colour of what comes next (a PC attribute), as the BIOS-style
+  // colour call sets it: the interpreter is the one writer of the screen's
+  // colour, so its SGR goes on from this.
+  void SetAttr(uint8_t attr);
+
   State CurrentState() const { return state_; }
 
  private:
@@ -74,7 +79,7 @@ class AnsiInterpreter {
   void Ignore() {}
 
   // Colours kept as ANSI sees them, so that reverse and bold can be undone.
-  void SyncRendition();  // picks up colours set on the screen directly
+  void TakeAttr(uint8_t attr);  // the colours of a PC attribute
   void ApplyRendition();
 
   Screen& screen_;
@@ -87,7 +92,6 @@ class AnsiInterpreter {
 
   uint8_t fg_ = 7, bg_ = 0;  // PC colours 0-7
   bool bold_ = false, blink_ = false, reverse_ = false;
-  uint8_t appliedAttr_ = 0x07;  // the attribute last derived from the above
 
   int savedRow_ = 1, savedCol_ = 1;
 };

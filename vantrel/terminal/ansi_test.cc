@@ -183,8 +183,8 @@ TEST_F(AnsiTest, ColoursFollowThePcOrder) {
   }
 }
 
-TEST_F(AnsiTest, ColourSetOnTheScreenDirectlyIsTheStartForSgr) {
-  screen.SetCurrentAttr(0x1E);  // as the BIOS-style colour call does
+TEST_F(AnsiTest, ColourSetByTheBiosCallIsTheStartForSgr) {
+  ansi.SetAttr(0x1E);  // as the BIOS-style colour call does
   Push("A\x1b[5mB\x1b[22mC");
   EXPECT_EQ(screen.Attr(1, 1), 0x1E);
   EXPECT_EQ(screen.Attr(1, 2), 0x9E);
