@@ -80,6 +80,8 @@ bool ParseFd(const std::string& text, int& fd) {
 }
 
 constexpr int64_t kSliceMs = 1000;  // longest blocking write at a time
+// A write this long is a long display, more than any line takes at once.
+constexpr size_t kLongWrite = 16 * 1024;
 
 bool Gone(int err) {
   return !(err == EINTR || err == EAGAIN || err == EWOULDBLOCK);
@@ -283,10 +285,15 @@ int64_t Link::Write(std::string_view bytes, int64_t waitMs) {
   if (bytes.empty()) return 0;
   const int fd = writeFd_ >= 0 ? writeFd_ : out_;
   // What the line takes at once goes in one call; a screen or a key's echo
-  // never needs more.
+  // never needs more. A long display on the board's blocking terminal goes
+  // to the blocking write at once: a first write of what the line takes,
+  // then the rest, left the kernel's delivery waiting in between.
+  const bool longOnBlocking = bytes.size() >= kLongWrite && !socketOut_ &&
+                              waitMs > 0 && !HangupSeen() && Blocking(out_);
   int64_t n = 0;
-  if (writeFd_ >= 0 || socketOut_ || waitMs <= 0 || HangupSeen() ||
-      !Blocking(out_)) {
+  if (!longOnBlocking &&
+      (writeFd_ >= 0 || socketOut_ || waitMs <= 0 || HangupSeen() ||
+       !Blocking(out_))) {
     n = WriteNow(fd, socketOut_, bytes);
     if (n < 0 || n == static_cast<int64_t>(bytes.size()) || waitMs <= 0 ||
         HangupSeen())
