@@ -19,9 +19,13 @@
 - key-to-echo latency at a question after 5 s and after 52 s without a key;
 - failed modem-line queries (TIOCMGET) in a visit on a pseudo-terminal.
 
+Given an earlier build of the door as well, the picture figures take it in
+the same turns, so that a change is measured against what it replaces in
+one run.
+
 Figures are printed with their targets beside them; nothing is asserted.
 
-usage: python3 output.py path/to/vokrina [seconds-at-the-menu]
+usage: python3 output.py path/to/vokrina [seconds-at-the-menu [earlier-vokrina]]
 """
 
 import os
@@ -46,7 +50,7 @@ PICTURE = b"".join(
 RUNS = 5
 # The door and the one-write program in turns: more runs, since the two
 # are compared with each other on a machine that may be busy.
-PAIR_RUNS = 11
+PAIR_RUNS = 21
 STRACE = shutil.which("strace")
 
 
@@ -188,26 +192,32 @@ def rate(ns):
     return len(PICTURE) / (statistics.median(ns) / 1e9) / 1e6
 
 
-def picture_against_floor(binary, root, kind, reader, writer):
-    """The door and the one-write program in turns, RUNS each: medians of
-    first to last byte, (door MB/s, floor MB/s)."""
-    door_spans, floor_spans = [], []
+def picture_against_floor(binary, root, kind, reader, writer, earlier=None):
+    """The door, the earlier build when given, and the one-write program in
+    turns, PAIR_RUNS each: medians of first to last byte, (door MB/s, floor
+    MB/s, earlier MB/s or None)."""
+    door_spans, floor_spans, earlier_spans = [], [], []
     for i in range(PAIR_RUNS):
-        i = "%s-%d" % (os.path.basename(binary), i)
-        door, caller, _ = start(binary, root, "pair-%s-%s" % (kind, i), kind)
-        try:
-            to_picture(caller)
-            caller.rest(0.2)
-            door_spans.append(read_picture(reader, caller)[0])
-        finally:
-            finish(door, caller)
-        floor = Floor(writer, root, "floor-%s-%s" % (kind, i), kind)
+        for program, spans, tag in ((binary, door_spans, "door"),
+                                    (earlier, earlier_spans, "earlier")):
+            if not program:
+                continue
+            door, caller, _ = start(program, root, "pair-%s-%s-%d" % (
+                kind, tag, i), kind)
+            try:
+                to_picture(caller)
+                caller.rest(0.2)
+                spans.append(read_picture(reader, caller)[0])
+            finally:
+                finish(door, caller)
+        floor = Floor(writer, root, "floor-%s-%d" % (kind, i), kind)
         try:
             time.sleep(0.2)
             floor_spans.append(read_picture(reader, floor.caller)[0])
         finally:
             floor.finish()
-    return rate(door_spans), rate(floor_spans)
+    return (rate(door_spans), rate(floor_spans),
+            rate(earlier_spans) if earlier_spans else None)
 
 
 def picture_speed(binary, root, kind, reader=None):
@@ -446,6 +456,7 @@ def latency(binary, root, idle, results):
 def main():
     binary = os.path.abspath(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
+    earlier = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
     root = tempfile.mkdtemp(prefix="vantrel-output-")
     try:
         # The picture's speed first, on a quiet machine: the doors traced
@@ -454,8 +465,8 @@ def main():
         writer = built(root, "picture_writer")
         if reader and writer:
             for kind in ("tcp", "pty"):
-                door_rate, floor_rate = picture_against_floor(
-                    binary, root, kind, reader, writer)
+                door_rate, floor_rate, earlier_rate = picture_against_floor(
+                    binary, root, kind, reader, writer, earlier)
                 print("200 KB picture over %s, first to last byte, in turns "
                       "with a program that writes it in one write: door "
                       "%.1f MB/s, one write %.1f MB/s (door at %.0f %%; "
@@ -463,6 +474,10 @@ def main():
                       "pty; medians of %d)" % (
                           kind, door_rate, floor_rate,
                           100 * door_rate / floor_rate, PAIR_RUNS))
+                if earlier_rate:
+                    print("  the earlier build in the same turns: %.1f MB/s "
+                          "(%.0f %% of one write)" % (
+                              earlier_rate, 100 * earlier_rate / floor_rate))
         for kind in ("tcp", "pty"):
             if reader:
                 span, total = picture_speed(binary, root, kind, reader)

@@ -2,7 +2,7 @@
 # Writes and wake-ups of the door with remote callers: the 200 KB picture
 # over TCP and a pseudo-terminal, writes per screen, wake-ups a minute at the
 # menu, key-to-echo latency after idleness (see output.py).
-# usage: output.sh build-dir-or-path/to/vokrina [seconds-at-the-menu]
+# usage: output.sh build-dir-or-path/to/vokrina [seconds-at-the-menu [earlier-vokrina]]
 set -u
 target=${1:-build}
 [ -d "$target" ] && target=$target/vokrina

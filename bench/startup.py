@@ -11,9 +11,13 @@
   private anonymous (what the door alone costs), private in all;
 - proportional memory (PSS) of 100 doors waiting at the menu, together.
 
+Given an earlier build as well, its first byte is taken in the same turns
+and its memory at the menu beside the door's, so that a change is measured
+against what it replaces in one run.
+
 Figures are printed with their targets beside them; nothing is asserted.
 
-usage: python3 startup.py BUILD_DIR_or_path/to/vokrina
+usage: python3 startup.py BUILD_DIR_or_path/to/vokrina [EARLIER_BUILD]
 """
 
 import os
@@ -150,10 +154,11 @@ def ms(values):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: startup.py BUILD_DIR", file=sys.stderr)
+    if len(sys.argv) not in (2, 3):
+        print("usage: startup.py BUILD_DIR [EARLIER_BUILD]", file=sys.stderr)
         return 2
     binary = c.program(sys.argv[1])
+    earlier = c.program(sys.argv[2]) if len(sys.argv) == 3 else None
     root = c.temp_root("startup")
     doors = []
     try:
@@ -175,7 +180,8 @@ def main():
         for label, entries in (("an empty directory", 0),
                                ("%d entries" % CROWDED, CROWDED)):
             node = layout(root, "board%d" % entries, entries)
-            programs = [binary, one_byte] + ([one_static] if one_static else [])
+            programs = ([binary, one_byte] + ([one_static] if one_static else [])
+                        + ([earlier] if earlier else []))
             times = {p: [] for p in programs}
             for p in programs:
                 first_byte([p], node)           # caches warm for each
@@ -196,6 +202,9 @@ def main():
             if one_static and times[one_static]:
                 row("  the one-byte program linked statically",
                     ms(times[one_static]), "-")
+            if earlier and times[earlier]:
+                row("  the earlier build, same turns", ms(times[earlier]),
+                    "no sooner than the door")
             counts = syscalls_before_first_byte(binary, node)
             if counts:
                 row("  system calls before the first byte",
@@ -210,6 +219,16 @@ def main():
             "%d KB" % one["Anonymous"], "under 150 KB")
         row("  private in all, the program's pages shared by %d" % CROWD,
             "%d KB" % (one["Private_Clean"] + one["Private_Dirty"]), "-")
+        if earlier:
+            before = at_menu(earlier, root, 1)
+            try:
+                was = smaps(before[0][0].pid)
+            finally:
+                c.end_visits(before)
+            row("  the earlier build: private anonymous, private in all",
+                "%d KB, %d KB" % (was["Anonymous"],
+                                  was["Private_Clean"] + was["Private_Dirty"]),
+                "no less than the door")
         pss = [smaps(d.pid)["Pss"] for d, _ in doors]
         row("proportional memory of %d doors at the menu" % CROWD,
             "%.1f MB" % (sum(pss) / 1024), "under 15 MB")
