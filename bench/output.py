@@ -194,30 +194,40 @@ def rate(ns):
 
 def picture_against_floor(binary, root, kind, reader, writer, earlier=None):
     """The door, the earlier build when given, and the one-write program in
-    turns, PAIR_RUNS each: medians of first to last byte, (door MB/s, floor
-    MB/s, earlier MB/s or None)."""
-    door_spans, floor_spans, earlier_spans = [], [], []
-    for i in range(PAIR_RUNS):
-        for program, spans, tag in ((binary, door_spans, "door"),
-                                    (earlier, earlier_spans, "earlier")):
-            if not program:
-                continue
-            door, caller, _ = start(program, root, "pair-%s-%s-%d" % (
-                kind, tag, i), kind)
-            try:
-                to_picture(caller)
-                caller.rest(0.2)
-                spans.append(read_picture(reader, caller)[0])
-            finally:
-                finish(door, caller)
+    turns, PAIR_RUNS each, the order of a turn rotated from one turn to the
+    next (on a busy machine the place in a turn can weigh more than the
+    program): medians of first to last byte, (door MB/s, floor MB/s,
+    earlier MB/s or None)."""
+    spans = {"door": [], "earlier": [], "floor": []}
+
+    def door_span(program, tag, i):
+        door, caller, _ = start(program, root, "pair-%s-%s-%d" % (
+            kind, tag, i), kind)
+        try:
+            to_picture(caller)
+            caller.rest(0.2)
+            return read_picture(reader, caller)[0]
+        finally:
+            finish(door, caller)
+
+    def floor_span(i):
         floor = Floor(writer, root, "floor-%s-%d" % (kind, i), kind)
         try:
             time.sleep(0.2)
-            floor_spans.append(read_picture(reader, floor.caller)[0])
+            return read_picture(reader, floor.caller)[0]
         finally:
             floor.finish()
-    return (rate(door_spans), rate(floor_spans),
-            rate(earlier_spans) if earlier_spans else None)
+
+    turn = [("door", lambda i: door_span(binary, "door", i)),
+            ("floor", floor_span)]
+    if earlier:
+        turn.insert(1, ("earlier", lambda i: door_span(earlier, "earlier", i)))
+    for i in range(PAIR_RUNS):
+        k = i % len(turn)
+        for tag, run in turn[k:] + turn[:k]:
+            spans[tag].append(run(i))
+    return (rate(spans["door"]), rate(spans["floor"]),
+            rate(spans["earlier"]) if spans["earlier"] else None)
 
 
 def picture_speed(binary, root, kind, reader=None):
