@@ -132,11 +132,11 @@ def smaps(pid):
     return fields
 
 
-def at_menu(binary, root, count):
+def at_menu(binary, root, count, name="crowd"):
     """count doors, each driven to the menu; returns (doors, callers)."""
     doors = []
     for i in range(count):
-        node = c.Node(root, "crowd%03d" % i)
+        node = c.Node(root, "%s%03d" % (name, i))
         link, fds, board_end, caller = c.socketpair_link()
         door = c.Door(binary, node, link, pass_fds=fds)
         c.release_board_end(board_end)
@@ -220,7 +220,7 @@ def main():
         row("  private in all, the program's pages shared by %d" % CROWD,
             "%d KB" % (one["Private_Clean"] + one["Private_Dirty"]), "-")
         if earlier:
-            before = at_menu(earlier, root, 1)
+            before = at_menu(earlier, root, 1, "earlier")
             try:
                 was = smaps(before[0][0].pid)
             finally:
