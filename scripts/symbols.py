@@ -14,7 +14,8 @@ and a local entity's enclosing function:
     library's types, emitted weak, and the same in every program;
   - DW.ref.__gxx_personality_v0: ignored, the compiler's own reference to
     the C++ exception personality routine; any other DW.ref.NAME (the
-    compiler's reference to a caught type's typeinfo) is judged as NAME;
+    compiler's reference to a caught type's typeinfo) is judged as NAME, and
+    so is __odr_asan.NAME (AddressSanitizer's marker for the global NAME);
   - anything else is outside vantrel:: and is listed.
 
 usage: symbols.py NM ARCHIVE...   (exit 1 when any archive has one)
@@ -35,8 +36,9 @@ def classify(symbol):
     """'vantrel', 'ignored' or 'outside'."""
     if symbol in COMPILER_OWN:
         return "ignored"
-    if symbol.startswith("DW.ref."):
-        return classify(symbol[len("DW.ref."):])
+    for marker in ("DW.ref.", "__odr_asan."):
+        if symbol.startswith(marker):
+            return classify(symbol[len(marker):])
     if not symbol.startswith("_Z"):
         return "outside"
     rest = symbol[2:]
