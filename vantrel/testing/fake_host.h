@@ -13,7 +13,7 @@
 //     host.WriteFile("MYDOOR.CFG", "DOOR.SYS\r\nThe Board\r\nAnn\r\nSysop\r\n");
 //     host.commandTail = "MYDOOR.CFG";
 //     host.CallerReplies("ENTER", "\r");
-//     EXPECT_EQ(vantrel::RunInstalled(MyDoor), 0);
+//     EXPECT_EQ(vantrel::RunInstalled(Hello), 0);
 //
 // This header stands alone: it needs nothing but the standard library.
 #pragma once
