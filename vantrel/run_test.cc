@@ -12,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "vantrel/platform/host.h"
 #include "tests/test_support.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
 
 namespace {
+
+// The child's exit code when Run left its host installed after the visit.
+constexpr int kHostLeft = 99;
 
 class RunTest : public DoorTest {
  protected:
@@ -36,8 +40,10 @@ class RunTest : public DoorTest {
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
       const int argc = static_cast<int>(args.size());
-      ::_exit(program ? vantrel::Run(door, argc, argv.data(), *program)
-                      : vantrel::Run(door, argc, argv.data()));
+      const int code = program ? vantrel::Run(door, argc, argv.data(), *program)
+                               : vantrel::Run(door, argc, argv.data());
+      // The host Run made went with the visit: none is left installed.
+      ::_exit(HostInstalled() && !program ? kHostLeft : code);
     }
     int status = -1;
     ::waitpid(pid, &status, 0);
