@@ -225,10 +225,10 @@ def main():
                 was = smaps(before[0][0].pid)
             finally:
                 c.end_visits(before)
-            row("  the earlier build: private anonymous, private in all",
-                "%d KB, %d KB" % (was["Anonymous"],
-                                  was["Private_Clean"] + was["Private_Dirty"]),
-                "no less than the door")
+            # Alone, its program pages are its own: only the anonymous
+            # memory compares.
+            row("  the earlier build: private anonymous",
+                "%d KB" % was["Anonymous"], "no less than the door")
         pss = [smaps(d.pid)["Pss"] for d, _ in doors]
         row("proportional memory of %d doors at the menu" % CROWD,
             "%.1f MB" % (sum(pss) / 1024), "under 15 MB")
