@@ -6,6 +6,7 @@
 #include <random>
 
 #include "vantrel/platform/console.h"
+#include "vantrel/platform/context.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/nodes.h"
@@ -25,14 +26,11 @@ DoorTest::DoorTest() {
   // Each test publishes its node in its own directory.
   setenv("VANTREL_NODES", (dir / "nodes").c_str(), 1);
   SetHost(&host);
-  ResetSession();
-  KitReset();
-  console::Reset();
+  TheDoor().Reset();
 }
 
 DoorTest::~DoorTest() {
-  viewers::EndAll("the test has ended");
-  nodes::Unlisten();
+  TheDoor().Reset();
   std::filesystem::current_path(oldDir_);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -13,6 +13,7 @@
 #include "vantrel/platform/kit.h"
 #include "vokrina/vokrina.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -102,10 +103,7 @@ TEST_F(FloodTest, TimeLimitHoldsUnderEveryFlood) {
       SCOPED_TRACE(std::string(c.name) + " at the " + p.name);
       FloodingCaller caller;
       SetHost(&caller);
-      ResetSession();
-      KitReset();
-      console::Reset();
-      CallerKeys().Reset();
+      TheDoor().Reset();
       WriteDropFile();
       caller.commandTail = "DOOR.CFG";
       caller.linkInfo.telnet = c.telnet;

@@ -11,6 +11,7 @@
 #include "vantrel/session/vantrel.h"
 #include "vokrina/vokrina.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -33,10 +34,10 @@ class RoundTest : public DoorTest {
                          "N", "JOHN SMITH", "TOWN", "", "", "PW", "100", "5",
                          "01/02/94", "3600", "60", "GR"}));
     host.commandTail = "DOOR.CFG";
-    Session.DoorTitle = Session.DoorName = "VOKRINA";
-    Session.DoorVersion = " 1.5";
+    TheDoor().title = TheDoor().name = "VOKRINA";
+    TheDoor().version = " 1.5";
     ASSERT_FALSE(Ends(DoorStart));
-    Session.ArrowKeys = 1;
+    TheDoor().arrowKeys = true;
     Session.AnsiMode = -1;
   }
   // n records "Q1?" to "Qn?", each with B right.

@@ -18,6 +18,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/test_pty.h"
 #include "vantrel/platform/trust.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 
@@ -81,10 +82,10 @@ class ConnectTest : public ::testing::Test {
     char* argv[] = {name, nullptr};
     host.reset(CreatePosixHost(1, argv));
     SetHost(host.get());
-    KitReset();
+    TheDoor().Reset();
   }
   ~ConnectTest() override {
-    KitReset();
+    TheDoor().Reset();
     SetHost(nullptr);
     host.reset();
     for (const char* name : kSettings) unsetenv(name);

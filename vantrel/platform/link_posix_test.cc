@@ -22,6 +22,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/terminal/telnet.h"
 #include "vantrel/platform/trust.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 
@@ -84,10 +85,10 @@ class LinkTest : public ::testing::Test {
     char* argv[] = {name, nullptr};
     host.reset(CreatePosixHost(1, argv));
     SetHost(host.get());
-    KitReset();
+    TheDoor().Reset();
   }
   ~LinkTest() override {
-    KitReset();
+    TheDoor().Reset();
     SetHost(nullptr);
     host.reset();
     unsetenv("VANTREL_TELNET");

@@ -5,6 +5,7 @@
 
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/console.h"
+#include "vantrel/platform/context.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/nodes.h"
 #include "vantrel/terminal/screen.h"
@@ -218,9 +219,7 @@ void FakeHost::RunShell() {
 
 void InstallFakeHost(FakeHost& host) {
   SetHost(&host);
-  ResetSession();
-  KitReset();
-  console::Reset();
+  TheDoor().Reset();
 }
 
 }  // namespace vantrel::testing

@@ -143,9 +143,9 @@ class FakeHost : public Host {
   size_t callerMark_ = 0;     ///< callerOut already matched by CallerReplies
 };
 
-/// Installs host for a fresh session: the session record, the caller link and
-/// the local screen model back to their starting values (a door's test calls
-/// it before each run; SetHost(nullptr) when done).
+/// Installs host for a fresh session: the whole door (session record, caller
+/// link, local screen, viewers, input) back to its starting values (a door's
+/// test calls it before each run; SetHost(nullptr) when done).
 void InstallFakeHost(FakeHost& host);
 
 /// SetHost(nullptr) takes the fake host away again.
