@@ -32,6 +32,7 @@ struct Console;         // the local console's model and terminal (console.cc)
 struct ViewerList;      // the viewers attached to the node socket (viewers.cc)
 struct NodeSocket;      // the listening node socket (nodes-posix.cc)
 struct InputHolds;      // what one input leaves for the next (input.cc)
+struct SpelledNames;    // names as the sysop spelled them (files-posix.cc)
 class RemoteKeyDecoder; // the caller's keys (remotekeys.h)
 
 struct Door {
@@ -40,6 +41,7 @@ struct Door {
   Part<ViewerList> viewers;
   Part<NodeSocket> node;
   Part<InputHolds> input;
+  Part<SpelledNames> spelledNames;
   Part<RemoteKeyDecoder> callerKeys;
 
   // --- The session layer's state (the board told us none of it) ---------
