@@ -3,7 +3,8 @@
 namespace vantrel::detail {
 
 namespace {
-Door door;
+// Constant-initialized: ready before any other file's start-up code runs.
+constinit Door door;
 }
 
 Door& TheDoor() { return door; }

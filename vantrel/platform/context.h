@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <utility>
 
 namespace vantrel::detail {
 
@@ -16,14 +16,29 @@ namespace vantrel::detail {
 template <class T>
 class Part {
  public:
+  constexpr Part() = default;
+  Part(const Part&) = delete;
+  Part& operator=(const Part&) = delete;
+  Part& operator=(Part&& other) noexcept {
+    std::swap(p_, other.p_);
+    std::swap(drop_, other.drop_);
+    return *this;
+  }
+  ~Part() {
+    if (p_) drop_(p_);
+  }
+
   T& Get() {
-    if (!p_) p_ = Owned(new T, [](T* t) { delete t; });
+    if (!p_) {
+      p_ = new T;
+      drop_ = [](T* t) { delete t; };
+    }
     return *p_;
   }
 
  private:
-  using Owned = std::unique_ptr<T, void (*)(T*)>;
-  Owned p_{nullptr, nullptr};
+  T* p_ = nullptr;
+  void (*drop_)(T*) = nullptr;  // made where T is complete
 };
 
 // The parts, each defined in its own module's file.
