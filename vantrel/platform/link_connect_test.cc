@@ -80,16 +80,15 @@ class ConnectTest : public ::testing::Test {
     for (const char* name : kSettings) unsetenv(name);
     char name[] = "vokrina";
     char* argv[] = {name, nullptr};
+    TheDoor().Reset();  // before the host, which decides the console's trust
     host.reset(CreatePosixHost(1, argv));
     SetHost(host.get());
-    TheDoor().Reset();
   }
   ~ConnectTest() override {
     TheDoor().Reset();
     SetHost(nullptr);
     host.reset();
     for (const char* name : kSettings) unsetenv(name);
-    SetConsoleKeysTrusted(true);
   }
   std::string LinkReadSome(size_t want) {
     std::string got;

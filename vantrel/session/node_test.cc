@@ -260,7 +260,6 @@ TEST_F(NodeTest, ViewerKeysAreSysopKeys) {
   Wait();
   EXPECT_EQ(Session.TimeAdjust, -15);
   EXPECT_EQ(host.Sent().find("Sysop CHAT"), std::string::npos);
-  SetConsoleKeysTrusted(true);
 }
 
 // Every toggle of the key table from a viewer's terminal (xterm's keys),
@@ -293,7 +292,6 @@ TEST_F(NodeTest, ViewerTogglesAndExit) {
   Keys(viewer, "\x1b[19~");  // F8: the caller is sent back to the board
   EXPECT_TRUE(Ends([this] { Wait(); }));
   EXPECT_NE(host.Sent().find("Thank you for using"), std::string::npos);
-  SetConsoleKeysTrusted(true);
 }
 
 TEST_F(NodeTest, ChatFromAViewerBothWaysEndedByItsEscape) {

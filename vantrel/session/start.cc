@@ -248,7 +248,7 @@ void DoorStart() {
   At(LocStartCommandLine);
   if (command.irqSwitch)
     TheDoor().comIrq = ParseInt(command.irqFromEnv ? TheHost().Env("IRQ")
-                                           : command.irqText);
+                                                    : command.irqText);
 
   At(LocStartFossil);
   if (command.fossil) TheDoor().useFossil = true;
