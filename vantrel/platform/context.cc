@@ -2,11 +2,10 @@
 
 namespace vantrel::detail {
 
-namespace {
-// Constant-initialized: ready before any other file's start-up code runs.
-constinit Door door;
+// Made at its first use: ready for any file's start-up code.
+Door& TheDoor() {
+  static Door door;
+  return door;
 }
-
-Door& TheDoor() { return door; }
 
 }  // namespace vantrel::detail
