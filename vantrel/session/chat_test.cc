@@ -364,7 +364,6 @@ TEST_F(ChatTest, TheDoorsTickStaysOffTheChat) {
   host.After(31, [this] { host.Send("\r"); });
   GetInput(1, 0, 15, 0, 0, "", 15, 0, 0, 0, 1);
   EXPECT_GE(ticks, 1);
-  SetWaitTick(nullptr);
 }
 
 }  // namespace
