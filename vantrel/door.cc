@@ -142,12 +142,17 @@ void Start(const DoorInfo& door) {
   TheDoor().name = door.name;
   TheDoor().version = door.version;
   Session.ErrorWritesBack = door.errorWritesBack ? 1 : 0;
+  TheDoor().detectTerminal = door.detectTerminal;
   DoorStart();
   if (door.detectTerminal) DetectTerminal();
 }
 
 DoorInfo ThisDoor() {
-  return {TheDoor().title, TheDoor().name, TheDoor().version};
+  return {.title = TheDoor().title,
+          .name = TheDoor().name,
+          .version = TheDoor().version,
+          .detectTerminal = TheDoor().detectTerminal,
+          .errorWritesBack = Session.ErrorWritesBack == 1};
 }
 
 CallerInfo Caller() {
@@ -206,8 +211,13 @@ int RunInstalled(const DoorFunction& door) {
 int Run(const DoorFunction& door, int argc, char** argv) {
   int code = 0;
   if (RunViewerCommand(argc, argv, code)) return code;  // --attach N, --nodes
-  SetHost(CreatePosixHost(argc, argv));
-  return RunInstalled(door);
+  // The host lives for the visit: its going puts the terminal and the link
+  // back as they were found.
+  std::unique_ptr<Host> host(CreatePosixHost(argc, argv));
+  SetHost(host.get());
+  code = RunInstalled(door);
+  SetHost(nullptr);
+  return code;
 }
 
 namespace {

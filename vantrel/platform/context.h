@@ -83,6 +83,7 @@ struct Door {
   std::string title;               // shown on the status line and farewell
   std::string name;                // base name of the door's own files
   std::string version;             // shown after the title on the status line
+  bool detectTerminal = true;      // Start asks the caller's terminal for ANSI
 
   // The whole door back to its start: the viewers told the session ended,
   // the node socket closed, every part dropped, the session record and

@@ -1,7 +1,7 @@
 // A session leaves nothing behind for the next one: what one visit left in
 // the door (a held key, a tick, trust, half a key sequence, an open link)
-// is gone once the fake host is installed for the next, as a door's tests
-// install it before each run.
+// is gone once a fake host is installed for the next, as a door's tests
+// install one for each run.
 #include "vantrel/platform/context.h"
 
 #include <gtest/gtest.h>
@@ -103,15 +103,15 @@ TEST(DoorContextTest, TheNextSessionStartsFromNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeHost first;
-    InstallFakeHost(first);
-    StartVisit();
-    c.leave(first);
-
+    {
+      ScopedFakeHost installed(first);
+      StartVisit();
+      c.leave(first);
+    }
     FakeHost next;
-    InstallFakeHost(next);
+    ScopedFakeHost installed(next);
     if (c.nextVisits) StartVisit();
     c.check(next);
-    SetHost(nullptr);
   }
 }
 
