@@ -1,6 +1,7 @@
 // Sysop chat (F10) and the command shell (F5). Both run nested inside the
-// wait of an interrupted input, save the screen and that input's partial
-// text, and put both back on both sides when they are over.
+// wait of an interrupted input, save the screen and put it back on both
+// sides when they are over (that input's partial text is its own: the
+// nested inputs never touch it).
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "vantrel/platform/nodes.h"
 #include "vantrel/platform/viewers.h"
 #include "vantrel/session/node.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -27,20 +29,17 @@ namespace {
 struct Interrupted {
   uint16_t screen[2000];
   int16_t row, col;
-  std::string input;
 };
 
 void Save(Interrupted& saved) {
   SaveScreen(saved.screen, 0, 1);
   saved.row = static_cast<int16_t>(CursorRow());
   saved.col = static_cast<int16_t>(CursorCol());
-  saved.input = Session.InputText;
 }
 
 void PutBack(const Interrupted& saved) {
   RestoreScreen(saved.screen);
   DisplayText("", 15, 0, 0, 0, saved.row, saved.col, 0, 0, 0, 0);
-  Session.InputText = saved.input;
 }
 
 }  // namespace
@@ -57,16 +56,16 @@ void SysopChat() {
   DisplayText("Sysop CHAT active at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
               0, 0, 0);
   int16_t startMinute = MinutesSinceMidnight();
-  Session.ChatActive = 1;
+  TheDoor().chatActive = true;
   PlaceCursor(3, 1);
 
   const std::string escape(1, '\x1b');
+  std::string line;
   for (;;) {
-    if (Session.InputText == escape) break;
-    GetInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+    if (line == escape) break;
+    line = GetInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
   }
 
-  Session.InputText.clear();
   NewLines(2);
   DisplayText("Sysop CHAT ended at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
               0, 0, 0);
@@ -75,7 +74,7 @@ void SysopChat() {
   Session.TimeAdjust = static_cast<int16_t>(Session.TimeAdjust - chatMinutes);
   ShowStatusLine();
 
-  Session.ChatActive = 0;
+  TheDoor().chatActive = false;
   Session.LocalDisplay = savedDisplay;
   // Off again, the sysop's terminal is cleared; the model keeps the
   // caller's screen, which the restore below puts back on both sides.
@@ -116,7 +115,7 @@ void SysopShell() {
     console::SetLocalShown(Session.LocalDisplay != 0);
   }
 
-  Session.LastKeyTime = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
   ClearScreen(0);
   NewLines(2);
   DisplayText("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);

@@ -20,6 +20,7 @@
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/writable.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -101,7 +102,7 @@ std::string LocalOnUnnamedTerminal() {
   std::string setup = s.CommType >= 0
                           ? "comm type " + std::to_string(s.CommType)
                           : std::string("a local logon");
-  setup += s.UseFossil == 1 ? ", /FD" : ", no /FD";
+  setup += TheDoor().useFossil ? ", /FD" : ", no /FD";
   setup += console.empty() ? ", VANTREL_CONSOLE unset"
                            : ", VANTREL_CONSOLE=" + console;
   return s.DropFileGiven + " says the session is local (" + setup +
@@ -215,7 +216,7 @@ void DoorStart() {
   // Parsed once: the session mode, the switches and the exit path all go by
   // this, whenever they run.
   s.Command = ParseCommandLine(TheHost().Arguments());
-  s.Starting = 1;
+  TheDoor().starting = true;
   s.CommandLine = s.Command.tail;
   const ParsedCommandLine& command = s.Command;
 
@@ -239,19 +240,19 @@ void DoorStart() {
 
   At(LocStartClock);
   s.DoorStartMinutes = MinutesSinceMidnight();
-  s.LastKeyTime = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
 
   At(LocStartCursor);
-  s.ArrowKeys = 0;
+  TheDoor().arrowKeys = false;
   PlaceCursor(1, 1);
 
   At(LocStartCommandLine);
   if (command.irqSwitch)
-    s.ComIrq = ParseInt(command.irqFromEnv ? TheHost().Env("IRQ")
-                                           : command.irqText);
+    TheDoor().comIrq = ParseInt(command.irqFromEnv ? TheHost().Env("IRQ")
+                                                    : command.irqText);
 
   At(LocStartFossil);
-  if (command.fossil) s.UseFossil = 1;
+  if (command.fossil) TheDoor().useFossil = true;
   else WarnMisspelledFossil(command);
 
   At(LocStartConfigPath);
@@ -306,7 +307,7 @@ void DoorStart() {
     OpenCallerLink();
     ArmCarrierWatch();
   }
-  s.Starting = 0;
+  TheDoor().starting = false;
 
   // The console for viewers, headless or not.
   PublishNode();
