@@ -177,7 +177,7 @@ TEST_F(RoundTest, AShuffledRecordCutShortFailsAsInFileOrder) {
     SCOPED_TRACE(seed);
     ShuffleSeed = seed;
     host.Send("b\rb\rb\r");
-    int16_t error = 0;
+    int error = 0;
     try {
       PlayQuiz(1);
     } catch (const RunTimeError& e) {

@@ -163,7 +163,6 @@ struct SessionRecord {
   std::string CrLf;              // CR LF
   std::string EscText;           // the escape character
   std::string BlankText;         // one blank
-  int16_t FossilStatus = 0;      // 6484 when the board's connection answered
   int16_t KeyCode = 0;           // first char + 256 * second char of a key
   int32_t LastKeyTime = 0;       // seconds since midnight of the last key
   int16_t KeyTimeoutSeconds = 0; // allowed idleness; below 60 means 300

@@ -58,7 +58,7 @@ struct Kit {
   bool afterCr = false;    // the last byte kept was a CR
   std::string useLink;     // link named by the drop file
   std::string linkName;    // the link the last ComOpen opened
-  int16_t useTelnet = -1;  // -1 as the link turns out, 0 off, 1 on
+  int useTelnet = -1;      // -1 as the link turns out, 0 off, 1 on
   std::string out;         // output not yet handed to the link
   size_t replies = 0;      // telnet answers in out
   std::string error;
@@ -74,7 +74,7 @@ struct Kit {
 
 Kit kit;
 
-std::string LinkFor(int16_t port, int16_t fossil) {
+std::string LinkFor(int port, bool fossil) {
   if (!kit.useLink.empty()) return kit.useLink;
   std::string named = TheHost().Env("VANTREL_COM" + std::to_string(port));
   if (!named.empty()) return named;
@@ -219,8 +219,7 @@ size_t SendAtFor(const LinkInfo& info) {
 
 }  // namespace
 
-void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
-             int32_t speed, int16_t handshake, int16_t fossil) {
+bool ComOpen(int port, bool fossil) {
   kit.error.clear();
   kit.linkName = LinkFor(port, fossil);
   kit.info = TheHost().LinkOpen(kit.linkName);
@@ -236,7 +235,7 @@ void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
   ComUseUtf8(false);
   if (!kit.open)
     kit.error = kit.info.error.empty() ? "cannot open" : kit.info.error;
-  if (fossil) cell = kit.open ? 6484 : 0;
+  return kit.open;
 }
 
 void ComClose() {
@@ -259,25 +258,25 @@ void ComPurgeInput() {
     kit.buffer.clear();
 }
 
-int16_t ComDataWaiting() {
-  if (!kit.open) return 0;
+bool ComDataWaiting() {
+  if (!kit.open) return false;
   SendOut();
   if (Lost()) {
     Report();
-    return 0;
+    return false;
   }
   Fill();
-  return kit.next < kit.buffer.size() ? 1 : 0;
+  return kit.next < kit.buffer.size();
 }
 
-int16_t ComReadByte() {
+int ComReadByte() {
   if (!kit.open) return 0;
   Fill();
   if (kit.next >= kit.buffer.size()) return 0;
   return static_cast<unsigned char>(kit.buffer[kit.next++]);
 }
 
-int16_t ComReadReceivedByte() {
+int ComReadReceivedByte() {
   if (kit.next >= kit.buffer.size()) return 0;
   return static_cast<unsigned char>(kit.buffer[kit.next++]);
 }
@@ -311,13 +310,13 @@ void ComFlush() {
   if (!SendOut()) Report();
 }
 
-int16_t ComCarrierLost() {
-  if (!kit.open) return 0;
+bool ComCarrierLost() {
+  if (!kit.open) return false;
   SendOut();
-  return Lost() ? 1 : 0;
+  return Lost();
 }
 
-int16_t ComLinkIsSerial() { return kit.open && kit.info.serial ? 1 : 0; }
+bool ComLinkIsSerial() { return kit.open && kit.info.serial; }
 
 void ComSetWriteDeadline(int64_t (*deadline)()) { kit.deadline = deadline; }
 
@@ -329,7 +328,7 @@ const std::string& ComLinkName() { return kit.linkName; }
 
 void ComUseLink(const std::string& linkName) { kit.useLink = linkName; }
 
-void ComUseTelnet(int16_t mode) { kit.useTelnet = mode; }
+void ComUseTelnet(int mode) { kit.useTelnet = mode; }
 
 void ComUseUtf8(bool on) {
   kit.utf8 = on;

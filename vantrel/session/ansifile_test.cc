@@ -76,7 +76,7 @@ class AnsiFileTest : public DoorTest {
   // Shows the file and answers the pause that follows with ENTER.
   void Show(std::string name) {
     link.After(1, [this] { link.Send("\r"); });
-    ShowAnsiFile(name, 1, 1);
+    ShowAnsiFile(name);
   }
 
   LinkRecorder link;
@@ -206,9 +206,7 @@ TEST_F(AnsiFileTest, StopKeyOnASlowSerialLineEndsTheDisplayAfterOnePiece) {
 }
 
 TEST_F(AnsiFileTest, MissingFileSaysSoAndDoesNotPause) {
-  std::string name = "  NOPE.ANS ";
-  ShowAnsiFile(name, 1, 1);
-  EXPECT_EQ(name, "NOPE.ANS");
+  ShowAnsiFile("  NOPE.ANS ");
   size_t said = link.Sent().find("File not found!");
   ASSERT_NE(said, std::string::npos);
   EXPECT_NE(link.Sent().find('\a', said), std::string::npos);  // a bell
@@ -224,10 +222,8 @@ TEST_F(AnsiFileTest, LocalSessionShowsTheFileOnlyLocally) {
   ComClose();
   Session.LocalMode = 1;
   WriteFile("PIC.ANS", "\x1b[2;5HHello");
-  std::string name = " PIC.ANS";
   link.After(1, [this] { link.Type("\r"); });
-  ShowAnsiFile(name, 1, 1);
-  EXPECT_EQ(name, "PIC.ANS");
+  ShowAnsiFile(" PIC.ANS");  // the name is trimmed before it is looked up
   EXPECT_EQ(Row(2).substr(4, 5), "Hello");
   EXPECT_TRUE(link.writes.empty());
 }

@@ -24,24 +24,23 @@ namespace {
 
 // What an interruption saves and puts back.
 struct Interrupted {
-  uint16_t screen[2000];
+  SavedScreen screen;
   int16_t row, col;
   std::string input;
 };
 
 void Save(Interrupted& saved) {
-  SaveScreen(saved.screen, 0, 1);
+  saved.screen = SaveScreen();
   saved.row = Session.CursorRow;
   saved.col = Session.CursorCol;
   saved.input = Session.InputText;
 }
 
 void PutBack(const Interrupted& saved) {
-  RestoreScreen(saved.screen);
+  RestoreScreen(saved.screen.data());
   Session.CursorRow = saved.row;
   Session.CursorCol = saved.col;
-  DisplayText("", 15, 0, 0, 0, Session.CursorRow, Session.CursorCol, 0, 0, 0,
-              0);
+  DisplayText("", {.row = Session.CursorRow, .col = Session.CursorCol});
   Session.InputText = saved.input;
 }
 
@@ -56,8 +55,7 @@ void SysopChat() {
   Save(*saved);
 
   ClearScreen(0);
-  DisplayText("Sysop CHAT active at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
-              0, 0, 0);
+  DisplayText("Sysop CHAT active at " + HourMinuteText(), {.newLine = true});
   int16_t startMinute = MinutesSinceMidnight();
   Session.ChatActive = 1;
   Session.CursorRow = 3;
@@ -67,13 +65,15 @@ void SysopChat() {
   for (;;) {
     console::SetCursor(Session.CursorRow, Session.CursorCol);
     if (Session.InputText == escape) break;
-    GetInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+    GetInput({.maxLength = 0,
+              .promptFg = LightCyan,
+              .echoFg = LightGreen,
+              .autoReturn = true});
   }
 
   Session.InputText.clear();
   NewLines(2);
-  DisplayText("Sysop CHAT ended at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
-              0, 0, 0);
+  DisplayText("Sysop CHAT ended at " + HourMinuteText(), {.newLine = true});
   int chatMinutes = MinutesSinceMidnight() - startMinute;
   if (chatMinutes < 0) chatMinutes += 1440;  // ran past midnight
   Session.TimeAdjust = static_cast<int16_t>(Session.TimeAdjust - chatMinutes);
@@ -95,7 +95,7 @@ void SysopShell() {
   Save(*saved);
 
   NewLines(1);
-  DisplayText("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  DisplayText("Sysop has exited to DOS ...", {.fg = LightRed, .newLine = true});
   NewLines(1);
 
   ComFlush();  // the caller is told to wait before the wait
@@ -123,7 +123,8 @@ void SysopShell() {
   Session.LastKeyTime = SecondsSinceMidnight();
   ClearScreen(0);
   NewLines(2);
-  DisplayText("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  DisplayText("I'm back. Thanks for waiting!",
+              {.fg = LightCyan, .newLine = true, .centre = true});
   PressEnter();
   PutBack(*saved);
 }

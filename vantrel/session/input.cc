@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,6 @@ const char* ArrowForCode(int16_t code) {
 std::string heldLocalKey;
 int heldViewer = -1;
 
-// The last GetInput ended by its own time-out (its "-1" is not typed text).
-bool timedOut = false;
-
 // A key of the sysop's: from the local console, or from an attached viewer
 // (then KeyViewer names it; the console's is -1).
 std::string ReadLocalKey() {
@@ -92,13 +90,10 @@ int16_t CodeOf(const std::string& key) {
 enum class Outcome { kGoOn, kFinish, kQuick };
 
 struct Call {
-  int16_t maxLength;
-  int16_t echoFg, echoBg;
-  int16_t autoReturn;
-  int16_t echo;
+  const AskOptions& options;
   std::vector<std::string> wrapped;  // earlier lines moved off by word wrap
   size_t wrappedLength = 0;
-  int16_t startCol = 1;              // where the first line's text begins
+  int startCol = 1;     // where the first line's text begins
   bool belled = false;  // a key was refused since the line last went quiet
 };
 
@@ -109,7 +104,9 @@ size_t Length(const Call& call) {
 void Backspace(Call& call) {
   if (!Session.InputText.empty()) {
     console::SetCursor(Session.CursorRow, Session.CursorCol);
-    LocalBackspace(Session.CursorRow, Session.CursorCol);
+    const CellPosition erased = LocalBackspace();
+    Session.CursorRow = static_cast<int16_t>(erased.row);
+    Session.CursorCol = static_cast<int16_t>(erased.col);
     if (Session.LocalMode == 0) ComWriteString("\b \b");
     Session.InputText.pop_back();
     console::SetCursor(Session.CursorRow, Session.CursorCol);
@@ -118,11 +115,11 @@ void Backspace(Call& call) {
   // Back to the end of the previous line.
   Session.InputText = call.wrapped.back();
   call.wrapped.pop_back();
-  int16_t length = static_cast<int16_t>(Session.InputText.size());
+  const int length = static_cast<int>(Session.InputText.size());
   Session.CursorCol =
       static_cast<int16_t>(length + (call.wrapped.empty() ? call.startCol : 1));
   if (Session.CursorRow > 1) --Session.CursorRow;
-  DisplayText("", 15, 0, 0, 0, Session.CursorRow, Session.CursorCol, 0, 0, 0, 0);
+  DisplayText("", {.row = Session.CursorRow, .col = Session.CursorCol});
   call.wrappedLength = 0;
   for (const std::string& line : call.wrapped) call.wrappedLength += line.size();
 }
@@ -131,7 +128,7 @@ void Backspace(Call& call) {
 // an echoed input wraps: without echo nothing is on the screen to move, and
 // the text stays whole either way.
 void WordWrap(Call& call) {
-  if (call.echo != 1 || Session.CursorCol < kScreenRight) return;
+  if (!call.options.echo || Session.CursorCol < kScreenRight) return;
   std::string& text = Session.InputText;
   size_t blank = text.rfind(' ');
   if (blank == std::string::npos) return;
@@ -140,11 +137,14 @@ void WordWrap(Call& call) {
   call.wrappedLength += blank + 1;
   int from = Session.CursorCol - static_cast<int>(partial.size());
   Session.SuppressMarkup = 1;
-  DisplayText(std::string(partial.size(), ' '), call.echoFg, call.echoBg, 0, 0,
-              0, static_cast<int16_t>(from < 1 ? 1 : from), 1, 0, 0, 0);
+  DisplayText(std::string(partial.size(), ' '), {.fg = call.options.echoFg,
+                                                 .bg = call.options.echoBg,
+                                                 .col = from < 1 ? 1 : from,
+                                                 .newLine = true});
   if (!partial.empty()) {
     Session.SuppressMarkup = 1;
-    DisplayText(partial, call.echoFg, call.echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+    DisplayText(partial,
+                {.fg = call.options.echoFg, .bg = call.options.echoBg});
   }
   text = partial;
 }
@@ -152,23 +152,23 @@ void WordWrap(Call& call) {
 Outcome Printable(Call& call, int16_t code) {
   Session.LastKeyTime = SecondsSinceMidnight();
   Session.SuppressMarkup = 1;
-  bool limited = call.maxLength > 0;
-  if (limited && Length(call) >= static_cast<size_t>(call.maxLength) &&
-      call.autoReturn == 0) {
+  const AskOptions& o = call.options;
+  bool limited = o.maxLength > 0;
+  if (limited && Length(call) >= static_cast<size_t>(o.maxLength) &&
+      !o.autoReturn) {
     // The caller's bell, once for a burst of keys refused together (2 MB
     // pasted would be 2 million bells back).
-    if (!call.belled) DisplayText("", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+    if (!call.belled) DisplayText("", {.beep = true});
     call.belled = true;
     return Outcome::kGoOn;
   }
   std::string ch(1, static_cast<char>(code));
-  if (call.echo == 1)
-    DisplayText(ch, call.echoFg, call.echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+  if (o.echo) DisplayText(ch, {.fg = o.echoFg, .bg = o.echoBg});
   Session.SuppressMarkup = 0;
   Session.InputText += ch;
   WordWrap(call);
-  if (limited && Length(call) >= static_cast<size_t>(call.maxLength) &&
-      call.autoReturn == 1)
+  if (limited && Length(call) >= static_cast<size_t>(o.maxLength) &&
+      o.autoReturn)
     return Outcome::kFinish;
   return Outcome::kGoOn;
 }
@@ -233,11 +233,11 @@ void RunWaitTick() {
   inTick = true;
   waitTick();
   if (Session.CursorRow != row || Session.CursorCol != col)
-    DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
+    DisplayText("", {.row = row, .col = col});
 }
 
 void FinishNormally(Call& call) {
-  if (Session.SkipInputNewLine == 1) {
+  if (!call.options.newLine || Session.SkipInputNewLine == 1) {
     Session.SkipInputNewLine = 0;
   } else {
     NewLines(1);
@@ -273,27 +273,28 @@ int64_t IdleWaitMs(int32_t turnSecond, int32_t start, int64_t timeout) {
 
 }  // namespace
 
-void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
-              int16_t echoBg, int16_t autoReturn, const std::string& prompt,
-              int16_t promptFg, int16_t promptBg, int16_t row, int16_t col,
-              int16_t echo) {
+std::optional<std::string> GetInput(const AskOptions& options) {
   At(LocGetInput);
   Host& host = TheHost();
-  Call call{maxLength, echoFg, echoBg, autoReturn, echo, {}, 0, 1};
+  Call call{options};
 
   console::SetCursorVisible(true);
   Session.InputText.clear();
-  timedOut = false;
   const int32_t start = SecondsSinceMidnight();
   Session.LastKeyTime = start;
-  DisplayText(prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
+  DisplayText(options.prompt, {.fg = options.promptFg,
+                               .bg = options.promptBg,
+                               .row = options.row,
+                               .col = options.col,
+                               .markup = options.markup});
   // Typing begins after the prompt; backspace returns the cursor there.
   call.startCol = Session.CursorCol;
-  const int64_t limit = std::llabs(static_cast<int64_t>(timeout));
+  const int64_t limit =
+      std::llabs(static_cast<int64_t>(options.timeoutSeconds));
   bool tookByte = false;  // the last turn took a byte from the caller
 
   for (;;) {
-    CheckTime(Session.LastKeyTime);
+    CheckTime();
 
     // The status refresh (and with it the time accounting that the time
     // limit rests on) runs once for each 30-second mark of the clock, also
@@ -319,8 +320,8 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     // A zero byte is a byte too: the first half of a scan-code key. Right
     // after a byte, only what its read brought is taken: a byte that came
     // since wakes this turn's wait at once, so the line is not asked first.
-    if (remote && (tookByte ? ComHasReceived() : ComDataWaiting() != 0)) {
-      int16_t byte = ComReadByte();
+    if (remote && (tookByte ? ComHasReceived() : ComDataWaiting())) {
+      int byte = ComReadByte();
       gotByte = true;
       remoteCode =
           CallerKeys().Feed(static_cast<uint8_t>(byte), host.MonotonicMs());
@@ -343,14 +344,13 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     }
     if (outcome == Outcome::kFinish) {
       FinishNormally(call);
-      return;
+      return Session.InputText;
     }
-    if (outcome == Outcome::kQuick) return;
+    if (outcome == Outcome::kQuick) return Session.InputText;
 
     if (limit != 0 && SecondsSince(start) > limit) {
       Session.InputText = "-1";
-      timedOut = true;
-      return;
+      return std::nullopt;
     }
 
     // Nothing came this turn. A byte that arrives from here on wakes the
@@ -370,8 +370,6 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     }
   }
 }
-
-bool InputTimedOut() { return timedOut; }
 
 void SetWaitTick(std::function<void()> tick) { waitTick = std::move(tick); }
 

@@ -42,13 +42,18 @@ class InputTest : public DoorTest {
 
   // A line of any length, echoed in light green.
   std::string Line(const std::string& prompt = "") {
-    GetInput(0, 0, 10, 0, 1, prompt, 11, 0, 0, 0, 1);
+    GetInput({.prompt = prompt,
+              .maxLength = 0,
+              .promptFg = LightCyan,
+              .echoFg = LightGreen,
+              .autoReturn = true,
+              .markup = true});
     return Session.InputText;
   }
 
   // One key, as the menus and the quiz read it.
-  std::string Key(int16_t autoReturn = 1) {
-    GetInput(1, 0, 15, 0, autoReturn, "", 15, 0, 0, 0, 1);
+  std::string Key(bool autoReturn = true) {
+    GetInput({.autoReturn = autoReturn});
     return Session.InputText;
   }
 
@@ -258,7 +263,7 @@ TEST_F(InputTest, TimeOutGivesMinusOneWithoutLineEnd) {
     Session.LocalMode = 0;
     ConnectCaller();
     int16_t row = Session.CursorRow;
-    GetInput(10, c.timeout, 15, 0, 0, "", 15, 0, 0, 0, 1);
+    GetInput({.maxLength = 10, .timeoutSeconds = c.timeout});
     EXPECT_EQ(Session.InputText, "-1");
     EXPECT_EQ(fresh.MonotonicMs(), c.firesAtMs);
     EXPECT_EQ(fresh.Sent().find("\r\n"), std::string::npos);
@@ -280,7 +285,12 @@ TEST_F(InputTest, SkipInputNewLineLeavesOutOneLineEnd) {
 
 TEST_F(InputTest, PromptIsShownWithMarkupWhereAsked) {
   host.Type("x\r");
-  GetInput(0, 0, 15, 0, 0, "Pick ^A^: ", 14, 0, 5, 10, 1);
+  GetInput({.prompt = "Pick ^A^: ",
+            .maxLength = 0,
+            .row = 5,
+            .col = 10,
+            .promptFg = Yellow,
+            .markup = true});
   EXPECT_EQ(Row(5).substr(9, 9), "Pick A: x");
 }
 
@@ -316,7 +326,7 @@ TEST_F(InputTest, StatusLineIsRedrawnOnTheThirtiethSecond) {
   host.SetTime(10, 0, 5);
   bool blankBefore = false;
   host.After(20, [&] { blankBefore = Row(25) == std::string(80, ' '); });
-  GetInput(0, 30, 15, 0, 0, "", 15, 0, 0, 0, 1);
+  GetInput({.maxLength = 0, .timeoutSeconds = 30});
   EXPECT_EQ(Session.InputText, "-1");
   EXPECT_TRUE(blankBefore);
   EXPECT_NE(Row(25).find("HOME=Help"), std::string::npos);
@@ -425,7 +435,12 @@ TEST_F(InputTest, AnIdleTurnSleepsUntilSomethingCanChange) {
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.KeyTimeoutSeconds = c.keyTimeout;
     if (c.keyAt > 0) idle.After(c.keyAt, [&idle] { idle.Type("x"); });
-    bool ended = Ends([&] { GetInput(1, c.timeout, 15, 0, 1, "Name? ", 15, 0, 0, 0, 1); });
+    bool ended = Ends([&] {
+      GetInput({.prompt = "Name? ",
+                .timeoutSeconds = c.timeout,
+                .autoReturn = true,
+                .markup = true});
+    });
     SetHost(&host);
     EXPECT_EQ(ended, c.ends);
     EXPECT_EQ(idle.wakes, c.wakes);

@@ -88,7 +88,7 @@ class SysopKeysTest : public DoorTest {
   // the input ends with "" unless a key was input itself.
   void TypeDuringInput(const std::string& keys) {
     host.Type(keys + "\r");
-    GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
+    GetInput({.promptFg = LightCyan, .autoReturn = true, .echo = false});
   }
 };
 
@@ -315,7 +315,7 @@ std::string TerminalShows(const std::string& sent, int row) {
 }
 
 TEST_F(SysopKeysTest, LocalDisplayOffAndOnAgain) {
-  DisplayText("Menu text", 15, 0, 0, 0, 5, 10, 1, 0, 0, 0);
+  DisplayText("Menu text", {.row = 5, .col = 10, .newLine = true});
   console::Flush();
   SysopKey(kF9);
   EXPECT_EQ(Session.LocalDisplay, 0);
@@ -327,7 +327,7 @@ TEST_F(SysopKeysTest, LocalDisplayOffAndOnAgain) {
   // Nothing of the session shows locally now; the caller still sees it, and
   // so does the model (viewers, the screen save).
   host.Sent().clear();
-  DisplayText("Hidden", 15, 0, 0, 0, 6, 1, 1, 0, 0, 0);
+  DisplayText("Hidden", {.row = 6, .col = 1, .newLine = true});
   ShowStatusLine();
   SysopKey(kHome);
   console::Flush();
@@ -350,7 +350,7 @@ TEST_F(SysopKeysTest, LocalDisplayOffAndOnAgain) {
             std::string::npos);
   ExpectRowAttrs(25, kBar);
   ExpectDrawingEnded();
-  DisplayText("Shown", 15, 0, 0, 0, 7, 1, 1, 0, 0, 0);
+  DisplayText("Shown", {.row = 7, .col = 1, .newLine = true});
   EXPECT_EQ(Row(7).substr(0, 5), "Shown");
 }
 
@@ -395,7 +395,7 @@ TEST_F(SysopKeysTest, UntrustedConsoleDrivesNothing) {
   }));
   EXPECT_EQ(Session.InputText, "");
   host.Type("ok\r");
-  GetInput(5, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  GetInput({.maxLength = 5, .promptFg = LightCyan});
   EXPECT_EQ(Session.InputText, "ok");
   EXPECT_EQ(Session.TimeAdjust, 0);
   EXPECT_EQ(Session.SecurityLevel, 100);
@@ -461,7 +461,7 @@ TEST_F(SysopKeysTest, ArrowsWithArrowKeysOnAreInputNotTime) {
                                                        {"\x1b[C", "RIGHT"}};
   for (auto& [keys, result] : cases) {
     host.Type(keys);
-    GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
+    GetInput({.promptFg = LightCyan, .autoReturn = true, .echo = false});
     EXPECT_EQ(Session.InputText, result);
   }
   EXPECT_EQ(Session.TimeAdjust, 0);
@@ -478,7 +478,10 @@ TEST_F(SysopKeysTest, EscapeOutsideChatDoesNothing) {
   const std::string row25 = Row(25);
   // A lone Escape: told from a sequence by the pause after it.
   host.Type("\x1b");
-  GetInput(1, 2, 15, 0, 1, "", 11, 0, 0, 0, 0);
+  GetInput({.promptFg = LightCyan,
+            .timeoutSeconds = 2,
+            .autoReturn = true,
+            .echo = false});
   EXPECT_EQ(Session.InputText, "-1");
   EXPECT_EQ(Session.ChatActive, 0);
   EXPECT_EQ(Row(25), row25);
@@ -552,7 +555,7 @@ TEST_F(SysopKeysTest, NothingTheCallerSendsReachesTheTable) {
     EXPECT_FALSE(Ends([this] {
       for (int i = 0; i < 1000 && (!host.callerIn.empty() || ComDataWaiting());
            ++i)
-        GetInput(80, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+        GetInput({.maxLength = 80, .promptFg = LightCyan});
     }));
     EXPECT_TRUE(host.callerIn.empty());
     EXPECT_EQ(ComDataWaiting(), 0);

@@ -113,7 +113,7 @@ class FakeHost : public Host {
     ReportFailure(door, text);
   }
   std::string TerminalRead() override;
-  void TerminalCooked(bool cooked) override { cookedCalls++; }
+  void TerminalCooked(bool /*cooked*/) override { cookedCalls++; }
   LinkInfo LinkOpen(const std::string& linkName) override;
   void LinkClose() override { linkCloses++; }
   int LinkRead(char* buffer, int max) override;
