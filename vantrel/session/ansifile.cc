@@ -24,7 +24,7 @@ namespace {
 constexpr size_t kBlock = 256;
 constexpr size_t kPiece = 64 * kBlock;  // read from the file at a time
 
-bool IsStopKey(int16_t code) {
+bool IsStopKey(int code) {
   return code == 'Q' || code == 'q' || code == 'X' || code == 'x' ||
          code == ' ';
 }

@@ -262,7 +262,7 @@ TEST_F(ChatTest, F10InChatAndTheCallersEscapeChangeNothing) {
 TEST_F(ChatTest, CarrierLossEndsTheDoorFromInsideTheChat) {
   Start();
   host.After(3, [this] { host.carrier = false; });
-  EXPECT_TRUE(Ends([this] { SysopKey(0x4400); }));
+  EXPECT_TRUE(Ends([] { SysopKey(0x4400); }));
   EXPECT_EQ(host.Sent().find("Sysop CHAT ended"), std::string::npos);
 }
 

@@ -31,10 +31,10 @@ namespace vantrel::detail {
 
 namespace {
 
-constexpr int16_t kBackspace = 8;
-constexpr int16_t kEnter = 13;
-constexpr int16_t kEscape = 27;
-constexpr int16_t kDelete = 127;  // what many terminals send for Backspace
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kDelete = 127;  // what many terminals send for Backspace
 constexpr int32_t kDaySeconds = 86400;
 constexpr int32_t kStatusEvery = 30;  // seconds between status refreshes
 constexpr int kScreenRight = 80;
@@ -43,7 +43,7 @@ constexpr int kScreenRight = 80;
 // they come back as. A caller's scan-code arrows (a zero byte, then H, P, K
 // or M) are decoded with the ANSI ones (remotekeys.h).
 struct Arrow {
-  int16_t code;
+  int code;
   const char* word;
 };
 constexpr Arrow kArrows[] = {
@@ -53,7 +53,7 @@ constexpr Arrow kArrows[] = {
     {RemoteKeyDecoder::kRight, "RIGHT"},
 };
 
-const char* ArrowForCode(int16_t code) {
+const char* ArrowForCode(int code) {
   for (const Arrow& a : kArrows)
     if (a.code == code) return a.word;
   return nullptr;
@@ -81,10 +81,10 @@ std::string ReadLocalKey() {
 }
 
 // First character + 256 x second character.
-int16_t CodeOf(const std::string& key) {
-  unsigned lo = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-  unsigned hi = key.size() < 2 ? 0 : static_cast<unsigned char>(key[1]);
-  return static_cast<int16_t>(lo | hi << 8);
+int CodeOf(const std::string& key) {
+  int lo = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+  int hi = key.size() < 2 ? 0 : static_cast<unsigned char>(key[1]);
+  return lo | hi << 8;
 }
 
 enum class Outcome { kGoOn, kFinish, kQuick };
@@ -149,7 +149,7 @@ void WordWrap(Call& call) {
   text = partial;
 }
 
-Outcome Printable(Call& call, int16_t code) {
+Outcome Printable(Call& call, int code) {
   Session.LastKeyTime = SecondsSinceMidnight();
   Session.SuppressMarkup = 1;
   const AskOptions& o = call.options;
@@ -174,7 +174,7 @@ Outcome Printable(Call& call, int16_t code) {
 }
 
 // Backspace, ENTER and printable characters, from either side.
-Outcome Edit(Call& call, int16_t code) {
+Outcome Edit(Call& call, int code) {
   if (code == kBackspace || code == kDelete) {
     Backspace(call);
     return Outcome::kGoOn;
@@ -185,7 +185,7 @@ Outcome Edit(Call& call, int16_t code) {
 }
 
 // A key from the caller: a byte, or a cursor key decoded from a sequence.
-Outcome RemoteKey(Call& call, int16_t code) {
+Outcome RemoteKey(Call& call, int code) {
   const char* word = ArrowForCode(code);
   if (word) {
     if (Session.ArrowKeys != 1) return Outcome::kGoOn;  // no key of ours
@@ -195,8 +195,8 @@ Outcome RemoteKey(Call& call, int16_t code) {
   return Edit(call, code);
 }
 
-Outcome LocalKey(Call& call, int16_t code) {
-  Session.KeyCode = code;
+Outcome LocalKey(Call& call, int code) {
+  Session.KeyCode = static_cast<int16_t>(code);
   Outcome outcome = Edit(call, code);
   if (outcome != Outcome::kGoOn) return outcome;
   Session.LastKeyTime = SecondsSinceMidnight();

@@ -283,7 +283,7 @@ void DoorStart() {
   // caller plays a game whose score would be lost.
   At(LocStartDoorDirectory);
   std::string why;
-  if (int16_t number = DirectoryWriteError(".", why)) Fail(number, why);
+  if (int number = DirectoryWriteError(".", why)) Fail(number, why);
 
   At(LocStartLocalMode);
   s.LocalMode = s.BaudText == "LOCAL" ? 1 : 0;
