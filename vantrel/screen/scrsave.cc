@@ -48,14 +48,14 @@ void Piece(const std::string& text, const CellColour& c, bool newLine = false) {
 
 }  // namespace
 
-void RestoreScreen(const uint16_t buffer[2000]) {
+void RestoreScreen(const uint16_t cells[2000]) {
   ScopedLocation at(LocRestoreScreen);
   ClearScreen(Black);
-  CellColour previous = ColourOf(buffer[0]);
+  CellColour previous = ColourOf(cells[0]);
   std::string run;
   for (int row = 0; row < 23; ++row) {
     for (int col = 0; col < 80; ++col) {
-      const uint16_t cell = buffer[row * 80 + col];
+      const uint16_t cell = cells[row * 80 + col];
       const CellColour colour = ColourOf(cell);
       if (colour == previous) {
         run += Shown(cell);

@@ -84,7 +84,7 @@ void SetWaitTick(std::function<void()> tick);
 void PressEnter();
 
 // Sends a prepared ANSI screen file to both screens as stored.
-void ShowAnsiFile(const std::string& name, const FileOptions& options = {});
+void ShowAnsiFile(const std::string& given, const FileOptions& options = {});
 
 // The sysop key table: acts on a local key code the input routine hands
 // over; Home shows or hides the key help on rows 24 and 25.
