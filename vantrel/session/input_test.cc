@@ -294,6 +294,35 @@ TEST_F(InputTest, PromptIsShownWithMarkupWhereAsked) {
   EXPECT_EQ(Row(5).substr(9, 9), "Pick A: x");
 }
 
+// The prompt goes to the caller once, in its colour, its markers read only
+// when asked for (a caller's name with ~ or ^ in it shows as typed).
+TEST_F(InputTest, PromptMarkersAreReadOnlyWhenAsked) {
+  struct Case {
+    bool markup;
+    const char* sent;  // the prompt as the caller receives it
+  } cases[] = {
+      {false, "\x1b[4;1f\x1b[1;36;40m~Ann~? \x1b[0m"},
+      {true, "\x1b[4;1f\x1b[1;36;40m\x1b[0m\x1b[1;34;40mAnn\x1b[0m"
+             "\x1b[1;36;40m? \x1b[0m"},
+  };
+  Remote();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markup);
+    host.Sent().clear();
+    host.Send("y");
+    EXPECT_EQ(GetInput({.prompt = "~Ann~? ",
+                        .row = 4,
+                        .col = 1,
+                        .promptFg = LightCyan,
+                        .autoReturn = true,
+                        .echo = false,
+                        .newLine = false,
+                        .markup = c.markup}),
+              "y");
+    EXPECT_EQ(host.Sent(), c.sent);
+  }
+}
+
 TEST_F(InputTest, BothSidesTypingAtOnceLoseNothing) {
   Remote();
   host.Send("a\r");
