@@ -588,8 +588,7 @@ double ParseNumber(const std::string& text) { return detail::ParseNumber(text); 
 std::string NumberText(int64_t value) { return detail::NumberText(value); }
 
 std::string NameCase(std::string name) {
-  detail::NameCase(name);
-  return name;
+  return detail::NameCase(std::move(name));
 }
 
 std::string DateText() { return detail::DateText(); }
