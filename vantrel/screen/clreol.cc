@@ -11,22 +11,19 @@
 
 namespace vantrel::detail {
 
-void ClearToEol(int16_t row, int16_t col, int16_t bg) {
+void ClearToEol(int row, int col, int bg) {
   if (row < 1 || row > 23 || col < 1 || col > 80) return;
-  const int16_t outer = ErrorLocation;
-  At(LocClearToEol);
+  ScopedLocation at(LocClearToEol);
   SessionRecord& s = Session;
   const std::string clear = ColorSequence(15, bg) + "\x1b[0K";
   // The cursor first goes to (row, col), and in a remote session the
   // door's with it; the door only uses this for ANSI callers, so the
   // sequence goes whatever the terminal. A local session keeps its place.
   const int keptRow = CursorRow(), keptCol = CursorCol();
-  DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
+  DisplayText("", {.row = row, .col = col});
   Send(clear);
   const bool keep = s.LocalMode != 0;
-  DisplayText("", 15, 0, 0, 0, static_cast<int16_t>(keep ? keptRow : row),
-              static_cast<int16_t>(keep ? keptCol : col), 0, 0, 0, 0);
-  ErrorLocation = outer;
+  DisplayText("", {.row = keep ? keptRow : row, .col = keep ? keptCol : col});
 }
 
 }  // namespace vantrel::detail

@@ -48,31 +48,30 @@ TEST_F(OutputTest, TheCallersScreenIsTheConsoles) {
     std::function<void()> show;
   } cases[] = {
       {"markup at a place", [] {
-         DisplayText("Select ^A^, {B{ or *@Q@ to %}quit}", 15, 1, 0, 0, 16, 20,
-                     0, 0, 0, 1);
+         DisplayText("Select ^A^, {B{ or *@Q@ to %}quit}",
+                     {.bg = 1, .row = 16, .col = 20, .markup = true});
        }},
       {"continued after a line end", [] {
-         DisplayText("one", 14, 0, 0, 0, 5, 1, 1, 0, 0, 0);
-         DisplayText("two", 10, 0, 1, 0, 0, 0, 1, 0, 0, 0);
+         DisplayText("one", {.fg = 14, .row = 5, .col = 1, .newLine = true});
+         DisplayText("two", {.fg = 10, .newLine = true, .blink = true});
        }},
       {"centred, long enough to wrap", [] {
-         DisplayText(std::string(70, 'w'), 9, 0, 0, 0, 3, 0, 0, 1, 0, 0);
-         DisplayText(std::string(30, 'z'), 12, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+         DisplayText(std::string(70, 'w'), {.fg = 9, .row = 3, .centre = true});
+         DisplayText(std::string(30, 'z'), {.fg = 12});
        }},
       {"cleared to a background", [] {
-         DisplayText("gone", 15, 0, 0, 0, 2, 1, 0, 0, 0, 0);
+         DisplayText("gone", {.row = 2, .col = 1});
          ClearScreen(3);
-         DisplayText("kept", 15, 3, 0, 0, 4, 4, 0, 0, 0, 0);
+         DisplayText("kept", {.bg = 3, .row = 4, .col = 4});
        }},
       {"cleared to the end of a line", [] {
-         DisplayText(std::string(40, 'x'), 15, 0, 0, 0, 10, 1, 0, 0, 0, 0);
+         DisplayText(std::string(40, 'x'), {.row = 10, .col = 1});
          ClearToEol(10, 12, 4);
        }},
       {"line ends down to row 23", [] {
-         DisplayText("", 15, 0, 0, 0, 18, 1, 0, 0, 0, 0);
+         DisplayText("", {.row = 18, .col = 1});
          for (int i = 0; i < 5; ++i) {
-           DisplayText("line " + std::to_string(i), 11, 0, 0, 0, 0, 0, 0, 0, 0,
-                       0);
+           DisplayText("line " + std::to_string(i), {.fg = 11});
            if (i < 4) NewLines(1);
          }
        }},
@@ -94,14 +93,14 @@ TEST_F(OutputTest, TheCallersScreenIsTheConsoles) {
 
 TEST_F(OutputTest, TheCallerAloneHearsItsBell) {
   host.terminalPresent = true;
-  DisplayText("no", 15, 0, 0, 1, 1, 1, 0, 0, 0, 0);
+  DisplayText("no", {.row = 1, .col = 1, .beep = true});
   EXPECT_EQ(host.Sent(), "\x1b[1;1f\x1b[1;37;40mno\x1b[0m\a");
   console::Flush();
   EXPECT_EQ(host.terminalOut.find('\a'), std::string::npos);
 
   Session.AnsiMode = 0;
   host.Sent().clear();
-  DisplayText("no", 15, 0, 0, 1, 1, 1, 0, 0, 0, 0);
+  DisplayText("no", {.row = 1, .col = 1, .beep = true});
   EXPECT_EQ(host.Sent(), "no\a");
   console::Flush();
   EXPECT_EQ(host.terminalOut.find('\a'), std::string::npos);
@@ -109,7 +108,7 @@ TEST_F(OutputTest, TheCallerAloneHearsItsBell) {
 
 TEST_F(OutputTest, ACallerWithoutAnsiIsNotPlacedButTheConsoleIs) {
   Session.AnsiMode = 0;
-  DisplayText("plain", 14, 0, 0, 0, 9, 30, 0, 0, 0, 0);
+  DisplayText("plain", {.fg = 14, .row = 9, .col = 30});
   EXPECT_EQ(host.Sent(), "plain");
   EXPECT_EQ(Row(9).substr(29, 5), "plain");
   ClearScreen(0);
@@ -118,8 +117,8 @@ TEST_F(OutputTest, ACallerWithoutAnsiIsNotPlacedButTheConsoleIs) {
 }
 
 TEST_F(OutputTest, RowTwentyThreeSendsTheCallerASecondLineEnd) {
-  DisplayText("above", 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-  DisplayText("last", 15, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+  DisplayText("above", {.row = 22, .col = 1});
+  DisplayText("last", {.row = 23, .col = 1});
   host.Sent().clear();
   NewLines(1);
   EXPECT_EQ(host.Sent(), "\r\n\r\n");
@@ -127,7 +126,7 @@ TEST_F(OutputTest, RowTwentyThreeSendsTheCallerASecondLineEnd) {
   EXPECT_EQ(Row(21).substr(0, 5), "above");
   EXPECT_EQ(Row(22).substr(0, 4), "last");
   EXPECT_EQ(Row(23), std::string(80, ' '));
-  DisplayText("", 15, 0, 0, 0, 21, 1, 0, 0, 0, 0);
+  DisplayText("", {.row = 21, .col = 1});
   host.Sent().clear();
   NewLines(1);
   EXPECT_EQ(host.Sent(), "\r\n");

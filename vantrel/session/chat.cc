@@ -27,19 +27,19 @@ namespace {
 
 // What an interruption saves and puts back.
 struct Interrupted {
-  uint16_t screen[2000];
-  int16_t row, col;
+  SavedScreen screen;
+  int row, col;
 };
 
 void Save(Interrupted& saved) {
-  SaveScreen(saved.screen, 0, 1);
-  saved.row = static_cast<int16_t>(CursorRow());
-  saved.col = static_cast<int16_t>(CursorCol());
+  saved.screen = SaveScreen();
+  saved.row = CursorRow();
+  saved.col = CursorCol();
 }
 
 void PutBack(const Interrupted& saved) {
-  RestoreScreen(saved.screen);
-  DisplayText("", 15, 0, 0, 0, saved.row, saved.col, 0, 0, 0, 0);
+  RestoreScreen(saved.screen.data());
+  DisplayText("", {.row = saved.row, .col = saved.col});
 }
 
 }  // namespace
@@ -53,8 +53,7 @@ void SysopChat() {
   Save(*saved);
 
   ClearScreen(0);
-  DisplayText("Sysop CHAT active at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
-              0, 0, 0);
+  DisplayText("Sysop CHAT active at " + HourMinuteText(), {.newLine = true});
   int16_t startMinute = MinutesSinceMidnight();
   TheDoor().chatActive = true;
   PlaceCursor(3, 1);
@@ -63,12 +62,15 @@ void SysopChat() {
   std::string line;
   for (;;) {
     if (line == escape) break;
-    line = GetInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+    line = GetInput({.maxLength = 0,
+                     .promptFg = LightCyan,
+                     .echoFg = LightGreen,
+                     .autoReturn = true})
+               .value_or("");
   }
 
   NewLines(2);
-  DisplayText("Sysop CHAT ended at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
-              0, 0, 0);
+  DisplayText("Sysop CHAT ended at " + HourMinuteText(), {.newLine = true});
   int chatMinutes = MinutesSinceMidnight() - startMinute;
   if (chatMinutes < 0) chatMinutes += 1440;  // ran past midnight
   Session.TimeAdjust = static_cast<int16_t>(Session.TimeAdjust - chatMinutes);
@@ -90,7 +92,7 @@ void SysopShell() {
   Save(*saved);
 
   NewLines(1);
-  DisplayText("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  DisplayText("Sysop has exited to DOS ...", {.fg = LightRed, .newLine = true});
   NewLines(1);
 
   ComFlush();  // the caller is told to wait before the wait
@@ -118,7 +120,8 @@ void SysopShell() {
   TheDoor().lastKeyTime = SecondsSinceMidnight();
   ClearScreen(0);
   NewLines(2);
-  DisplayText("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  DisplayText("I'm back. Thanks for waiting!",
+              {.fg = LightCyan, .newLine = true, .centre = true});
   PressEnter();
   PutBack(*saved);
 }
