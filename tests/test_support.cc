@@ -80,7 +80,7 @@ void DoorTest::WriteRemoteDropFile(const RemoteCaller& caller,
 }
 
 void DoorTest::ConnectCaller() {
-  Session.LocalMode = 0;
+  Session.LocalMode = false;
   int16_t cell = 0;
   ComOpen(1, cell, 0, 0, 0, 3, 0);
 }

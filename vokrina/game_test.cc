@@ -51,7 +51,7 @@ class GameTest : public DoorTest {
     Session.DoorVersion = " 1.5";
     ASSERT_FALSE(Ends(DoorStart));
     Session.ArrowKeys = 1;
-    SavedColour = Session.ColorMode != 0;
+    SavedColour = Session.ColorMode;
     SetMenuItems();
   }
   void StartLocal() {
@@ -65,7 +65,7 @@ class GameTest : public DoorTest {
   void StartRemote() {
     WriteRemoteFiles();
     Prepare();
-    Session.AnsiMode = -1;
+    Session.AnsiMode = true;
   }
 
   // Runs body until a step throws Stop (true) or the door ends (false).
@@ -221,7 +221,7 @@ TEST_P(ColourQuestion, AskedOnlyWithoutColour) {
   host.CallerReplies("to Continue", "\r");
   host.CallerReplies("to Continue", "\r");
   if (c.asked) host.CallerReplies("[Y/n] > ", c.answer);
-  int16_t colourInPlay = 0;
+  bool colourInPlay = false;
   if (c.plays) {
     host.CallerReplies("Your Choice? ", "q");
     host.When(
@@ -239,11 +239,11 @@ TEST_P(ColourQuestion, AskedOnlyWithoutColour) {
             c.asked);
   EXPECT_EQ(out.find("Your Choice? ") != std::string::npos, c.plays);
   if (c.plays) {
-    EXPECT_EQ(colourInPlay, -1);
+    EXPECT_TRUE(colourInPlay);
     // The farewell, then the caller's own setting back for ExitDoor.
     EXPECT_NE(out.find("Returning you to"), std::string::npos);
     EXPECT_EQ(out.find("Thank you for using"), std::string::npos);
-    EXPECT_EQ(Session.ColorMode, std::string(c.graphics) == "GR" ? -1 : 0);
+    EXPECT_EQ(Session.ColorMode, std::string(c.graphics) == "GR");
   } else {
     EXPECT_NE(out.find("Thank you for using"), std::string::npos);
   }

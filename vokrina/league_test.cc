@@ -111,7 +111,7 @@ class LeagueGameEnd : public DoorTest {
     Session.DoorName = "VOKRINA";
     Session.DoorVersion = " 1.5";
     EXPECT_FALSE(Ends(DoorStart));
-    Session.AnsiMode = -1;
+    Session.AnsiMode = true;
     SavedColour = true;
     Score = 30;
   }

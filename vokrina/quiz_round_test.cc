@@ -37,7 +37,7 @@ class RoundTest : public DoorTest {
     Session.DoorVersion = " 1.5";
     ASSERT_FALSE(Ends(DoorStart));
     Session.ArrowKeys = 1;
-    Session.AnsiMode = -1;
+    Session.AnsiMode = true;
   }
   // n records "Q1?" to "Qn?", each with B right.
   static std::string Set(int n) {

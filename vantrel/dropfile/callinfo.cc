@@ -7,6 +7,7 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -40,7 +41,7 @@ std::string CodeFromSpeed(const std::string& speed) {
 
 void MakeLocal() {
   Session.BaudText = "LOCAL";
-  Session.LocalMode = 1;
+  Session.LocalMode = true;
 }
 
 // The 36 lines the writer gives for the record as it is.
@@ -51,11 +52,11 @@ Lines CallInfoLines() {
       CodeFromSpeed(s.BaudText),      // 2
       s.UserCity,                     // 3
       Number(s.SecurityLevel),        // 4
-      Number(s.TimeLeftNow),          // 5
+      Number(Int16(TimeLeftNow())),   // 5
       s.GraphicsMode,                 // 6
       s.UserPassword,                 // 7
       Number(s.UserRecord),           // 8
-      Number(s.MinutesUsed),          // 9
+      Number(Int16(MinutesUsedNow())),  // 9
       s.CallInfo10,                   // 10
       s.LogonText,                    // 11
       s.ConferencesText,              // 12
@@ -97,12 +98,12 @@ void ReadCallInfo() {
   // line 2 was translated.
   s.UserName = Text(f, 1);
   s.BaudText = SpeedFromCode(Text(f, 2));
-  if (s.BaudText == "LOCAL") s.LocalMode = 1;
+  if (s.BaudText == "LOCAL") s.LocalMode = true;
   s.UserCity = Text(f, 3);
   s.SecurityLevel = ParseLong(Text(f, 4));
   s.MinutesLeft = ParseInt(Text(f, 5));
   s.GraphicsMode = Text(f, 6);
-  s.ColorMode = s.GraphicsMode == "COLOR" ? -1 : 0;
+  s.ColorMode = s.GraphicsMode == "COLOR";
   s.UserPassword = Text(f, 7);
   s.UserRecord = ParseInt(Text(f, 8));
   // Line 9, the minutes used, is only written.
@@ -143,7 +144,7 @@ void ReadCallInfo() {
   if (!Text(f, 32).empty()) s.CallInfo32 = Text(f, 32);
   if (!Text(f, 33).empty()) {
     s.ConnectTypeText = Text(f, 33);
-    if (Contains(s.ConnectTypeText, "MNP")) s.ErrorCorrecting = 1;
+    if (Contains(s.ConnectTypeText, "MNP")) s.ErrorCorrecting = true;
   }
   if (!Text(f, 34).empty()) s.CallInfo34 = Text(f, 34);
   if (!Text(f, 35).empty()) {
@@ -151,7 +152,7 @@ void ReadCallInfo() {
     if (s.NodeNumber <= 0) s.NodeNumber = 1;
   }
   if (!Text(f, 36).empty()) s.CallInfo36 = Text(f, 36);
-  s.LocalDisplay = -1;
+  s.LocalDisplay = true;
   KeepAsRead(DropKind::CallInfo, CallInfoLines());
 }
 

@@ -22,18 +22,12 @@ namespace vantrel::detail {
 
 using namespace dropfile;
 
-namespace {
-
-enum CommType { kLocal = 0, kSerial = 1, kTelnet = 2 };
-
-}  // namespace
-
 void ReadDoor32() {
   SessionRecord& s = Session;
   BeginReading(DropKind::Door32);
   Lines f = ReadTextLines(s.DropFilePath);
 
-  int16_t type = ParseInt(Text(f, 1));     // 0 local, 1 serial, 2 telnet
+  CommKind type = static_cast<CommKind>(ParseInt(Text(f, 1)));
   int32_t handle = ParseLong(Text(f, 2));  // the link's descriptor
   s.BaudText = Text(f, 3);
   s.DropBbsName = Text(f, 4);
@@ -45,35 +39,35 @@ void ReadDoor32() {
   // 0 ASCII, 1 ANSI, 2 Avatar, 3 RIP, 4 and up richer still: all of them
   // ANSI. The caller's terminal is still asked (terminal detection).
   int16_t emulation = ParseInt(Text(f, 10));
-  s.AnsiMode = s.ColorMode = emulation >= 1 ? -1 : 0;
+  s.AnsiMode = s.ColorMode = emulation >= 1;
   s.NodeNumber = ParseInt(Text(f, 11));
   if (s.NodeNumber < 1) s.NodeNumber = 1;
 
   s.CommType = type;
   bool open = DescriptorIsOpen(handle);
-  bool remote = type == kSerial || type == kTelnet ||
+  bool remote = type == CommKind::Serial || type == CommKind::Telnet ||
                 (open && DescriptorIsSocket(handle));
   if (s.UseFossil == 1) {
     // The board's connection: VANTREL_COM1 when the sysop named one, else
     // standard input and output (kit.h).
     s.CallerLinkSpec.clear();
-    s.LinkTelnet = -1;
+    s.LinkTelnet = TelnetMode::Auto;
     s.ComPort = 1;
   } else if (remote) {
     // The link opens on this, not on the VANTREL_COM<n> of the port.
     s.CallerLinkSpec = open ? "fd:" + std::to_string(handle) : "stdio";
     // A serial line carries bytes as they are; otherwise a TCP socket
     // speaks telnet unless the sysop turned that off.
-    s.LinkTelnet = type == kSerial ? 0 : -1;
+    s.LinkTelnet = type == CommKind::Serial ? TelnetMode::Off : TelnetMode::Auto;
     s.ComPort = 1;
   } else {
     s.ComPort = 0;
     s.BaudText = "LOCAL";
-    s.LocalMode = 1;
+    s.LocalMode = true;
   }
   s.LockedSpeedText = s.BaudText;
 
-  s.LocalDisplay = -1;
+  s.LocalDisplay = true;
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   s.LastCallDate = "01-01-80";

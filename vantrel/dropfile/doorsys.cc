@@ -6,9 +6,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "vantrel/dropfile/fields.h"
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -41,12 +43,11 @@ constexpr LineRule kNumber = {
     },
     [] { return std::to_string(Session.*Field); }};
 
-// "Y" is true (as the field counts true), anything else false; any value
-// but 0 is written as true.
-template <auto Field, int16_t True>
+// "Y" is true, anything else false.
+template <auto Field>
 constexpr LineRule kYesNo = {
-    [](const std::string& line) { Session.*Field = line == "Y" ? True : 0; },
-    [] { return std::string(Session.*Field != 0 ? "Y" : "N"); }};
+    [](const std::string& line) { Session.*Field = line == "Y"; },
+    [] { return std::string(Session.*Field ? "Y" : "N"); }};
 
 std::string Mid(const std::string& text, size_t from, size_t count) {
   return from < text.size() ? text.substr(from, count) : std::string();
@@ -61,7 +62,7 @@ void ReadPortAndSpeed(const std::string& speed) {
   double port = std::nearbyint(ParseNumber(s.PortText.substr(3)));
   if (port <= 0 || port > 15) {
     s.ComPort = 0;
-    s.LocalMode = 1;
+    s.LocalMode = true;
     s.BaudText = "LOCAL";
   } else {
     s.ComPort = static_cast<int16_t>(port);
@@ -77,7 +78,7 @@ void ReadLastCallDate(const std::string& line) {
 void ReadGraphics(const std::string& line) {
   Session.GraphicsMode = Upper(line);
   std::string mode = Trim(Session.GraphicsMode);
-  Session.ColorMode = mode == "GR" || mode == "RIP" ? -1 : 0;
+  Session.ColorMode = mode == "GR" || mode == "RIP";
 }
 
 const LineRule kDoorSysLines[52] = {
@@ -87,10 +88,10 @@ const LineRule kDoorSysLines[52] = {
     /*  3 */ kNumber<&SR::DataBits>,
     /*  4 */ kNumber<&SR::NodeNumber>,
     /*  5 */ kText<&SR::LockedSpeedText>,
-    /*  6 */ kYesNo<&SR::LocalDisplay, -1>,
-    /*  7 */ kYesNo<&SR::PrinterOn, -1>,
-    /*  8 */ kYesNo<&SR::PageBell, -1>,
-    /*  9 */ kYesNo<&SR::CallerAlarm, -1>,
+    /*  6 */ kYesNo<&SR::LocalDisplay>,
+    /*  7 */ kYesNo<&SR::PrinterOn>,
+    /*  8 */ kYesNo<&SR::PageBell>,
+    /*  9 */ kYesNo<&SR::CallerAlarm>,
     /* 10 */ kText<&SR::UserName>,
     /* 11 */ kText<&SR::UserCity>,
     /* 12 */ kText<&SR::HomePhone>,
@@ -101,7 +102,7 @@ const LineRule kDoorSysLines[52] = {
     /* 17 */ {ReadLastCallDate, [] { return Session.LastCallDate; }},
     /* 18 */ kText<&SR::SecondsLeftText>,
     /* 19 */ {[](const std::string& line) { Session.MinutesLeft = ParseInt(line); },
-              [] { return std::to_string(Session.TimeLeftNow); }},
+              [] { return dropfile::Number(dropfile::Int16(TimeLeftNow())); }},
     /* 20 */ {ReadGraphics, [] { return Session.GraphicsMode; }},
     /* 21 */ kNumber<&SR::ScreenLength>,
     /* 22 */ kText<&SR::ExpertMode>,
@@ -125,7 +126,7 @@ const LineRule kDoorSysLines[52] = {
     /* 35 */ kText<&SR::DoorSysSysopName>,
     /* 36 */ kText<&SR::UserAlias>,
     /* 37 */ kText<&SR::EventTime>,
-    /* 38 */ kYesNo<&SR::ErrorCorrecting, 1>,
+    /* 38 */ kYesNo<&SR::ErrorCorrecting>,
     /* 39 */ kText<&SR::AnsiNgText>,
     /* 40 */ kText<&SR::RecordLockingText>,
     /* 41 */ kNumber<&SR::DefaultColor>,

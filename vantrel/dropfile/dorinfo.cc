@@ -6,6 +6,7 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -31,7 +32,7 @@ Lines DorInfoLines() {
       Trim(s.DropBbsName),                     // 1
       s.DorInfoSysopFirst,                     // 2
       s.DorInfoSysopLast,                      // 3
-      s.LocalMode == 1 ? "COM0" : s.PortText,  // 4
+      s.LocalMode ? "COM0" : s.PortText,  // 4
       s.DorInfoBaudLine,                       // 5
       s.RecordLockingText,                     // 6
       s.FirstName,                             // 7
@@ -39,7 +40,7 @@ Lines DorInfoLines() {
       s.UserCity,                              // 9
       s.GraphicsMode,                          // 10
       BlankNumber(s.SecurityLevel),            // 11
-      BlankNumber(s.TimeLeftNow),              // 12
+      BlankNumber(Int16(TimeLeftNow())),       // 12
   };
   if (!s.DropExtraLine.empty()) f.push_back(s.DropExtraLine);  // 13
   return f;
@@ -62,9 +63,9 @@ void ReadDorInfo() {
   if (blank != std::string::npos)
     s.BaudText = s.DorInfoBaudLine.substr(0, blank);
   if (s.ComPort >= 1 && s.ComPort <= 15) {
-    s.LocalMode = 0;
+    s.LocalMode = false;
   } else {
-    s.LocalMode = 1;
+    s.LocalMode = true;
     s.ComPort = 0;
     s.BaudText = "LOCAL";
   }
@@ -74,14 +75,14 @@ void ReadDorInfo() {
   s.LastName = Text(f, 8);
   s.UserCity = Text(f, 9);
   s.GraphicsMode = Text(f, 10);
-  s.ColorMode = s.GraphicsMode == "0" ? 0 : -1;
+  s.ColorMode = s.GraphicsMode != "0";
   s.SecurityLevel = ParseLong(Text(f, 11));
   s.MinutesLeft = ParseInt(Text(f, 12));
   s.DropExtraLine = Text(f, 13);
   s.UserName = s.FirstName + " " + s.LastName;
 
   s.NodeNumber = NodeFromName(s.DropFilePath);
-  s.LocalDisplay = -1;
+  s.LocalDisplay = true;
   s.LockedSpeedText = s.BaudText;
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;

@@ -83,7 +83,7 @@ const DropFormat* FormatOf(DropKind kind) {
   return nullptr;
 }
 
-DropKind KindRead() { return static_cast<DropKind>(Session.DropFileKind); }
+DropKind KindRead() { return Session.DropFileKind; }
 
 bool PcboardKind() {
   const DropFormat* row = FormatOf(KindRead());
@@ -97,7 +97,7 @@ void RemoveFormat(DropKind kind) {
 }
 
 void BeginReading(DropKind kind) {
-  Session.DropFileKind = static_cast<int16_t>(kind);
+  Session.DropFileKind = kind;
   const DropFormat* row = FormatOf(kind);
   int16_t at = row ? row->readAt : int16_t{LocStartSelectReader};
   At(at);

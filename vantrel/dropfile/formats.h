@@ -9,23 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace vantrel::detail {
+#include "vantrel/dropfile/kind.h"
 
-// Which format was read. The numbers are the ones the session record stores
-// in DropFileKind (0: no drop file, a local session).
-enum class DropKind : int16_t {
-  None = 0,
-  PcboardSys = 1,
-  UsersSys = 2,
-  DoorSys = 3,
-  CallInfo = 4,
-  DorInfo = 6,
-  SfDoors = 7,
-  UserInfo = 8,
-  GtUser = 9,
-  TriBbs = 10,
-  Door32 = 11,
-};
+namespace vantrel::detail {
 
 namespace dropfile {
 

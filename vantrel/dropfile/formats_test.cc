@@ -9,6 +9,7 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/putsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/screen/display.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/dos.h"
@@ -31,14 +32,14 @@ void ReadHello(const dropfile::ConfigLines& config) {
   Session.UserName = dropfile::Text(f, 1);
   Session.MinutesLeft = ParseInt(dropfile::Text(f, 2));
   Session.BaudText = "LOCAL";
-  Session.LocalDisplay = -1;
+  Session.LocalDisplay = true;
   Session.SysopFlagText = config.size() > 4 ? config[4] : "";
 }
 
 void WriteHello() {
   dropfile::BeginWriting(kHello);
   ReplaceTextFile(Session.DropFilePath,
-                  {Session.UserName, dropfile::Number(Session.TimeLeftNow)});
+                  {Session.UserName, dropfile::Number(TimeLeftNow())});
 }
 
 const dropfile::DropFormat kHelloRow = {
@@ -61,14 +62,13 @@ TEST_F(FormatsTest, ANewFormatIsOneFileAndOneRow) {
   Config("HELLO.DRP");
   host.SetTime(10, 0);
   DoorStart();
-  EXPECT_EQ(Session.DropFileKind, 90);
+  EXPECT_EQ(Session.DropFileKind, kHello);
   EXPECT_EQ(Session.UserName, "JOHN SMITH");
   EXPECT_EQ(Session.FirstName, "JOHN");  // start-up completes it as for any
   // A PCBoard kind by its row: the sysop flag blinks on the status row.
   EXPECT_EQ(Row(24).substr(73, 1), "S");
 
   host.SetTime(10, 5);
-  AccountTime();
   EXPECT_TRUE(WriteDropFile());
   EXPECT_EQ(ErrorLocation, kWriteHello);
   EXPECT_EQ(ReadFile("HELLO.DRP"), CrLfLines({"JOHN SMITH", "40"}));
@@ -82,7 +82,7 @@ TEST_F(FormatsTest, ItsFileIsCheckedAtItsOwnLocation) {
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.number, 53);
     EXPECT_EQ(ErrorLocation, kReadHello);
-    EXPECT_EQ(Session.DropFileKind, 90);
+    EXPECT_EQ(Session.DropFileKind, kHello);
   }
 }
 

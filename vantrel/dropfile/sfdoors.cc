@@ -7,6 +7,7 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -34,7 +35,7 @@ Lines SfDoorsLines() {
       s.FirstName,                                // 4
       s.BaudText == "LOCAL" ? "0" : s.BaudText,   // 5
       Number(s.ComPort),                          // 6
-      Number(s.TimeLeftNow),                      // 7
+      Number(Int16(TimeLeftNow())),               // 7
       Number(s.SfDoors8),                         // 8
       s.SfDoors9,                                 // 9
       s.SfDoors10,                                // 10
@@ -48,7 +49,7 @@ Lines SfDoorsLines() {
       s.SfDoors18,                                // 18
       s.SfDoors19,                                // 19
       s.SfDoors20,                                // 20
-      s.ErrorCorrecting != 0 ? "TRUE" : "FALSE",  // 21
+      s.ErrorCorrecting ? "TRUE" : "FALSE",  // 21
       s.SfDoors22,                                // 22
       s.SfDoors23,                                // 23
       Number(s.NodeNumber),                       // 24
@@ -69,7 +70,7 @@ Lines SfDoorsLines() {
 
 void ReadSfDoors() {
   SessionRecord& s = Session;
-  s.LocalDisplay = -1;
+  s.LocalDisplay = true;
   s.LastCallDate = TodayShort();
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;
@@ -81,13 +82,13 @@ void ReadSfDoors() {
   s.UserPassword = Text(f, 3);
   s.FirstName = Text(f, 4);
   s.BaudText = ParseNumber(Text(f, 5)) == 0 ? "LOCAL" : Text(f, 5);
-  if (s.BaudText == "LOCAL") s.LocalMode = 1;
+  if (s.BaudText == "LOCAL") s.LocalMode = true;
   s.ComPort = ParseInt(Text(f, 6));  // not range-checked
   s.MinutesLeft = ParseInt(Text(f, 7));
   s.SfDoors8 = ParseLong(Text(f, 8));
   s.SfDoors9 = Text(f, 9);
   s.SfDoors10 = Text(f, 10);
-  if (Upper(s.SfDoors10) == "TRUE") s.AnsiMode = s.ColorMode = -1;
+  if (Upper(s.SfDoors10) == "TRUE") s.AnsiMode = s.ColorMode = true;
   s.SecurityLevel = ParseLong(Text(f, 11));
   s.Uploads = ParseLong(Text(f, 12));
   s.Downloads = ParseLong(Text(f, 13));
@@ -102,7 +103,7 @@ void ReadSfDoors() {
   s.SfDoors18 = Text(f, 18);
   s.SfDoors19 = Text(f, 19);
   s.SfDoors20 = Text(f, 20);
-  if (Upper(Text(f, 21)) == "TRUE") s.ErrorCorrecting = 1;
+  if (Upper(Text(f, 21)) == "TRUE") s.ErrorCorrecting = true;
   s.SfDoors22 = Text(f, 22);
   s.SfDoors23 = Text(f, 23);
   s.NodeNumber = ParseInt(Text(f, 24));

@@ -7,6 +7,7 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -27,8 +28,8 @@ Lines TriBbsLines() {
       s.UserPassword,                                          // 3
       Number(s.SecurityLevel),                                 // 4
       s.ExpertMode,                                            // 5
-      s.AnsiMode != 0 ? "Y" : "N",                             // 6
-      Number(s.TimeLeftNow),                                   // 7
+      s.AnsiMode ? "Y" : "N",                             // 6
+      Number(Int16(TimeLeftNow())),                            // 7
       s.HomePhone,                                             // 8
       s.UserCity,                                              // 9
       s.BirthDate,                                             // 10
@@ -37,7 +38,7 @@ Lines TriBbsLines() {
       s.BaudText == "LOCAL" ? "0" : s.BaudText,                // 13
       s.LockedSpeedText == "LOCAL" ? "0" : s.LockedSpeedText,  // 14
       s.TriBbs15,                                              // 15
-      s.ErrorCorrecting != 0 ? "Y" : "N",                      // 16
+      s.ErrorCorrecting ? "Y" : "N",                      // 16
       s.DropBbsName,                                           // 17
       s.SysopFullName,                                         // 18
   };
@@ -58,7 +59,7 @@ void ReadTriBbs() {
   s.UserPassword = Raw(f, 3);
   s.SecurityLevel = ParseLong(Raw(f, 4));
   s.ExpertMode = Text(f, 5);
-  s.AnsiMode = Text(f, 6) == "Y" ? -1 : 0;
+  s.AnsiMode = Text(f, 6) == "Y";
   s.MinutesLeft = ParseInt(Raw(f, 7));
   s.HomePhone = Raw(f, 8);
   s.UserCity = Raw(f, 9);
@@ -68,12 +69,12 @@ void ReadTriBbs() {
   s.BaudText = Raw(f, 13);
   if (s.BaudText == "0") {
     s.BaudText = "LOCAL";
-    s.LocalMode = 1;
+    s.LocalMode = true;
   }
   s.LockedSpeedText = Raw(f, 14);
   if (s.LockedSpeedText == "0") s.LockedSpeedText = s.BaudText;
   s.TriBbs15 = Raw(f, 15);
-  s.ErrorCorrecting = Text(f, 16) == "Y" ? 1 : 0;
+  s.ErrorCorrecting = Text(f, 16) == "Y";
   s.DropBbsName = Raw(f, 17);
   // A file that stops short keeps the sysop named by the configuration file.
   if (Has(f, 18)) {
@@ -85,7 +86,7 @@ void ReadTriBbs() {
     }
   }
 
-  s.LocalDisplay = -1;
+  s.LocalDisplay = true;
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   s.LastCallDate = "01-01-80";

@@ -7,6 +7,7 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -34,10 +35,10 @@ Lines UserInfoLines() {
       s.BaudText,                          // 2
       s.CallInfo27,                        // 3
       s.AnsiNgText,                        // 4
-      s.ErrorCorrecting != 0 ? "Y" : "N",  // 5
+      s.ErrorCorrecting ? "Y" : "N",  // 5
       s.LogonText,                         // 6
       s.CallInfo10,                        // 7
-      Number(s.TimeLeftNow),               // 8
+      Number(Int16(TimeLeftNow())),        // 8
       s.UserInfo9,                         // 9
       Number(s.UserInfo10),                // 10
       Number(s.UserInfo11),                // 11
@@ -64,7 +65,7 @@ void ReadUserInfo() {
   if (Has(f, 2)) s.BaudText = Text(f, 2);
   if (Has(f, 3)) s.CallInfo27 = Text(f, 3);
   if (Has(f, 4)) s.AnsiNgText = Text(f, 4);
-  if (Has(f, 5)) s.ErrorCorrecting = Text(f, 5) == "Y" ? 1 : 0;
+  if (Has(f, 5)) s.ErrorCorrecting = Text(f, 5) == "Y";
   if (Has(f, 6)) {
     s.LogonText = Text(f, 6);
     SetCallTime(Trim(s.LogonText.substr(0, 5)));

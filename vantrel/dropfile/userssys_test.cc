@@ -47,7 +47,7 @@ TEST_F(UsersSysTest, Version1500IsReadAndWrittenBackAfterTheVisit) {
   ReadUsersSys();
 
   const SessionRecord& s = Session;
-  EXPECT_EQ(s.DropFileKind, 2);
+  EXPECT_EQ(s.DropFileKind, DropKind::UsersSys);
   // USERS.SYS
   EXPECT_EQ(s.UsersSysVersion, 1500);
   EXPECT_EQ(s.UserName, "JOHN SMITH");  // NUL-padded

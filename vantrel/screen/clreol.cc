@@ -20,7 +20,7 @@ void ClearToEol(int16_t row, int16_t col, int16_t bg) {
   const std::string clear = ColorSequence(15, bg) + "\x1b[0K";
   console::SetCursor(row, col);
   console::Write(clear);
-  if (s.LocalMode == 0) {
+  if (!s.LocalMode) {
     // The caller's cursor first goes to (row, col); the door only uses this
     // for ANSI callers, so the sequence goes whatever the terminal.
     DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);

@@ -170,7 +170,7 @@ void AnsiColor(int16_t fg, int16_t bg, std::string& fgPiece,
 }
 
 std::string ColorSequence(int16_t fg, int16_t bg) {
-  if (Session.ColorMode == 0) return kNoColour;
+  if (!Session.ColorMode) return kNoColour;
   std::string fgPiece, bgPiece;
   AnsiColor(fg, bg, fgPiece, bgPiece);
   return fgPiece + bgPiece;
@@ -235,10 +235,10 @@ void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
   }
 
   std::string output;
-  if (s.AnsiMode != 0) {
+  if (s.AnsiMode) {
     output = kEsc + "[" + std::to_string(s.CursorRow) + ";" +
              std::to_string(s.CursorCol) + "f";
-    output += s.ColorMode != 0 ? coloured : plain;
+    output += s.ColorMode ? coloured : plain;
     output += kReset;
   } else {
     output = plain;
@@ -248,7 +248,7 @@ void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
   // display shows it (viewers, the screen save).
   console::SetCursor(s.CursorRow, s.CursorCol);
   console::Write(output);
-  if (s.LocalMode == 0) ComWriteString(beep != 0 ? output + '\a' : output);
+  if (!s.LocalMode) ComWriteString(beep != 0 ? output + '\a' : output);
 
   s.CursorCol = static_cast<int16_t>(
       std::min<size_t>(80, static_cast<size_t>(s.CursorCol) + plain.size()));
@@ -264,12 +264,12 @@ void NewLines(int16_t count) {
   At(LocNewLines);
   SessionRecord& s = Session;
   for (int i = 0; i < count; ++i) {
-    if (s.LocalMode == 0) ComWriteString("\r\n");
+    if (!s.LocalMode) ComWriteString("\r\n");
     // Through the console, so the 1-23 region scrolls at its bottom.
     console::Write("\r\n");
     if (s.CursorRow >= 23) {
       s.CursorRow = 23;
-      if (s.LocalMode == 0) ComWriteString("\r\n");
+      if (!s.LocalMode) ComWriteString("\r\n");
     } else {
       ++s.CursorRow;
     }

@@ -34,9 +34,7 @@ void StripMarkup(std::string& text, int start);
 void ClearScreen(int16_t& bg);
 inline void ClearScreen(int16_t&& bg) { ClearScreen(bg); }
 
-// The time accounting: minutes now, in the door, used and left.
-void AccountTime();
-// Time accounting, then rows 24 and 25 of the local screen.
+// Rows 24 and 25 of the local screen, with the minutes as they are now.
 void ShowStatusLine();
 
 }  // namespace vantrel::detail

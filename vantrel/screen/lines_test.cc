@@ -16,10 +16,10 @@ namespace {
 class LineTest : public DoorTest {
  protected:
   LineTest() {
-    Session.LocalMode = 1;
-    Session.LocalDisplay = -1;
-    Session.AnsiMode = -1;
-    Session.ColorMode = -1;
+    Session.LocalMode = true;
+    Session.LocalDisplay = true;
+    Session.AnsiMode = true;
+    Session.ColorMode = true;
   }
   void Put(int16_t row, int16_t col, int ch) {
     DisplayText(std::string(1, static_cast<char>(ch)), 7, 0, 0, 0, row, col, 0,

@@ -58,16 +58,15 @@ class AnsiFileTest : public DoorTest {
  protected:
   AnsiFileTest() {
     SetHost(&link);
-    Session.LocalDisplay = -1;
-    Session.AnsiMode = -1;
-    Session.ColorMode = -1;
+    Session.LocalDisplay = true;
+    Session.AnsiMode = true;
+    Session.ColorMode = true;
     Session.Command.local = true;  // started by hand: nothing to write back
     Session.MinutesLeft = 600;
-    Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
     Session.KeyTimeoutSeconds = 3000;
-    Session.LocalMode = 0;
+    Session.LocalMode = false;
     CallerKeys().Reset();
     console::SetScrollRegion(1, 23);
     ConnectCaller();
@@ -222,7 +221,7 @@ TEST_F(AnsiFileTest, MissingFileSaysSoAndDoesNotPause) {
 
 TEST_F(AnsiFileTest, LocalSessionShowsTheFileOnlyLocally) {
   ComClose();
-  Session.LocalMode = 1;
+  Session.LocalMode = true;
   WriteFile("PIC.ANS", "\x1b[2;5HHello");
   std::string name = " PIC.ANS";
   link.After(1, [this] { link.Type("\r"); });

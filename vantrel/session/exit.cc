@@ -33,14 +33,14 @@ std::string Padding(size_t visibleLength) {
 // the local one always.
 void GoodbyeLine(const std::string& text, size_t visibleLength, int16_t fg,
                  int16_t newLine) {
-  if (Session.AnsiMode == -1) {
+  if (Session.AnsiMode) {
     ClearToEol(Session.CursorRow, 1, 0);
   } else {
     console::SetCursor(Session.CursorRow, 1);
     console::Write(ColorSequence(15, 0) + "\x1b[0K");
     console::SetCursor(Session.CursorRow, Session.CursorCol);
   }
-  if (Session.AnsiMode == -1)
+  if (Session.AnsiMode)
     DisplayText(text, fg, 0, 0, 0, 0, 0, newLine, 1, 0, 1);
   else
     DisplayText(Padding(visibleLength) + text, fg, 0, 0, 0, 0, 0, newLine, 0, 0, 1);
@@ -81,7 +81,7 @@ void ExitDoor(const std::string& mode) {
     At(LocExitDoor);
   }
   // The link is given back as found: the board keeps the call.
-  if (Session.LocalMode == 0) CloseCallerLink();
+  if (!Session.LocalMode) CloseCallerLink();
   throw DoorEnd{};
 }
 

@@ -110,7 +110,7 @@ void Backspace(Call& call) {
   if (!Session.InputText.empty()) {
     console::SetCursor(Session.CursorRow, Session.CursorCol);
     LocalBackspace(Session.CursorRow, Session.CursorCol);
-    if (Session.LocalMode == 0) ComWriteString("\b \b");
+    if (!Session.LocalMode) ComWriteString("\b \b");
     Session.InputText.pop_back();
     console::SetCursor(Session.CursorRow, Session.CursorCol);
   }
@@ -196,7 +196,6 @@ Outcome RemoteKey(Call& call, int16_t code) {
 }
 
 Outcome LocalKey(Call& call, int16_t code) {
-  Session.KeyCode = code;
   Outcome outcome = Edit(call, code);
   if (outcome != Outcome::kGoOn) return outcome;
   Session.LastKeyTime = SecondsSinceMidnight();
@@ -309,7 +308,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     }
     Session.StatusMark = mark;
 
-    const bool remote = Session.LocalMode == 0;
+    const bool remote = !Session.LocalMode;
     // A hang-up signal ends a board-local session the same way: the board
     // kills what does not go.
     if ((remote && ComCarrierLost()) || host.HangupRequested()) CarrierLost();
@@ -325,7 +324,6 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
       remoteCode =
           CallerKeys().Feed(static_cast<uint8_t>(byte), host.MonotonicMs());
       if (Session.UseFossil == 1 && remoteCode == '*') remoteCode = 0;
-      if (remoteCode != 0) Session.KeyCode = remoteCode;
     }
     tookByte = gotByte;
 

@@ -20,13 +20,12 @@ namespace {
 class InputTest : public DoorTest {
  protected:
   InputTest() {
-    Session.LocalMode = 1;
-    Session.LocalDisplay = -1;
-    Session.AnsiMode = -1;
-    Session.ColorMode = -1;
+    Session.LocalMode = true;
+    Session.LocalDisplay = true;
+    Session.AnsiMode = true;
+    Session.ColorMode = true;
     Session.Command.local = true;  // started by hand: nothing to write back
     Session.MinutesLeft = 600;
-    Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
     Session.KeyTimeoutSeconds = 3000;
@@ -36,7 +35,7 @@ class InputTest : public DoorTest {
 
   // A caller on the link; bytes come through host.Send.
   void Remote() {
-    Session.LocalMode = 0;
+    Session.LocalMode = false;
     ConnectCaller();
   }
 
@@ -206,7 +205,7 @@ TEST_F(InputTest, CallerBackspaceErasesOnBothScreens) {
 
 TEST_F(InputTest, BackspaceKeepsTheCursorWithTheLocalScreenOff) {
   Remote();
-  Session.LocalDisplay = 0;
+  Session.LocalDisplay = false;
   host.Send("abc\b\b");
   int16_t col = 0;
   host.After(1, [&] {
@@ -255,7 +254,7 @@ TEST_F(InputTest, TimeOutGivesMinusOneWithoutLineEnd) {
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
     KitReset();
-    Session.LocalMode = 0;
+    Session.LocalMode = false;
     ConnectCaller();
     int16_t row = Session.CursorRow;
     GetInput(10, c.timeout, 15, 0, 0, "", 15, 0, 0, 0, 1);
@@ -447,7 +446,6 @@ TEST_F(InputTest, KeysAfterIdlenessAreTakenAtOnceAndWhole) {
       CallerKeys().Reset();
       host.linkInfo.serial = serial;
       Remote();
-      Session.CommandLine = "DOOR.CFG";
       Session.BaudText = "38400";
       int64_t sent = host.MonotonicMs() + static_cast<int64_t>(at * 1000);
       host.After(at, [this] { host.Send("\x1b[B"); });

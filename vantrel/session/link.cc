@@ -29,10 +29,12 @@ void OpenCallerLink() {
   At(LocOpenLink);
   SessionRecord& s = Session;
   ComUseLink(s.CallerLinkSpec);
-  ComUseTelnet(s.LinkTelnet);
+  ComUseTelnet(s.LinkTelnet == TelnetMode::Auto  ? -1
+               : s.LinkTelnet == TelnetMode::On ? 1
+                                                : 0);
   ComSetWriteDeadline(LimitsDueMs);
   if (s.UseFossil == 1) {
-    ComOpen(s.ComPort, s.FossilStatus, 0, 0, 0, 3, 1);
+    ComOpen(static_cast<int16_t>(s.ComPort), s.FossilStatus, 0, 0, 0, 3, 1);
     if (s.FossilStatus != kFossilAnswer) {
       TheHost().ReportAtStart(
           LogName(), "/FD: the board's connection cannot be used: " + ComOpenError());
@@ -42,7 +44,7 @@ void OpenCallerLink() {
       ExitDoor("Y");
     }
   } else {
-    ComOpen(s.ComPort, s.ComIrq, 0, 0, 0, 3, 0);
+    ComOpen(static_cast<int16_t>(s.ComPort), s.ComIrq, 0, 0, 0, 3, 0);
     // A UART never says no, but a device or descriptor can: a caller who
     // silently sees nothing helps nobody.
     if (!ComOpenError().empty()) Fail(68, ComOpenError());
@@ -66,7 +68,7 @@ void DisarmCarrierWatch() { ComSetCarrierHandler(nullptr); }
 
 void CloseCallerLink() {
   At(LocCloseLink);
-  if (Session.LocalMode == 0 && Session.LinkOpen == 1) ComClose();
+  if (!Session.LocalMode && Session.LinkOpen == 1) ComClose();
   Session.LinkOpen = 0;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/terminal/ansi.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
@@ -74,7 +75,7 @@ class NodeTest : public DoorTest {
     Session.DoorTitle = "VOKRINA";
     Session.DoorVersion = " 1.5";
     DoorStart();
-    Session.AnsiMode = -1;
+    Session.AnsiMode = true;
     Session.KeyTimeoutSeconds = 900;
   }
   void TearDown() override {
@@ -269,25 +270,25 @@ TEST_F(NodeTest, ViewerTogglesAndExit) {
   struct Case {
     const char* name;
     const char* keys;
-    int16_t SessionRecord::*field;
+    bool (*on)();
   };
   const Case cases[] = {
-      {"Home", "\x1b[H", &SessionRecord::KeyHelpShown},
-      {"F3", "\x1bOR", &SessionRecord::PrinterOn},
-      {"F4", "\x1bOS", &SessionRecord::PageBell},
-      {"F7", "\x1b[18~", &SessionRecord::CallerAlarm},
-      {"F9", "\x1b[20~", &SessionRecord::LocalDisplay},
+      {"Home", "\x1b[H", [] { return Session.KeyHelpShown != 0; }},
+      {"F3", "\x1bOR", [] { return Session.PrinterOn; }},
+      {"F4", "\x1bOS", [] { return Session.PageBell; }},
+      {"F7", "\x1b[18~", [] { return Session.CallerAlarm; }},
+      {"F9", "\x1b[20~", [] { return Session.LocalDisplay; }},
   };
   int viewer = Attach();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int16_t before = Session.*(c.field);
+    const bool before = c.on();
     Keys(viewer, c.keys);
     Wait();
-    EXPECT_NE(Session.*(c.field), before);
+    EXPECT_NE(c.on(), before);
     Keys(viewer, c.keys);
     Wait();
-    EXPECT_EQ(Session.*(c.field), before);
+    EXPECT_EQ(c.on(), before);
   }
   Keys(viewer, "\x1b[19~");  // F8: the caller is sent back to the board
   EXPECT_TRUE(Ends([this] { Wait(); }));
@@ -398,13 +399,13 @@ TEST_F(NodeTest, NodeListLine) {
   ASSERT_EQ(got.other, std::vector<char>{viewers::kInfo});
   EXPECT_TRUE(got.closed);
   EXPECT_EQ(NodeLine(), "7\tJOHN SMITH [2J\tVOKRINA 1.5\t" +
-                            std::to_string(Session.TimeLeftNow));
+                            std::to_string(TimeLeftNow()));
 }
 
 TEST_F(NodeTest, NodeListLineHoldsAScreenLineOfAName) {
   Session.UserName = std::string(1 << 20, 'x');
   EXPECT_EQ(NodeLine(), "7\t" + std::string(80, 'x') + "\tVOKRINA 1.5\t" +
-                            std::to_string(Session.TimeLeftNow));
+                            std::to_string(TimeLeftNow()));
 }
 
 // Connections that never say hello are closed after 5 seconds, so that a

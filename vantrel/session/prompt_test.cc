@@ -18,11 +18,10 @@ const std::string kPlain = std::string(27, ' ') + " Press (ENTER) to Continue ";
 class PromptTest : public DoorTest {
  protected:
   PromptTest() {
-    Session.LocalDisplay = -1;
+    Session.LocalDisplay = true;
     Session.Command.local = true;  // started by hand: nothing to write back
     Session.BaudText = "LOCAL";
     Session.MinutesLeft = 600;
-    Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
     Session.KeyTimeoutSeconds = 3000;
@@ -32,7 +31,7 @@ class PromptTest : public DoorTest {
   void Caller(int16_t ansi) {
     Session.AnsiMode = ansi;
     Session.ColorMode = ansi;
-    Session.LocalMode = 0;
+    Session.LocalMode = false;
     ConnectCaller();
   }
 };
@@ -83,8 +82,8 @@ TEST_F(PromptTest, PlainCallerGetsThePromptOnANewLineAndNoBlankLineAfter) {
 }
 
 TEST_F(PromptTest, KeyboardTimeOutEndsTheDoorFromThePause) {
-  Session.LocalMode = 1;
-  Session.AnsiMode = -1;
+  Session.LocalMode = true;
+  Session.AnsiMode = true;
   Session.KeyTimeoutSeconds = 60;
   EXPECT_TRUE(Ends([] { PressEnter(); }));
   EXPECT_GE(host.MonotonicMs(), 61000);

@@ -72,7 +72,7 @@ TEST_F(RunDoorTest, EveryExceptionIsReportedWithItsReason) {
     std::filesystem::remove(dir / "VANTREL.ERR");
     body = [&c] {
       Session.DoorName = "VOKRINA";
-      Session.ErrorWritesBack = c.errorWritesBack ? 1 : 0;
+      Session.ErrorWritesBack = c.errorWritesBack;
       DoorStart();
       c.raise();
     };
@@ -107,9 +107,9 @@ TEST_F(RunDoorTest, AFailureWhileReadingTheDropFileWritesNothingBack) {
     SCOPED_TRACE(runTimeError ? "run-time error" : "exception");
     ResetSession();
     body = [runTimeError] {
-      Session.ErrorWritesBack = 1;
+      Session.ErrorWritesBack = true;
       Session.DropFilePath = "DOOR.SYS";
-      Session.DropFileKind = 3;  // DOOR.SYS: its reader has begun
+      Session.DropFileKind = DropKind::DoorSys;  // DOOR.SYS: its reader has begun
       if (runTimeError) Fail(62, "DOOR.SYS: short file");
       throw std::bad_alloc();
     };
