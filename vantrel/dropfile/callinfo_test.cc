@@ -46,7 +46,7 @@ TEST_F(CallInfoTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   EXPECT_EQ(s.DailyDownloadLimitK, 1024);
   EXPECT_EQ(s.DailyDownloadK, 100);
   EXPECT_EQ(s.LockedSpeedText, "19200");
-  EXPECT_EQ(s.ConnectTypeText, "V.42BIS/MNP5");
+  EXPECT_EQ(RecordLine(WriteCallInfo, 33), "V.42BIS/MNP5");
   EXPECT_TRUE(s.ErrorCorrecting);
   EXPECT_EQ(s.NodeNumber, 2);
   EXPECT_TRUE(s.LocalDisplay);

@@ -37,7 +37,7 @@ TEST_F(DorInfoTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   EXPECT_TRUE(s.ColorMode);
   EXPECT_EQ(s.SecurityLevel, 100);
   EXPECT_EQ(s.MinutesLeft, 45);
-  EXPECT_EQ(s.DropExtraLine, "-1");
+  EXPECT_EQ(RecordLine(WriteDorInfo, 13), "-1");  // kept for the writer
   EXPECT_EQ(s.NodeNumber, 1);
   EXPECT_EQ(s.CallTimeText, "10:00");
   EXPECT_EQ(s.CallTimeMinutes, 600);
@@ -121,7 +121,7 @@ TEST_F(DorInfoTest, GraphicsNumbersAndTheOptionalLastLine) {
   struct Case {
     std::map<int, std::string> lines;
     int16_t colorMode;
-    std::string extraLine;  // DropExtraLine
+    std::string extraLine;  // line 13 as kept for the writer
   };
   const Case cases[] = {
       {{{10, "0"}}, 0, "-1"},  {{{10, "  0"}}, 0, "-1"}, {{{10, "2"}}, -1, "-1"},
@@ -133,11 +133,11 @@ TEST_F(DorInfoTest, GraphicsNumbersAndTheOptionalLastLine) {
     ResetSession();
     Read("DORINFO1.DEF", WithLines(remote, c.lines));
     EXPECT_EQ(Session.ColorMode, c.colorMode != 0);
-    EXPECT_EQ(Session.DropExtraLine, c.extraLine);
+    EXPECT_EQ(RecordLine(WriteDorInfo, 13), c.extraLine);
     // The board's thirteenth line stays, blank or not.
     WriteDorInfo();
     std::map<int, std::string> expected = c.lines;
-    expected[12] = " 0";  // the minutes left, never accounted here
+    expected[12] = " 0";  // the minutes left: none, the door started at 0:00
     EXPECT_EQ(ReadFile("DORINFO1.DEF"), WithLines(remote, expected));
   }
 }

@@ -68,6 +68,21 @@ class DropFileTest : public DoorTest {
     Session.TimeAdjust = 0;
   }
 
+  // Line n (1 first) as write gives it for the record alone, not the
+  // board's bytes of a line it gives unchanged: what the format keeps for
+  // its writer shows here. Empty past the last line written.
+  std::string RecordLine(void (*write)(), int n) {
+    const std::string path = Session.DropFilePath;
+    const DropKind kind = Session.BoardTextKind;
+    Session.BoardTextKind = DropKind::None;
+    Session.DropFilePath = (dir / "RECORD.OUT").string();
+    write();
+    Session.DropFilePath = path;
+    Session.BoardTextKind = kind;
+    std::vector<std::string> lines = Split(ReadFile("RECORD.OUT"));
+    return static_cast<size_t>(n) <= lines.size() ? lines[n - 1] : std::string();
+  }
+
   // CR LF lines of a text file (the last line end optional).
   static std::vector<std::string> Split(const std::string& bytes) {
     std::vector<std::string> lines;

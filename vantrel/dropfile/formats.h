@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "vantrel/dropfile/kind.h"
+#include "vantrel/dropfile/session.h"
 
 namespace vantrel::detail {
 
@@ -45,6 +48,20 @@ bool PcboardKind();
 // A row of a door's own (after the built-in ones), and its removal.
 void AddFormat(const DropFormat& row);
 void RemoveFormat(DropKind kind);
+
+// The format's own struct of kept slots (derived from FormatKept) in the
+// session record: made empty when the record holds another format's.
+template <typename T>
+T& Kept() {
+  static_assert(std::is_base_of_v<FormatKept, T>);
+  T* kept = dynamic_cast<T*>(Session.Kept.get());
+  if (!kept) {
+    auto made = std::make_shared<T>();
+    kept = made.get();
+    Session.Kept = std::move(made);
+  }
+  return *kept;
+}
 
 // What every reader does first: records its kind and location and checks
 // that the drop file exists (error 53 at the reader's location when not).

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ enum class TelnetMode { Auto, Off, On };
 // DOOR32.SYS line 1, the kind of connection; None for the other formats. A
 // number the file gives beyond these is kept as it is.
 enum class CommKind : int { None = -1, Local = 0, Serial = 1, Telnet = 2 };
+
+// What one format keeps for its own writer; each format derives its struct.
+struct FormatKept {
+  virtual ~FormatKept() = default;
+};
 
 struct SessionRecord {
   // --- Caller identity -------------------------------------------------
@@ -116,41 +122,16 @@ struct SessionRecord {
   std::string MainPath;          // DOOR.SYS line 33; pass-through
   std::string GenPath;           // DOOR.SYS line 34; pass-through
   std::string UsersFilePath;     // PCBoard user file (from PCBOARD.DAT)
-  int UsersSysVersion = 0;       // USERS.SYS version word
   std::string SysopFlagText;     // PCBoard sysop flag; empty for a blank
   std::string NodeChatStatus;    // PCBoard node-chat character
   std::string LanguageExt;       // PCBoard language extension
   int DownloadBytesAllowed = 0;  // bytes the caller may download
 
-  // --- Pass-through slots written back as read ---------------------------
-  std::string CallInfo10;
-  int32_t CallInfo16 = 0;
-  std::string CallInfo24;
-  std::string CallInfo27;
-  std::string CallInfoLocalText;
-  std::string CallInfo32;
-  std::string ConnectTypeText;
-  std::string CallInfo34;
-  std::string CallInfo36;
-  std::string UserInfo9, UserInfo12;
-  int16_t UserInfo10 = 0;
-  int16_t UserInfo11 = 0, UserInfo13 = 0;
-  std::string UserInfo16;
-  int32_t UserInfo17 = 0, UserInfo18 = 0;
-  int32_t SfDoors8 = 0;
-  std::string SfDoors9, SfDoors17, SfDoors18, SfDoors19, SfDoors20, SfDoors22,
-      SfDoors23;
-  std::string SfDoors10;
-  int32_t SfDoors16 = 0;
-  int32_t SfDoors25 = 0;
-  std::string DropExtraLine;
-  std::string DorInfoBaudLine;
-  std::string DorInfoSysopFirst, DorInfoSysopLast;
-  std::string TriBbs15;
-  std::string UsersSysDailyBytes;  // USERS.SYS bytes 154-157, kept as read
-  int32_t UsersSysLong228 = 0, UsersSysLong232 = 0;
-  int32_t UsersSysLong250 = 0;
-  int16_t UsersSysByte236 = 0;
+  // --- What the drop file gives back as read -----------------------------
+  // The lines and fields no other part of the door reads, kept for the
+  // writer in the format's own struct (its file defines it; Kept<T>() in
+  // formats.h reaches it).
+  std::shared_ptr<FormatKept> Kept;
   // The text drop file as the board wrote it, the kind it was read as, and
   // the lines its writer gave for the record as read (writeback.h).
   std::string BoardText;
@@ -159,7 +140,6 @@ struct SessionRecord {
   // Raw binary records kept for the writers ("kept" bytes go back as read).
   std::string PcboardSysBytes;   // the 128-byte PCBOARD.SYS record
   std::string UserFileBytes;     // the caller's 400-byte user-file record
-  std::string UsersSysBytes;     // the 258- or 285-byte USERS.SYS record
 
   // --- Door state ----------------------------------------------------------
   int16_t UseFossil = 0;         // 1: link through the board's connection

@@ -53,7 +53,7 @@ TEST_F(SfDoorsTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   EXPECT_EQ(s.DownloadK, 1700);
   EXPECT_EQ(s.HomePhone, "214-555-1212");
   EXPECT_EQ(s.UserCity, "DALLAS, TX");
-  EXPECT_EQ(s.DropExtraLine, "1");
+  EXPECT_EQ(RecordLine(WriteSfDoors, 33), "1");
   EXPECT_EQ(s.LastCallDate, "12-21-94");  // today
   EXPECT_EQ(s.TimesOn, 1);
   EXPECT_TRUE(s.LocalDisplay);

@@ -48,7 +48,7 @@ TEST_F(TriBbsTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   EXPECT_EQ(s.ComPort, 1);
   EXPECT_EQ(s.BaudText, "14400");
   EXPECT_EQ(s.LockedSpeedText, "38400");
-  EXPECT_EQ(s.TriBbs15, "Y");
+  EXPECT_EQ(RecordLine(WriteTriBbs, 15), "Y");
   EXPECT_TRUE(s.ErrorCorrecting);
   EXPECT_EQ(s.DropBbsName, "THE BOARD BBS");
   EXPECT_EQ(s.SysopFullName, "ANN SYSOP");

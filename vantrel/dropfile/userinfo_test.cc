@@ -39,17 +39,17 @@ TEST_F(UserInfoTest, ReplacesWhatDoorSysGaveAndLeavesDoorSysOnDisk) {
   // From USERINFO.DAT, over DOOR.SYS's values.
   EXPECT_EQ(s.UserName, "JOHN SMITH");
   EXPECT_EQ(s.BaudText, "14400");
-  EXPECT_EQ(s.CallInfo27, "8");
+  EXPECT_EQ(RecordLine(WriteUserInfo, 3), "8");
   EXPECT_TRUE(s.ErrorCorrecting);
   EXPECT_EQ(s.CallTimeText, "09:50");
   EXPECT_EQ(s.CallTimeMinutes, 9 * 60 + 50);
   EXPECT_EQ(s.MinutesLeft, 40);
-  EXPECT_EQ(s.UserInfo9, "ANSI");
-  EXPECT_EQ(s.UserInfo10, 5);
-  EXPECT_EQ(s.UserInfo12, "C:\\WC\\MSG\\");
+  EXPECT_EQ(RecordLine(WriteUserInfo, 9), "ANSI");
+  EXPECT_EQ(RecordLine(WriteUserInfo, 10), "5");
+  EXPECT_EQ(RecordLine(WriteUserInfo, 12), "C:\\WC\\MSG\\");
   EXPECT_EQ(s.UserAlias, "J.SMITH");
-  EXPECT_EQ(s.UserInfo17, 1024);
-  EXPECT_EQ(s.UserInfo18, 2048);
+  EXPECT_EQ(RecordLine(WriteUserInfo, 17), "1024");
+  EXPECT_EQ(RecordLine(WriteUserInfo, 18), "2048");
   EXPECT_EQ(s.LastScanDate, "12/17/94");
   // From DOOR.SYS alone.
   EXPECT_EQ(s.ComPort, 1);
