@@ -99,14 +99,14 @@ void RemoveFormat(DropKind kind) {
 void BeginReading(DropKind kind) {
   Session.DropFileKind = kind;
   const DropFormat* row = FormatOf(kind);
-  int16_t at = row ? row->readAt : int16_t{LocStartSelectReader};
+  int16_t at = row && row->readAt != 0 ? row->readAt : int16_t{LocStartSelectReader};
   At(at);
   CheckDropFile(Session.DropFilePath, at);
 }
 
 void BeginWriting(DropKind kind) {
   const DropFormat* row = FormatOf(kind);
-  At(row ? row->writeAt : int16_t{LocWriteDropFile});
+  At(row && row->writeAt != 0 ? row->writeAt : int16_t{LocWriteDropFile});
 }
 
 }  // namespace dropfile

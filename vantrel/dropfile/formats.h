@@ -2,7 +2,8 @@
 // with the name that selects it, its reader and writer and their location
 // numbers. Start-up picks the reader here, the exit path the writer, the
 // status rows ask whether the session is a PCBoard one. A new format is its
-// own file (reader, writer) and one row in formats.cc.
+// own file (reader and writer, a table of lines for a text file, its kept
+// slots) and one row: in formats.cc, or a door's own through AddFormat.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,10 @@ struct DropFormat {
   // lines for a format that takes values from it).
   void (*read)(const ConfigLines& config);
   void (*write)();    // nullptr: the board does not take this file back
-  int16_t readAt;     // location of the reader (its existence check)
-  int16_t writeAt;    // location of the writer
+  // Locations of the reader (its existence check) and of the writer; 0:
+  // the drop-file steps' own (a door's format needs no numbers).
+  int16_t readAt;
+  int16_t writeAt;
   bool pcboard;       // a PCBoard kind: the sysop flag shows on the status row
 };
 

@@ -19,7 +19,8 @@ void ReadLines(const Lines& f, std::span<const LineRule> rules, When every) {
 
 Lines WriteLines(std::span<const LineRule> rules, size_t count) {
   Lines lines;
-  for (size_t i = 0; i < count && i < rules.size(); ++i) lines.push_back(rules[i].write());
+  for (size_t i = 0; i < count && i < rules.size(); ++i)
+    lines.push_back(rules[i].write ? rules[i].write() : std::string());
   return lines;
 }
 
