@@ -108,7 +108,7 @@ const LineRule kCallInfoLines[36] = {
                 Kept<K>().localText = line;
                 if (Upper(line) == "LOCAL") MakeLocal();
               },
-              [] { return Kept<K>().localText; }},
+              [] { return KeptCopy<K>().localText; }},
     /* 29 */ {[](const std::string& line) {
                 Session.PortText = line;
                 Session.ComPort = PortNumber(line);
@@ -125,7 +125,7 @@ const LineRule kCallInfoLines[36] = {
                      Kept<K>().connectType = line;
                      if (Contains(line, "MNP")) Session.ErrorCorrecting = true;
                    },
-                   [] { return Kept<K>().connectType; }},
+                   [] { return KeptCopy<K>().connectType; }},
                   When::NotBlank),
     /* 34 */ Only(kText<&K::line34>, When::NotBlank),
     /* 35 */ {[](const std::string& line) {

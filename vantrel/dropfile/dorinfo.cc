@@ -56,7 +56,7 @@ const LineRule kDorInfoLines[13] = {
                   s.BaudText = "LOCAL";
                 }
               },
-              [] { return Kept<K>().baudLine; }},
+              [] { return KeptCopy<K>().baudLine; }},
     /*  6 */ kText<&SR::RecordLockingText>,
     /*  7 */ kText<&SR::FirstName>,
     /*  8 */ kText<&SR::LastName>,
@@ -74,7 +74,7 @@ const LineRule kDorInfoLines[13] = {
 };
 
 Lines DorInfoLines() {
-  return WriteLines(kDorInfoLines, Kept<K>().extraLine.empty() ? 12 : 13);
+  return WriteLines(kDorInfoLines, KeptCopy<K>().extraLine.empty() ? 12 : 13);
 }
 
 }  // namespace

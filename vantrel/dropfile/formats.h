@@ -66,6 +66,15 @@ T& Kept() {
   return *kept;
 }
 
+// What a writer gives back from: a copy of the record's slots when they are
+// T's, else an empty T, so that writing another format than the one read
+// leaves the record's slots alone.
+template <typename T>
+T KeptCopy() {
+  const T* kept = dynamic_cast<const T*>(Session.Kept.get());
+  return kept ? *kept : T{};
+}
+
 // What every reader does first: records its kind and location and checks
 // that the drop file exists (error 53 at the reader's location when not).
 void BeginReading(DropKind kind);

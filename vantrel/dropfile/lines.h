@@ -41,7 +41,8 @@ constexpr LineRule Raw(LineRule rule) {
 template <typename C, typename M>
 C OwnerOf(M C::*);
 
-// The field a row names: the record's own, or a kept slot of a format.
+// The field a row names, for the reader: the record's own, or a kept slot
+// of a format.
 template <auto Field>
 auto& Slot() {
   using Owner = decltype(OwnerOf(Field));
@@ -50,26 +51,35 @@ auto& Slot() {
   else
     return Kept<Owner>().*Field;
 }
+// Its value, for the writer.
+template <auto Field>
+auto Value() {
+  using Owner = decltype(OwnerOf(Field));
+  if constexpr (std::is_same_v<Owner, SessionRecord>)
+    return Session.*Field;
+  else
+    return KeptCopy<Owner>().*Field;
+}
 
 // A line kept as read.
 template <auto Field>
 constexpr LineRule kText = {[](const std::string& line) { Slot<Field>() = line; },
-                            [] { return std::string(Slot<Field>()); }};
+                            [] { return std::string(Value<Field>()); }};
 // A number in a board's 16 bits (clamped into them as read), written
 // without blanks.
 template <auto Field>
 constexpr LineRule kNumber16 = {
     [](const std::string& line) { Slot<Field>() = ParseInt(line); },
-    [] { return Number(Int16(Slot<Field>())); }};
+    [] { return Number(Int16(Value<Field>())); }};
 // A number in a board's 32 bits.
 template <auto Field>
 constexpr LineRule kNumber32 = {
     [](const std::string& line) { Slot<Field>() = ParseLong(line); },
-    [] { return Number(Slot<Field>()); }};
+    [] { return Number(Value<Field>()); }};
 // "Y" is true, anything else false.
 template <auto Field>
 constexpr LineRule kYesNo = {[](const std::string& line) { Slot<Field>() = line == "Y"; },
-                             [] { return std::string(Slot<Field>() ? "Y" : "N"); }};
+                             [] { return std::string(Value<Field>() ? "Y" : "N"); }};
 
 // Reads f through rules, row i taking line i + 1, in the rows' order; every
 // row reads when (a row's own condition aside).

@@ -55,7 +55,7 @@ const LineRule kSfDoorsLines[33] = {
                 Kept<K>().line10 = line;
                 if (Upper(line) == "TRUE") Session.AnsiMode = Session.ColorMode = true;
               },
-              [] { return Kept<K>().line10; }},
+              [] { return KeptCopy<K>().line10; }},
     /* 11 */ kNumber32<&SR::SecurityLevel>,
     /* 12 */ kNumber32<&SR::Uploads>,
     /* 13 */ kNumber32<&SR::Downloads>,
@@ -92,7 +92,7 @@ const LineRule kSfDoorsLines[33] = {
 };
 
 Lines SfDoorsLines() {
-  return WriteLines(kSfDoorsLines, Kept<K>().extraLine.empty() ? 32 : 33);
+  return WriteLines(kSfDoorsLines, KeptCopy<K>().extraLine.empty() ? 32 : 33);
 }
 
 }  // namespace

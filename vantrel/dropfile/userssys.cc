@@ -141,7 +141,7 @@ void TakeUsersSys(const std::string& r) {
 // read, so USERS.SYS's day number follows it; otherwise the board's stays.
 void PutUsersSys(std::string& r, bool expirationChanged) {
   const SessionRecord& s = Session;
-  const UsersSysKept& kept = Kept<UsersSysKept>();
+  const UsersSysKept kept = KeptCopy<UsersSysKept>();
   PutByte(r, 39, 1);
   PutText(r, 134, 6, HourMinuteText());  // "hh:mm" and a blank
   PutText(r, 141, 1, s.Protocol);
@@ -200,7 +200,7 @@ void WriteUsersSys() {
   std::string sys = s.PcboardSysBytes;
   pcboard::PutSys(sys);
   ReplaceRecord(PcboardSysBeside(), 1, sys);
-  std::string r = Kept<UsersSysKept>().bytes;
+  std::string r = KeptCopy<UsersSysKept>().bytes;
   PutUsersSys(r, expirationChanged);
   ReplaceRecord(s.DropFilePath, 1, r);
 }
