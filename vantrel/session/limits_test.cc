@@ -95,6 +95,18 @@ TEST_F(LimitsTest, TimeLimit) {
   EXPECT_NE(ReadFile("DOOR.SYS").find("\r\n1\r\nGR\r\n"), std::string::npos);
 }
 
+// The board's 16 bits hold 32767 minutes; the sysop giving more does not
+// take the count round to a negative one that ends the visit.
+TEST_F(LimitsTest, MinutesPastSixteenBitsAreNoLimit) {
+  StartRemote();
+  Session.MinutesLeft = 32767;
+  Session.TimeAdjust = -5;
+  ShowStatusLine();  // as the sysop's key does
+  EXPECT_EQ(TimeLeftNow(), 32772);
+  EXPECT_FALSE(CheckAfterIdle(0));
+  EXPECT_GT(SecondsUntilLimits(), 0);
+}
+
 TEST_F(LimitsTest, SysopAdjustmentEndsAtTheNextCheck) {
   StartLocal();
   Session.TimeAdjust = 1200;
