@@ -18,6 +18,7 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -73,7 +74,7 @@ void ReadDoor32() {
   bool open = DescriptorIsOpen(handle);
   bool remote = type == CommKind::Serial || type == CommKind::Telnet ||
                 (open && DescriptorIsSocket(handle));
-  if (s.UseFossil == 1) {
+  if (TheDoor().useFossil) {
     // The board's connection: VANTREL_COM1 when the sysop named one, else
     // standard input and output (kit.h).
     s.CallerLinkSpec.clear();

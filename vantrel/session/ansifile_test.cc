@@ -10,6 +10,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -65,9 +66,8 @@ class AnsiFileTest : public DoorTest {
     Session.MinutesLeft = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
-    Session.KeyTimeoutSeconds = 3000;
+    TheDoor().keyTimeoutSeconds = 3000;
     Session.LocalMode = false;
-    CallerKeys().Reset();
     console::SetScrollRegion(1, 23);
     ConnectCaller();
   }
@@ -165,7 +165,12 @@ TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
     } else {
       link.duringFirstWrite = press;
     }
-    Show("LONG.ANS");
+    // The display, then the pause's input as PressEnter reads it, to see
+    // what keys the display left.
+    link.After(1, [this] { link.Send("\r"); });
+    std::string name = "LONG.ANS";
+    ShowAnsiFile(name, 0, 1);
+    const std::string left = GetInput(80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
     link.duringFirstWrite = nullptr;
     size_t shown = 0;
     while (shown < picture.size() && link.Sent()[shown] == picture[shown])
@@ -173,7 +178,7 @@ TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
     EXPECT_EQ(shown, c.shown);
     // The keys were taken by the display: the pause saw none of them, not
     // even the rest of a cursor-key sequence.
-    EXPECT_EQ(Session.InputText, "");
+    EXPECT_EQ(left, "");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/trust.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -71,7 +72,7 @@ void DrawKeyHelp() {
 
 // A toggle shows the key help with its new value, whatever was shown.
 void HelpRedraw() {
-  Session.KeyHelpShown = 0;
+  TheDoor().keyHelpShown = false;
   ToggleKeyHelp();
 }
 
@@ -130,7 +131,7 @@ void ToggleLocalDisplay() {
 void Exit() { ExitDoor("Y"); }  // with the farewell to the caller
 
 void Chat() {
-  if (Session.ChatActive == 0) SysopChat();  // never a chat inside a chat
+  if (!TheDoor().chatActive) SysopChat();  // never a chat inside a chat
 }
 
 void FlagX() { SysopFlag("X"); }
@@ -169,7 +170,7 @@ constexpr KeyRow kKeyTable[] = {
 void RunKeyTable(int16_t keyCode) {
   for (const KeyRow& row : kKeyTable) {
     if (row.code != static_cast<uint16_t>(keyCode)) continue;
-    void (*act)() = Session.ArrowKeys == 1 ? row.arrowsOn : row.arrowsOff;
+    void (*act)() = TheDoor().arrowKeys ? row.arrowsOn : row.arrowsOff;
     if (act) act();
     return;
   }
@@ -179,11 +180,11 @@ void RunKeyTable(int16_t keyCode) {
 
 void ToggleKeyHelp() {
   At(LocKeyHelp);
-  if (Session.KeyHelpShown == 0) {
-    Session.KeyHelpShown = 1;
+  if (!TheDoor().keyHelpShown) {
+    TheDoor().keyHelpShown = true;
     DrawKeyHelp();
   } else {
-    Session.KeyHelpShown = 0;
+    TheDoor().keyHelpShown = false;
     ShowStatusLine();
   }
 }

@@ -17,6 +17,7 @@
 #include "vantrel/terminal/screen.h"
 #include "vantrel/platform/trust.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -44,8 +45,8 @@ class SysopKeysTest : public DoorTest {
 
   void StartSession() {
     WriteRemoteDropFile({.node = "7"});
-    Session.DoorTitle = "VOKRINA";
-    Session.DoorVersion = " 1.5";
+    TheDoor().title = "VOKRINA";
+    TheDoor().version = " 1.5";
     DoorStart();
   }
 
@@ -79,17 +80,15 @@ class SysopKeysTest : public DoorTest {
 
   // A fresh session for the next case of a table.
   void Restart() {
-    ResetSession();
-    KitReset();
-    console::Reset();
+    TheDoor().Reset();
     StartSession();
   }
 
   // Keys typed at the sysop's terminal during a one-key input, then ENTER:
   // the input ends with "" unless a key was input itself.
-  void TypeDuringInput(const std::string& keys) {
+  std::string TypeDuringInput(const std::string& keys) {
     host.Type(keys + "\r");
-    GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
+    return GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
   }
 };
 
@@ -120,12 +119,12 @@ TEST_F(SysopKeysTest, KeyHelpRowsCellByCell) {
                  std::to_string(c.kind));
     Session.NodeNumber = c.node;
     Session.DropFileKind = static_cast<DropKind>(c.kind);
-    Session.KeyHelpShown = 0;
+    TheDoor().keyHelpShown = false;
     Session.PrinterOn = true;
     Session.PageBell = false;
     Session.CallerAlarm = true;
     ToggleKeyHelp();
-    EXPECT_EQ(Session.KeyHelpShown, 1);
+    EXPECT_TRUE(TheDoor().keyHelpShown);
     EXPECT_EQ(Row(24), Padded(c.row24));
     EXPECT_EQ(Row(25),
               Padded("  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  "
@@ -143,7 +142,7 @@ TEST_F(SysopKeysTest, KeyHelpTogglesBackToTheStatusDisplay) {
   ToggleKeyHelp();
   EXPECT_NE(Row(25), status25);
   ToggleKeyHelp();
-  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_FALSE(TheDoor().keyHelpShown);
   EXPECT_EQ(Row(24), status24);
   EXPECT_EQ(Row(25), status25);
   ExpectDrawingEnded();
@@ -156,13 +155,13 @@ TEST_F(SysopKeysTest, KeyHelpWithTheLocalDisplayOffIsForViewersOnly) {
   const std::string status25 = Row(25);
   SysopKey(kF9);
   ToggleKeyHelp();
-  EXPECT_EQ(Session.KeyHelpShown, 1);
+  EXPECT_TRUE(TheDoor().keyHelpShown);
   EXPECT_NE(Row(25).find("F10=Chat"), std::string::npos);
   host.terminalOut.clear();
   console::Flush();
   EXPECT_EQ(host.terminalOut.find("F10=Chat"), std::string::npos);
   ToggleKeyHelp();
-  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_FALSE(TheDoor().keyHelpShown);
   EXPECT_EQ(Row(25), status25);
 }
 
@@ -189,7 +188,7 @@ TEST_F(SysopKeysTest, TimeAndLevelKeysInBothArrowModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " with ArrowKeys " +
                  std::to_string(c.arrowKeys));
-    Session.ArrowKeys = c.arrowKeys;
+    TheDoor().arrowKeys = c.arrowKeys;
     Session.TimeAdjust = 0;
     Session.SecurityLevel = 100;
     ShowStatusLine();
@@ -232,18 +231,18 @@ TEST_F(SysopKeysTest, TogglesRedrawTheKeyHelpWithTheNewValue) {
     for (int helpShown : {0, 1}) {
       Session.*c.flag = false;
       if (helpShown) {
-        Session.KeyHelpShown = 0;
+        TheDoor().keyHelpShown = false;
         ToggleKeyHelp();
       } else {
         ShowStatusLine();
       }
       SysopKey(c.key);
       EXPECT_TRUE(Session.*c.flag);
-      EXPECT_EQ(Session.KeyHelpShown, 1);
+      EXPECT_TRUE(TheDoor().keyHelpShown);
       EXPECT_EQ(Row(25)[c.col - 1], 'Y');
       SysopKey(c.key);
       EXPECT_FALSE(Session.*c.flag);
-      EXPECT_EQ(Session.KeyHelpShown, 1);
+      EXPECT_TRUE(TheDoor().keyHelpShown);
       EXPECT_EQ(Row(25)[c.col - 1], 'N');
     }
   }
@@ -251,10 +250,10 @@ TEST_F(SysopKeysTest, TogglesRedrawTheKeyHelpWithTheNewValue) {
 
 TEST_F(SysopKeysTest, HomeShowsAndHidesTheKeyHelp) {
   SysopKey(kHome);
-  EXPECT_EQ(Session.KeyHelpShown, 1);
+  EXPECT_TRUE(TheDoor().keyHelpShown);
   EXPECT_NE(Row(25).find("F10=Chat"), std::string::npos);
   SysopKey(kHome);
-  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_FALSE(TheDoor().keyHelpShown);
   EXPECT_NE(Row(25).find("HOME=Help"), std::string::npos);
 }
 
@@ -289,7 +288,7 @@ TEST_F(SysopKeysTest, SysopFlagKeys) {
 }
 
 TEST_F(SysopKeysTest, F8EndsTheVisitWithTheFarewellAndWritesTheTimeBack) {
-  Session.ArrowKeys = 1;
+  TheDoor().arrowKeys = true;
   SysopKey(kPgDn);
   SysopKey(kPgDn);
   SysopKey(kPgUp);
@@ -361,7 +360,7 @@ TEST_F(SysopKeysTest, KeysWithoutARowDoNothing) {
     EXPECT_FALSE(Ends([&] { SysopKey(key); }));
     EXPECT_EQ(Session.TimeAdjust, before.TimeAdjust);
     EXPECT_EQ(Session.SecurityLevel, before.SecurityLevel);
-    EXPECT_EQ(Session.KeyHelpShown, 0);
+    EXPECT_FALSE(TheDoor().keyHelpShown);
     EXPECT_EQ(Row(24), row24);
     EXPECT_EQ(Row(25), row25);
   }
@@ -378,7 +377,7 @@ TEST_F(SysopKeysTest, UntrustedConsoleDrivesNothing) {
   ShowStatusLine();
   const std::string row24 = Row(24), row25 = Row(25);
   for (int arrows : {0, 1}) {
-    Session.ArrowKeys = static_cast<int16_t>(arrows);
+    TheDoor().arrowKeys = static_cast<int16_t>(arrows);
     for (int16_t key :
          {kUp, kDown, kLeft, kRight, kPgUp, kPgDn, kIns, kDel, kHome, kF3, kF4,
           int16_t{0x3F00}, kF7, kF8, kF9, int16_t{0x4400}, kAltX, kAltN}) {
@@ -387,20 +386,21 @@ TEST_F(SysopKeysTest, UntrustedConsoleDrivesNothing) {
     }
   }
   // Typed at the console, the same keys are no commands; letters are input.
-  EXPECT_FALSE(Ends([this] {
-    TypeDuringInput("\x1b[21~\x1b[15~\x1b[19~\x1b[6~\x1bOR\x1b[20~\x1bx");
+  std::string typed = "(none)";
+  EXPECT_FALSE(Ends([&] {
+    typed = TypeDuringInput(
+        "\x1b[21~\x1b[15~\x1b[19~\x1b[6~\x1bOR\x1b[20~\x1bx");
   }));
-  EXPECT_EQ(Session.InputText, "");
+  EXPECT_EQ(typed, "");
   host.Type("ok\r");
-  GetInput(5, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
-  EXPECT_EQ(Session.InputText, "ok");
+  EXPECT_EQ(GetInput(5, 0, 15, 0, 0, "", 11, 0, 0, 0, 1), "ok");
   EXPECT_EQ(Session.TimeAdjust, 0);
   EXPECT_EQ(Session.SecurityLevel, 100);
-  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_FALSE(TheDoor().keyHelpShown);
   EXPECT_TRUE(Session.LocalDisplay);
   EXPECT_FALSE(Session.PrinterOn);
   EXPECT_EQ(Session.SysopFlagText, "");
-  EXPECT_EQ(Session.ChatActive, 0);
+  EXPECT_FALSE(TheDoor().chatActive);
   EXPECT_EQ(host.shells, 0);
   EXPECT_EQ(Row(24), row24);
   EXPECT_EQ(Row(25), row25);
@@ -427,8 +427,8 @@ TEST_F(SysopKeysTest, TerminalSequencesReachTheTable) {
       {"Left", "\x1b[D", 0, [] { return Session.SecurityLevel == 99; }},
       {"Ins", "\x1b[2~", 1, [] { return Session.SecurityLevel == 101; }},
       {"Del", "\x1b[3~", 1, [] { return Session.SecurityLevel == 99; }},
-      {"Home", "\x1b[H", 1, [] { return Session.KeyHelpShown == 1; }},
-      {"Home (1~)", "\x1b[1~", 1, [] { return Session.KeyHelpShown == 1; }},
+      {"Home", "\x1b[H", 1, [] { return TheDoor().keyHelpShown; }},
+      {"Home (1~)", "\x1b[1~", 1, [] { return TheDoor().keyHelpShown; }},
       {"F3", "\x1bOR", 1, [] { return Session.PrinterOn; }},
       {"F3 (Linux console)", "\x1b[[C", 1,
        [] { return Session.PrinterOn; }},
@@ -443,23 +443,22 @@ TEST_F(SysopKeysTest, TerminalSequencesReachTheTable) {
     SCOPED_TRACE(c.name);
     Restart();
     Pcboard("");
-    Session.ArrowKeys = c.arrowKeys;
-    TypeDuringInput(c.keys);
+    TheDoor().arrowKeys = c.arrowKeys;
+    const std::string typed = TypeDuringInput(c.keys);
     EXPECT_TRUE(c.done());
-    EXPECT_EQ(Session.InputText, "");  // the key was no input
+    EXPECT_EQ(typed, "");  // the key was no input
   }
 }
 
 TEST_F(SysopKeysTest, ArrowsWithArrowKeysOnAreInputNotTime) {
-  Session.ArrowKeys = 1;
+  TheDoor().arrowKeys = true;
   const std::pair<std::string, std::string> cases[] = {{"\x1b[A", "UP"},
                                                        {"\x1b[B", "DOWN"},
                                                        {"\x1b[D", "LEFT"},
                                                        {"\x1b[C", "RIGHT"}};
   for (auto& [keys, result] : cases) {
     host.Type(keys);
-    GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
-    EXPECT_EQ(Session.InputText, result);
+    EXPECT_EQ(GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0), result);
   }
   EXPECT_EQ(Session.TimeAdjust, 0);
   EXPECT_EQ(Session.SecurityLevel, 100);
@@ -475,9 +474,8 @@ TEST_F(SysopKeysTest, EscapeOutsideChatDoesNothing) {
   const std::string row25 = Row(25);
   // A lone Escape: told from a sequence by the pause after it.
   host.Type("\x1b");
-  GetInput(1, 2, 15, 0, 1, "", 11, 0, 0, 0, 0);
-  EXPECT_EQ(Session.InputText, "-1");
-  EXPECT_EQ(Session.ChatActive, 0);
+  EXPECT_EQ(GetInput(1, 2, 15, 0, 1, "", 11, 0, 0, 0, 0), "-1");
+  EXPECT_FALSE(TheDoor().chatActive);
   EXPECT_EQ(Row(25), row25);
 }
 
@@ -538,7 +536,7 @@ TEST_F(SysopKeysTest, NothingTheCallerSendsReachesTheTable) {
     Restart();
     Pcboard("");
     Session.AnsiMode = true;
-    Session.ArrowKeys = c.arrowKeys;
+    TheDoor().arrowKeys = c.arrowKeys;
     ShowStatusLine();
     const std::string row24 = Row(24), row25 = Row(25);
     host.Sent().clear();
@@ -556,12 +554,12 @@ TEST_F(SysopKeysTest, NothingTheCallerSendsReachesTheTable) {
     EXPECT_EQ(Session.TimeAdjust, 0);
     EXPECT_EQ(Session.SecurityLevel, 100);
     EXPECT_TRUE(Session.LocalDisplay);
-    EXPECT_EQ(Session.KeyHelpShown, 0);
+    EXPECT_FALSE(TheDoor().keyHelpShown);
     EXPECT_FALSE(Session.PrinterOn);
     EXPECT_FALSE(Session.PageBell);
     EXPECT_FALSE(Session.CallerAlarm);
     EXPECT_EQ(Session.SysopFlagText, "");
-    EXPECT_EQ(Session.ChatActive, 0);
+    EXPECT_FALSE(TheDoor().chatActive);
     EXPECT_EQ(host.shells, 0);
     EXPECT_EQ(host.Sent().find("Sysop CHAT"), std::string::npos);
     EXPECT_EQ(host.Sent().find("exited to DOS"), std::string::npos);
