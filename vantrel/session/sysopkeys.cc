@@ -128,7 +128,7 @@ void ToggleLocalDisplay() {
   ShowStatusLine();
 }
 
-void Exit() { ExitDoor("Y"); }  // with the farewell to the caller
+void Exit() { ExitDoor(Farewell::Thanks); }
 
 void Chat() {
   if (!TheDoor().chatActive) SysopChat();  // never a chat inside a chat
@@ -167,7 +167,7 @@ constexpr KeyRow kKeyTable[] = {
     {0x3100, FlagN, FlagN},                            // Alt-N
 };  // Esc ends a chat in the input routine; here it does nothing.
 
-void RunKeyTable(int16_t keyCode) {
+void RunKeyTable(int keyCode) {
   for (const KeyRow& row : kKeyTable) {
     if (row.code != static_cast<uint16_t>(keyCode)) continue;
     void (*act)() = TheDoor().arrowKeys ? row.arrowsOn : row.arrowsOff;
@@ -189,7 +189,7 @@ void ToggleKeyHelp() {
   }
 }
 
-void SysopKey(int16_t keyCode) {
+void SysopKey(int keyCode) {
   At(LocSysopKey);
   // A console that may be the caller's own connection never drives the
   // table, whoever hands it a key.
@@ -197,7 +197,7 @@ void SysopKey(int16_t keyCode) {
   RunKeyTable(keyCode);
 }
 
-void ViewerSysopKey(int16_t keyCode) {
+void ViewerSysopKey(int keyCode) {
   At(LocSysopKey);
   RunKeyTable(keyCode);
 }
