@@ -22,7 +22,7 @@ void ClearToEol(int row, int col, int bg) {
   const int keptRow = CursorRow(), keptCol = CursorCol();
   DisplayText("", {.row = row, .col = col});
   Send(clear);
-  const bool keep = s.LocalMode != 0;
+  const bool keep = s.LocalMode;
   DisplayText("", {.row = keep ? keptRow : row, .col = keep ? keptCol : col});
 }
 

@@ -23,7 +23,7 @@ int ClearScreen(int bg) {
   // The same bytes to both screens, so both clear in one colour; a caller
   // without ANSI gets a form feed, which the console takes as a clear in
   // its current colour, cursor home.
-  Send(s.AnsiMode != 0 ? clear : "\f");
+  Send(s.AnsiMode ? clear : "\f");
   ShowStatusLine();
   return bg;
 }

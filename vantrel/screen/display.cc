@@ -170,7 +170,7 @@ ColourPieces AnsiColor(int fg, int bg) {
 }
 
 std::string ColorSequence(int fg, int bg) {
-  if (Session.ColorMode == 0) return kNoColour;
+  if (!Session.ColorMode) return kNoColour;
   ColourPieces pieces = AnsiColor(fg, bg);
   return pieces.fg + pieces.bg;
 }
@@ -233,9 +233,9 @@ void DisplayText(std::string text, const Style& style) {
   // display shows it (viewers, the screen save).
   const std::string place = kEsc + "[" + std::to_string(atRow) + ";" +
                             std::to_string(atCol) + "f";
-  if (s.AnsiMode != 0) {
+  if (s.AnsiMode) {
     std::string output = place;
-    output += s.ColorMode != 0 ? coloured : plain;
+    output += s.ColorMode ? coloured : plain;
     output += kReset;
     if (style.beep) {
       SendWithBell(output);

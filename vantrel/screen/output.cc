@@ -19,7 +19,7 @@ namespace {
 // a local session there is no caller.
 void Out(std::string_view model, std::string_view caller) {
   console::Write(model);
-  if (Session.LocalMode == 0) ComWriteString(caller);
+  if (!Session.LocalMode) ComWriteString(caller);
 }
 
 std::string Position(int row, int col) {

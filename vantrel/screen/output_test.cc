@@ -22,10 +22,10 @@ namespace {
 class OutputTest : public DoorTest {
  protected:
   OutputTest() {
-    Session.LocalMode = 0;
-    Session.LocalDisplay = 0;
-    Session.AnsiMode = -1;
-    Session.ColorMode = -1;
+    Session.LocalMode = false;
+    Session.LocalDisplay = false;
+    Session.AnsiMode = true;
+    Session.ColorMode = true;
     ConnectCaller();
     ClearScreen(0);
     host.Sent().clear();
@@ -98,7 +98,7 @@ TEST_F(OutputTest, TheCallerAloneHearsItsBell) {
   console::Flush();
   EXPECT_EQ(host.terminalOut.find('\a'), std::string::npos);
 
-  Session.AnsiMode = 0;
+  Session.AnsiMode = false;
   host.Sent().clear();
   DisplayText("no", {.row = 1, .col = 1, .beep = true});
   EXPECT_EQ(host.Sent(), "no\a");
@@ -107,7 +107,7 @@ TEST_F(OutputTest, TheCallerAloneHearsItsBell) {
 }
 
 TEST_F(OutputTest, ACallerWithoutAnsiIsNotPlacedButTheConsoleIs) {
-  Session.AnsiMode = 0;
+  Session.AnsiMode = false;
   DisplayText("plain", {.fg = 14, .row = 9, .col = 30});
   EXPECT_EQ(host.Sent(), "plain");
   EXPECT_EQ(Row(9).substr(29, 5), "plain");
@@ -163,7 +163,7 @@ TEST_F(OutputTest, AQuestionToTheTerminalLeavesTheModelAlone) {
 }
 
 TEST_F(OutputTest, ALocalSessionWritesOnlyTheModel) {
-  Session.LocalMode = 1;
+  Session.LocalMode = true;
   Send("\x1b[3;3Hhere");
   SendLineEnd(true);
   EXPECT_EQ(host.Sent(), "");

@@ -35,15 +35,15 @@ std::string Padding(size_t visibleLength) {
 // the local one always.
 void GoodbyeLine(const std::string& text, size_t visibleLength, int fg,
                  bool newLine) {
-  if (Session.AnsiMode == -1) {
-    ClearToEol(static_cast<int16_t>(CursorRow()), 1, 0);
+  if (Session.AnsiMode) {
+    ClearToEol(CursorRow(), 1, 0);
   } else {
     const int row = CursorRow(), col = CursorCol();
     PlaceCursor(row, 1);
     console::Write(ColorSequence(15, 0) + "\x1b[0K");
     PlaceCursor(row, col);
   }
-  if (Session.AnsiMode == -1)
+  if (Session.AnsiMode)
     DisplayText(text,
                 {.fg = fg, .newLine = newLine, .centre = true, .markup = true});
   else
@@ -87,7 +87,7 @@ void ExitDoor(Farewell farewell) {
     At(LocExitDoor);
   }
   // The link is given back as found: the board keeps the call.
-  if (Session.LocalMode == 0) CloseCallerLink();
+  if (!Session.LocalMode) CloseCallerLink();
   throw DoorEnd{};
 }
 

@@ -26,7 +26,7 @@ constexpr int kLastRow = 23;
 void PressEnter() {
   At(LocPressEnter);
   if (CursorRow() == kLastRow) NewLines(1);
-  const bool ansi = Session.AnsiMode == -1;
+  const bool ansi = Session.AnsiMode;
   const int row = CursorRow();
   const int col = CursorCol();
   if (ansi) {
