@@ -72,7 +72,7 @@ fuzz_build=$!
 if stage build build default; then
   (ctest --preset fast -j "$jobs" >"$logs/tests.log" 2>&1) &
   quick=$!
-  (nice -n 10 make --no-print-directory test-example >"$logs/example.log" 2>  (make --no-print-directory test-example >"$logs/example.log" 2>&1) &1) &
+  (nice -n 10 make --no-print-directory test-example >"$logs/example.log" 2>&1) &
   example=$!
   (ctest --preset default -L slow -j "$jobs" >"$logs/slow.log" 2>&1) &
   slow=$!
