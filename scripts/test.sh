@@ -67,8 +67,10 @@ fuzz_build=$!
 
 # The default build's tests, the example door and the real-time runs mostly
 # wait (on the door's pauses, on sockets): they go on in the background,
-# side by side, while the sanitizer build is made, niced so that they keep
-# their pace. The tests never depend on how fast the machine is.
+# side by side, while the sanitizer build is made. That build is the longest
+# way to the end, so it is not niced (on a shared machine a niced build
+# yields to everyone's); the fuzz build, tidy and the example door are. The
+# tests never depend on how fast the machine is.
 if stage build build default; then
   (ctest --preset fast -j "$jobs" >"$logs/tests.log" 2>&1) &
   quick=$!
@@ -80,7 +82,7 @@ else
   failed=$((failed + 1))
 fi
 
-stage asan-build build asan nice -n 10
+stage asan-build build asan
 asan_built=$?
 
 # The sanitizer tests and the libFuzzer runs, side by side.
