@@ -25,6 +25,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/testing/seam.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -91,8 +92,8 @@ inline std::string Text(const uint8_t* data, size_t size) {
 // The errors a damaged drop file may be refused with: illegal function call,
 // overflow, file not found, input past end, bad record number, and the file
 // errors of a name the file itself gives.
-inline bool Refusal(int16_t number) {
-  static const std::set<int16_t> kAllowed = {5, 6, 53, 62, 63, 64, 75, 76};
+inline bool Refusal(int number) {
+  static const std::set<int> kAllowed = {5, 6, 53, 62, 63, 64, 75, 76};
   return kAllowed.count(number) != 0;
 }
 
@@ -101,9 +102,7 @@ template <typename Body>
 bool Run(Body body, const std::string& dropFile) {
   FakeHost host;
   SetHost(&host);
-  ResetSession();
-  KitReset();
-  console::Reset();
+  TheDoor().Reset();
   Session.DropFilePath = Path(dropFile);
   bool taken = true;
   try {

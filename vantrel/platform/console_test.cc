@@ -6,6 +6,7 @@
 
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -18,7 +19,7 @@ TEST_F(ConsoleTest, ResetGivesABlankScreenWithTheFullRegion) {
   console::Write("\x1b[5;5H\x1b[44mtext");
   console::SetScrollRegion(1, 23);
   console::SetCursorVisible(false);
-  console::Reset();
+  TheDoor().Reset();
   Screen& s = console::Model();
   EXPECT_EQ(Row(5), std::string(80, ' '));
   EXPECT_EQ(s.Attr(5, 5), 0x07);
@@ -56,13 +57,13 @@ TEST_F(ConsoleTest, WrittenBytesAreTakenBeforeTheModelIsUsed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    console::Reset();
+    TheDoor().Reset();
     console::Write(c.bytes);
     c.then();
     EXPECT_EQ(console::ReadCell(c.row, c.col), c.cell);
   }
   // Saved cells hold what was written just before.
-  console::Reset();
+  TheDoor().Reset();
   console::Write("\x1b[3;4HZ");
   uint16_t cells[2000];
   console::SaveCells(cells);

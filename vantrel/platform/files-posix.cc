@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "vantrel/platform/context.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 
@@ -169,12 +170,19 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
+}  // namespace
+
 // Names as the sysop wrote them, before the DOS-style upper-casing: the
 // configuration file on the command line, the drop file it names. The
-// newest few are kept.
+// newest few are kept, for this session.
+struct SpelledNames {
+  std::vector<SplitName> newest;
+};
+
+namespace {
+
 std::vector<SplitName>& Spellings() {
-  static std::vector<SplitName> spellings;
-  return spellings;
+  return TheDoor().spelledNames.Get().newest;
 }
 
 // The sysop's spelling of each component of name ("" where there is none):
@@ -276,16 +284,16 @@ std::string ResolvePath(const std::string& name) {
   return Join(n, chosen);
 }
 
-int16_t FileExists(const std::string& name) {
+bool FileExists(const std::string& name) {
   std::string n = name.substr(0, name.find('\0'));
-  if (n.empty()) return 0;
+  if (n.empty()) return false;
   std::string path = ResolvePath(n);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return 0;
+  if (fd < 0) return false;
   struct stat st;
   bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
   ::close(fd);
-  return regular ? -1 : 0;
+  return regular;
 }
 
 namespace {
@@ -359,7 +367,7 @@ int64_t FileLength(const std::string& name) {
   return st.st_size;
 }
 
-int16_t ReadProblem(const std::string& name, std::string& why) {
+int ReadProblem(const std::string& name, std::string& why) {
   why.clear();
   if (name.empty()) {
     why = "no file name";

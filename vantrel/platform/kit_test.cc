@@ -10,6 +10,7 @@
 #include "vantrel/terminal/charset.h"
 #include "vantrel/terminal/telnet.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -31,9 +32,7 @@ class KitTest : public DoorTest {
 
   void Open(bool telnet) {
     host.linkInfo.telnet = telnet;
-    int16_t cell = 0;
-    ComOpen(1, cell, 0, 0, 0, 3, 1);
-    ASSERT_EQ(cell, 6484);
+    ASSERT_TRUE(ComOpen(1, true));
     ComSetCarrierHandler(Count);
   }
 
@@ -48,19 +47,20 @@ TEST_F(KitTest, LinkNamedByDropFileEnvironmentOrDefault) {
   struct {
     const char* useLink;
     const char* env;  // VANTREL_COM3
-    int16_t fossil;
+    bool fossil;
     const char* opened;
   } cases[] = {
-      {"", "", 0, "/dev/ttyS2"},   {"", "", 1, "stdio"},
-      {"", "fd:7", 0, "fd:7"},     {"", "/dev/ttyUSB0", 1, "/dev/ttyUSB0"},
-      {"fd:5", "fd:7", 1, "fd:5"},
+      {"", "", false, "/dev/ttyS2"},
+      {"", "", true, "stdio"},
+      {"", "fd:7", false, "fd:7"},
+      {"", "/dev/ttyUSB0", true, "/dev/ttyUSB0"},
+      {"fd:5", "fd:7", true, "fd:5"},
   };
   for (const auto& c : cases) {
-    KitReset();
+    TheDoor().Reset();
     host.SetEnv("VANTREL_COM3", c.env);
     ComUseLink(c.useLink);
-    int16_t cell = 0;
-    ComOpen(3, cell, 0, 0, 0, 3, c.fossil);
+    ComOpen(3, c.fossil);
     EXPECT_EQ(host.linkSpec, c.opened) << c.useLink << "|" << c.env;
     ComClose();
   }
@@ -69,9 +69,7 @@ TEST_F(KitTest, LinkNamedByDropFileEnvironmentOrDefault) {
 TEST_F(KitTest, UnopenableLinkLeavesNoAnswerAndAReason) {
   host.linkInfo.open = false;
   host.linkInfo.error = "/dev/ttyS0: No such file or directory";
-  int16_t cell = 1;
-  ComOpen(1, cell, 0, 0, 0, 3, 1);
-  EXPECT_EQ(cell, 0) << "no FOSSIL answer";
+  EXPECT_FALSE(ComOpen(1, true)) << "no FOSSIL answer";
   EXPECT_EQ(ComOpenError(), "/dev/ttyS0: No such file or directory");
   EXPECT_EQ(ComDataWaiting(), 0);
   EXPECT_EQ(ComReadByte(), 0);
@@ -101,7 +99,7 @@ TEST_F(KitTest, DropFileCanTurnTelnetOffOrOn) {
       {1, false, true},
   };
   for (const auto& c : cases) {
-    KitReset();
+    TheDoor().Reset();
     ComUseTelnet(c.mode);
     Open(c.linkSaysTelnet);
     host.Send(B({255, 255}));
@@ -156,7 +154,7 @@ TEST_F(KitTest, CarrierLossIsReportedFromEachSource) {
       {"end of file", [](FakeHost& h) { h.lineGone = true; }},
   };
   for (const auto& c : cases) {
-    KitReset();
+    TheDoor().Reset();
     host.carrier = true;
     host.hangup = host.lineGone = false;
     reports = 0;
@@ -223,7 +221,7 @@ TEST_F(KitTest, SerialLinePiecesFollowTheLineSpeed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bitsPerSecond);
-    KitReset();
+    TheDoor().Reset();
     host.linkWrites = 0;
     host.callerOut.clear();
     host.linkInfo.serial = c.serial;
@@ -301,14 +299,13 @@ TEST_F(KitTest, CallerWhoStopsReadingIsGone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    KitReset();
+    TheDoor().Reset();
     FakeHost fresh;
     if (c.stallSetting) fresh.SetEnv("VANTREL_STALL_MS", c.stallSetting);
     SetHost(&fresh);
     reports = 0;
     if (c.script) c.script(fresh);
-    int16_t cell = 0;
-    ComOpen(1, cell, 0, 0, 0, 3, 1);
+    ComOpen(1, true);
     ComSetCarrierHandler(Count);
     dueAt = fresh.MonotonicMs() + c.dueInMs;
     ComSetWriteDeadline(c.dueInMs < 0 ? nullptr : Due);
@@ -365,7 +362,7 @@ TEST_F(KitTest, BytesWithoutKeysAreReadAndAnsweredWithinBounds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    KitReset();
+    TheDoor().Reset();
     Open(c.telnet);
     ComUseUtf8(c.utf8);
     std::string flood;

@@ -10,6 +10,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -66,9 +67,8 @@ class AnsiFileTest : public DoorTest {
     Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
-    Session.KeyTimeoutSeconds = 3000;
+    TheDoor().keyTimeoutSeconds = 3000;
     Session.LocalMode = 0;
-    CallerKeys().Reset();
     console::SetScrollRegion(1, 23);
     ConnectCaller();
   }
@@ -76,7 +76,7 @@ class AnsiFileTest : public DoorTest {
   // Shows the file and answers the pause that follows with ENTER.
   void Show(std::string name) {
     link.After(1, [this] { link.Send("\r"); });
-    ShowAnsiFile(name, 1, 1);
+    ShowAnsiFile(name);
   }
 
   LinkRecorder link;
@@ -166,7 +166,16 @@ TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
     } else {
       link.duringFirstWrite = press;
     }
-    Show("LONG.ANS");
+    // The display, then the pause's input as PressEnter reads it, to see
+    // what keys the display left.
+    link.After(1, [this] { link.Send("\r"); });
+    std::string name = "LONG.ANS";
+    ShowAnsiFile(name, {.waitForEnter = false, .stoppable = true});
+    const std::string left = GetInput({.maxLength = 80,
+                                       .promptFg = LightCyan,
+                                       .echoFg = Black,
+                                       .echo = false})
+                                 .value_or("-1");
     link.duringFirstWrite = nullptr;
     size_t shown = 0;
     while (shown < picture.size() && link.Sent()[shown] == picture[shown])
@@ -174,7 +183,7 @@ TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
     EXPECT_EQ(shown, c.shown);
     // The keys were taken by the display: the pause saw none of them, not
     // even the rest of a cursor-key sequence.
-    EXPECT_EQ(Session.InputText, "");
+    EXPECT_EQ(left, "");
   }
 }
 
@@ -206,9 +215,7 @@ TEST_F(AnsiFileTest, StopKeyOnASlowSerialLineEndsTheDisplayAfterOnePiece) {
 }
 
 TEST_F(AnsiFileTest, MissingFileSaysSoAndDoesNotPause) {
-  std::string name = "  NOPE.ANS ";
-  ShowAnsiFile(name, 1, 1);
-  EXPECT_EQ(name, "NOPE.ANS");
+  ShowAnsiFile("  NOPE.ANS ");
   size_t said = link.Sent().find("File not found!");
   ASSERT_NE(said, std::string::npos);
   EXPECT_NE(link.Sent().find('\a', said), std::string::npos);  // a bell
@@ -224,10 +231,8 @@ TEST_F(AnsiFileTest, LocalSessionShowsTheFileOnlyLocally) {
   ComClose();
   Session.LocalMode = 1;
   WriteFile("PIC.ANS", "\x1b[2;5HHello");
-  std::string name = " PIC.ANS";
   link.After(1, [this] { link.Type("\r"); });
-  ShowAnsiFile(name, 1, 1);
-  EXPECT_EQ(name, "PIC.ANS");
+  ShowAnsiFile(" PIC.ANS");  // the name is trimmed before it is looked up
   EXPECT_EQ(Row(2).substr(4, 5), "Hello");
   EXPECT_TRUE(link.writes.empty());
 }

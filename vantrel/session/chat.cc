@@ -1,6 +1,7 @@
 // Sysop chat (F10) and the command shell (F5). Both run nested inside the
-// wait of an interrupted input, save the screen and that input's partial
-// text, and put both back on both sides when they are over.
+// wait of an interrupted input, save the screen and put it back on both
+// sides when they are over (that input's partial text is its own: the
+// nested inputs never touch it).
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "vantrel/platform/nodes.h"
 #include "vantrel/platform/viewers.h"
 #include "vantrel/session/node.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -24,25 +26,21 @@ namespace {
 
 // What an interruption saves and puts back.
 struct Interrupted {
-  uint16_t screen[2000];
+  SavedScreen screen;
   int16_t row, col;
-  std::string input;
 };
 
 void Save(Interrupted& saved) {
-  SaveScreen(saved.screen, 0, 1);
+  saved.screen = SaveScreen();
   saved.row = Session.CursorRow;
   saved.col = Session.CursorCol;
-  saved.input = Session.InputText;
 }
 
 void PutBack(const Interrupted& saved) {
-  RestoreScreen(saved.screen);
+  RestoreScreen(saved.screen.data());
   Session.CursorRow = saved.row;
   Session.CursorCol = saved.col;
-  DisplayText("", 15, 0, 0, 0, Session.CursorRow, Session.CursorCol, 0, 0, 0,
-              0);
-  Session.InputText = saved.input;
+  DisplayText("", {.row = Session.CursorRow, .col = Session.CursorCol});
 }
 
 }  // namespace
@@ -56,30 +54,32 @@ void SysopChat() {
   Save(*saved);
 
   ClearScreen(0);
-  DisplayText("Sysop CHAT active at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
-              0, 0, 0);
+  DisplayText("Sysop CHAT active at " + HourMinuteText(), {.newLine = true});
   int16_t startMinute = MinutesSinceMidnight();
-  Session.ChatActive = 1;
+  TheDoor().chatActive = true;
   Session.CursorRow = 3;
   Session.CursorCol = 1;
 
   const std::string escape(1, '\x1b');
+  std::string line;
   for (;;) {
     console::SetCursor(Session.CursorRow, Session.CursorCol);
-    if (Session.InputText == escape) break;
-    GetInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+    if (line == escape) break;
+    line = GetInput({.maxLength = 0,
+                     .promptFg = LightCyan,
+                     .echoFg = LightGreen,
+                     .autoReturn = true})
+               .value_or("");
   }
 
-  Session.InputText.clear();
   NewLines(2);
-  DisplayText("Sysop CHAT ended at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
-              0, 0, 0);
+  DisplayText("Sysop CHAT ended at " + HourMinuteText(), {.newLine = true});
   int chatMinutes = MinutesSinceMidnight() - startMinute;
   if (chatMinutes < 0) chatMinutes += 1440;  // ran past midnight
   Session.TimeAdjust = static_cast<int16_t>(Session.TimeAdjust - chatMinutes);
   ShowStatusLine();
 
-  Session.ChatActive = 0;
+  TheDoor().chatActive = false;
   Session.LocalDisplay = savedDisplay;
   // Off again, the sysop's terminal is cleared; the model keeps the
   // caller's screen, which the restore below puts back on both sides.
@@ -95,7 +95,7 @@ void SysopShell() {
   Save(*saved);
 
   NewLines(1);
-  DisplayText("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  DisplayText("Sysop has exited to DOS ...", {.fg = LightRed, .newLine = true});
   NewLines(1);
 
   ComFlush();  // the caller is told to wait before the wait
@@ -120,10 +120,11 @@ void SysopShell() {
     console::SetLocalShown(Session.LocalDisplay != 0);
   }
 
-  Session.LastKeyTime = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
   ClearScreen(0);
   NewLines(2);
-  DisplayText("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  DisplayText("I'm back. Thanks for waiting!",
+              {.fg = LightCyan, .newLine = true, .centre = true});
   PressEnter();
   PutBack(*saved);
 }

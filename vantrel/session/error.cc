@@ -15,13 +15,14 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
 namespace {
 
 struct ErrorText {
-  int16_t number;
+  int number;
   const char* message;
 };
 
@@ -62,20 +63,20 @@ void LocalText(int row, int& col, const std::string& text, uint8_t attr) {
 
 }  // namespace
 
-const char* ErrorMessage(int16_t errorNumber) {
+const char* ErrorMessage(int errorNumber) {
   for (const ErrorText& e : kErrors)
     if (e.number == errorNumber) return e.message;
   return "Undefined error";
 }
 
 std::string LogName() {
-  std::string name = Session.DoorName.empty() ? "vantrel" : Session.DoorName;
+  std::string name = TheDoor().name.empty() ? "vantrel" : TheDoor().name;
   for (char& c : name)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name;
 }
 
-void ReportError(int16_t errorNumber, int16_t locationNumber,
+void ReportError(int errorNumber, int locationNumber,
                  const std::string& reason) {
   const std::string message = ErrorMessage(errorNumber);
 
@@ -93,7 +94,7 @@ void ReportError(int16_t errorNumber, int16_t locationNumber,
   console::SetCursor(21, 1);
   // Before start-up is through nobody but a console could watch the
   // screen: without one the board gets its node back at once.
-  const bool starting = Session.Starting == 1;
+  const bool starting = TheDoor().starting;
   if (!starting || TheHost().TerminalPresent()) PauseOrKey(2000);
 
   const std::string line = "Vantrel: ERROR # " + NumberText(errorNumber) +
@@ -121,7 +122,7 @@ void ReportError(int16_t errorNumber, int16_t locationNumber,
       TheHost().ReportFailure(LogName(), text);
   } catch (const std::exception&) {
   }
-  if (Session.LinkOpen) {
+  if (TheDoor().linkOpen) {
     try {
       CloseCallerLink();
     } catch (const RunTimeError&) {

@@ -12,6 +12,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -53,7 +54,7 @@ TEST_F(ReportErrorTest, AFailingFileOperationIsReportedByItsMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir / "VANTREL.ERR");
-    int16_t number = 0;
+    int number = 0;
     try {
       c.fails();
     } catch (const RunTimeError& e) {
@@ -139,11 +140,11 @@ TEST_F(ReportErrorTest, CallerReceivesNothingAndTheLinkIsGivenBack) {
   Session.LocalDisplay = -1;
   Session.AnsiMode = -1;
   ConnectCaller();
-  Session.LinkOpen = 1;
+  TheDoor().linkOpen = true;
   EXPECT_TRUE(Ends([] { ReportError(57, 217); }));
   EXPECT_EQ(host.Sent(), "");
   EXPECT_EQ(host.linkCloses, 1);
-  EXPECT_EQ(Session.LinkOpen, 0);
+  EXPECT_FALSE(TheDoor().linkOpen);
 }
 
 TEST_F(ReportErrorTest, UnwritableLogStillEnds) {

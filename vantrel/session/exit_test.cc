@@ -11,6 +11,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -27,12 +28,12 @@ class ExitTest : public DoorTest {
     WriteFile("DOOR.SYS", CrLfLines(kDoorSys));
     host.commandTail = "DOOR.CFG";
     DoorStart();
-    Session.DoorTitle = "Vokrina";
+    TheDoor().title = "Vokrina";
   }
   // ExitDoor's end, with the exit code it carries.
-  int Exit(const std::string& mode) {
+  int Exit(Farewell farewell) {
     try {
-      ExitDoor(mode);
+      ExitDoor(farewell);
     } catch (const DoorEnd& end) {
       return end.code;
     }
@@ -55,17 +56,19 @@ class ExitTest : public DoorTest {
 
 TEST_F(ExitTest, Modes) {
   struct Case {
-    const char* mode;
+    const char* name;
+    Farewell farewell;
     bool goodbye;
-  } cases[] = {{"Y", true}, {"y", true}, {"N", false}, {"X", false}, {"", false}};
+  } cases[] = {{"thanks", Farewell::Thanks, true},
+               {"none", Farewell::None, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
-    ResetSession();
+    SCOPED_TRACE(c.name);
+    TheDoor().Reset();
     host.Sent().clear();
     host.linkCloses = 0;
     StartRemote();
     Session.TimeLeftNow = 42;
-    EXPECT_EQ(Exit(c.mode), 0);
+    EXPECT_EQ(Exit(c.farewell), 0);
     EXPECT_EQ(host.Sent().find("Thank you for using Vokrina") != std::string::npos,
               c.goodbye);
     EXPECT_EQ(host.Sent().find("Please wait while Night Owl BBS reloads.") !=
@@ -74,13 +77,13 @@ TEST_F(ExitTest, Modes) {
     // The board gets its file back either way, and the port as found.
     EXPECT_NE(ReadFile("DOOR.SYS").find("\r\n3600\r\n42\r\nNG\r\n"), std::string::npos);
     EXPECT_EQ(host.linkCloses, 1);
-    EXPECT_EQ(Session.LinkOpen, 0);
+    EXPECT_FALSE(TheDoor().linkOpen);
   }
 }
 
 TEST_F(ExitTest, GoodbyeInOrder) {
   StartRemote("  Night Owl BBS  ");
-  Exit("Y");
+  Exit(Farewell::Thanks);
   size_t thanks = host.Sent().find("Thank you for using Vokrina");
   size_t wait = host.Sent().find("Please wait while Night Owl BBS reloads.");
   ASSERT_NE(thanks, std::string::npos);
@@ -91,17 +94,16 @@ TEST_F(ExitTest, GoodbyeInOrder) {
 }
 
 TEST_F(ExitTest, StartedLocally) {
-  for (const char* mode : {"Y", "N"}) {
-    SCOPED_TRACE(mode);
-    ResetSession();
-    console::Reset();
+  for (Farewell farewell : {Farewell::Thanks, Farewell::None}) {
+    SCOPED_TRACE(farewell == Farewell::Thanks ? "thanks" : "none");
+    TheDoor().Reset();
     WriteFile("DOOR.SYS", CrLfLines(kDoorSys));
     host.commandTail = "LOCAL";
     DoorStart();
     // Even a drop file in the record is not written in a local session.
     Session.DropFileKind = 3;
     Session.DropFilePath = "DOOR.SYS";
-    EXPECT_EQ(Exit(mode), 0);
+    EXPECT_EQ(Exit(farewell), 0);
     EXPECT_EQ(Trim(Row(2)), "Returning you to DOS");
     EXPECT_FALSE(ScreenShows("Thank you"));
     EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
@@ -121,11 +123,11 @@ TEST_F(ExitTest, CentredByBlanksForACallerWithoutAnsi) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    ResetSession();
+    TheDoor().Reset();
     host.Sent().clear();
     StartRemote(c.board);
-    Session.DoorTitle = c.title;
-    Exit("Y");
+    TheDoor().title = c.title;
+    Exit(Farewell::Thanks);
     EXPECT_EQ(BlanksBefore("Thank you for using " + c.title), c.titlePad);
     EXPECT_EQ(BlanksBefore("Please wait while " + c.board), c.boardPad);
   }
@@ -134,8 +136,8 @@ TEST_F(ExitTest, CentredByBlanksForACallerWithoutAnsi) {
 TEST_F(ExitTest, CentredInPlaceForAnAnsiCaller) {
   StartRemote();
   Session.AnsiMode = -1;
-  Session.DoorTitle = "TenLetters";
-  Exit("Y");
+  TheDoor().title = "TenLetters";
+  Exit(Farewell::Thanks);
   EXPECT_EQ(BlanksBefore("Thank you"), 0u);
   EXPECT_NE(host.Sent().find(";25f"), std::string::npos);
 }
@@ -151,17 +153,16 @@ TEST_F(ExitTest, GoodbyeLinesReplaceWhatWasOnTheirRows) {
       {22, "Please wait while Stand-in Board reloads."}};
   for (const int16_t ansiMode : {int16_t{-1}, int16_t{0}}) {
     SCOPED_TRACE(ansiMode);
-    ResetSession();
-    console::Reset();
+    TheDoor().Reset();
     host.Sent().clear();
     StartRemote("Stand-in Board");
     Session.AnsiMode = ansiMode;
-    Session.DoorTitle = "VOKRINA";
-    DisplayText("Menu text on row 20", 15, 0, 0, 0, 20, 1, 0, 0, 0, 0);
-    DisplayText("You may use your ARROW KEYS or LETTER KEYS to select.", 15,
-                0, 0, 0, 22, 15, 1, 0, 0, 0);
-    DisplayText("Your Choice? ", 15, 0, 0, 0, 19, 34, 0, 0, 0, 0);
-    Exit("Y");
+    TheDoor().title = "VOKRINA";
+    DisplayText("Menu text on row 20", {.row = 20, .col = 1});
+    DisplayText("You may use your ARROW KEYS or LETTER KEYS to select.",
+                {.row = 22, .col = 15, .newLine = true});
+    DisplayText("Your Choice? ", {.row = 19, .col = 34});
+    Exit(Farewell::Thanks);
     Screen caller;
     AnsiInterpreter ansi{caller};
     ansi.Feed(host.Sent());
@@ -179,7 +180,7 @@ TEST_F(ExitTest, GtUserIsNotWrittenBack) {
   StartRemote();
   Session.DropFileKind = 9;
   Session.DropFilePath = "GTUSER.BBS";
-  EXPECT_EQ(Exit("Y"), 0);
+  EXPECT_EQ(Exit(Farewell::Thanks), 0);
   EXPECT_NE(host.Sent().find("Thank you for using"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "GTUSER.BBS"));
   EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
@@ -190,13 +191,12 @@ TEST_F(ExitTest, GtUserIsNotWrittenBack) {
 TEST_F(ExitTest, NoDropFileWasRead) {
   for (int kind : {0, 5, 12, -1}) {
     SCOPED_TRACE(kind);
-    ResetSession();
-    console::Reset();
+    TheDoor().Reset();
     host.linkCloses = 0;
     host.sleptMs = 0;
     StartRemote();
     Session.DropFileKind = static_cast<int16_t>(kind);
-    EXPECT_EQ(Exit("N"), 0);
+    EXPECT_EQ(Exit(Farewell::None), 0);
     Screen& screen = console::Model();
     EXPECT_EQ(screen.Char(8, 20), '#');
     EXPECT_EQ(screen.Attr(8, 20), 207);
@@ -211,7 +211,7 @@ TEST_F(ExitTest, NoDropFileWasRead) {
 TEST_F(ExitTest, CarrierLostDuringTheGoodbye) {
   StartRemote();
   host.writeBudget = 5;
-  EXPECT_EQ(Exit("Y"), 0);
+  EXPECT_EQ(Exit(Farewell::Thanks), 0);
   EXPECT_TRUE(ScreenShows("Carrier lost ..."));
   EXPECT_EQ(host.Sent().size(), 5u);
   // Written back once, by the carrier-loss path (32 lines, line 32 empty).

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,16 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/trust.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
 namespace {
 
-constexpr int16_t kBackspace = 8;
-constexpr int16_t kEnter = 13;
-constexpr int16_t kEscape = 27;
-constexpr int16_t kDelete = 127;  // what many terminals send for Backspace
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kDelete = 127;  // what many terminals send for Backspace
 constexpr int32_t kDaySeconds = 86400;
 constexpr int32_t kStatusEvery = 30;  // seconds between status refreshes
 constexpr int kScreenRight = 80;
@@ -42,7 +44,7 @@ constexpr int kScreenRight = 80;
 // they come back as. A caller's scan-code arrows (a zero byte, then H, P, K
 // or M) are decoded with the ANSI ones (remotekeys.h).
 struct Arrow {
-  int16_t code;
+  int code;
   const char* word;
 };
 constexpr Arrow kArrows[] = {
@@ -52,27 +54,36 @@ constexpr Arrow kArrows[] = {
     {RemoteKeyDecoder::kRight, "RIGHT"},
 };
 
-const char* ArrowForCode(int16_t code) {
+const char* ArrowForCode(int code) {
   for (const Arrow& a : kArrows)
     if (a.code == code) return a.word;
   return nullptr;
 }
 
-// A local key read in a turn whose caller byte already ended the input is
-// kept for the next input, so neither side's key is lost.
-std::string heldLocalKey;
-int heldViewer = -1;
+}  // namespace
 
-// The last GetInput ended by its own time-out (its "-1" is not typed text).
-bool timedOut = false;
+// What one input leaves for the next.
+struct InputHolds {
+  // A local key read in a turn whose caller byte already ended the input
+  // is kept for the next input, so neither side's key is lost.
+  std::string heldLocalKey;
+  int heldViewer = -1;
+  // The door's tick after each status refresh, and whether it runs now.
+  std::function<void()> waitTick;
+  bool inTick = false;
+};
+
+namespace {
+
+InputHolds& Holds() { return TheDoor().input.Get(); }
 
 // A key of the sysop's: from the local console, or from an attached viewer
 // (then KeyViewer names it; the console's is -1).
 std::string ReadLocalKey() {
   std::string key;
-  key.swap(heldLocalKey);
+  key.swap(Holds().heldLocalKey);
   if (!key.empty()) {
-    SetKeyViewer(heldViewer);
+    SetKeyViewer(Holds().heldViewer);
     return key;
   }
   SetKeyViewer(-1);
@@ -83,46 +94,46 @@ std::string ReadLocalKey() {
 }
 
 // First character + 256 x second character.
-int16_t CodeOf(const std::string& key) {
-  unsigned lo = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-  unsigned hi = key.size() < 2 ? 0 : static_cast<unsigned char>(key[1]);
-  return static_cast<int16_t>(lo | hi << 8);
+int CodeOf(const std::string& key) {
+  int lo = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+  int hi = key.size() < 2 ? 0 : static_cast<unsigned char>(key[1]);
+  return lo | hi << 8;
 }
 
 enum class Outcome { kGoOn, kFinish, kQuick };
 
 struct Call {
-  int16_t maxLength;
-  int16_t echoFg, echoBg;
-  int16_t autoReturn;
-  int16_t echo;
+  const AskOptions& options;
   std::vector<std::string> wrapped;  // earlier lines moved off by word wrap
   size_t wrappedLength = 0;
-  int16_t startCol = 1;              // where the first line's text begins
+  int startCol = 1;     // where the first line's text begins
   bool belled = false;  // a key was refused since the line last went quiet
+  std::string text;     // typed so far on the line being edited
 };
 
 size_t Length(const Call& call) {
-  return Session.InputText.size() + call.wrappedLength;
+  return call.text.size() + call.wrappedLength;
 }
 
 void Backspace(Call& call) {
-  if (!Session.InputText.empty()) {
+  if (!call.text.empty()) {
     console::SetCursor(Session.CursorRow, Session.CursorCol);
-    LocalBackspace(Session.CursorRow, Session.CursorCol);
+    const CellPosition erased = LocalBackspace();
+    Session.CursorRow = static_cast<int16_t>(erased.row);
+    Session.CursorCol = static_cast<int16_t>(erased.col);
     if (Session.LocalMode == 0) ComWriteString("\b \b");
-    Session.InputText.pop_back();
+    call.text.pop_back();
     console::SetCursor(Session.CursorRow, Session.CursorCol);
   }
-  if (!Session.InputText.empty() || call.wrapped.empty()) return;
+  if (!call.text.empty() || call.wrapped.empty()) return;
   // Back to the end of the previous line.
-  Session.InputText = call.wrapped.back();
+  call.text = call.wrapped.back();
   call.wrapped.pop_back();
-  int16_t length = static_cast<int16_t>(Session.InputText.size());
+  const int length = static_cast<int>(call.text.size());
   Session.CursorCol =
       static_cast<int16_t>(length + (call.wrapped.empty() ? call.startCol : 1));
   if (Session.CursorRow > 1) --Session.CursorRow;
-  DisplayText("", 15, 0, 0, 0, Session.CursorRow, Session.CursorCol, 0, 0, 0, 0);
+  DisplayText("", {.row = Session.CursorRow, .col = Session.CursorCol});
   call.wrappedLength = 0;
   for (const std::string& line : call.wrapped) call.wrappedLength += line.size();
 }
@@ -131,50 +142,53 @@ void Backspace(Call& call) {
 // an echoed input wraps: without echo nothing is on the screen to move, and
 // the text stays whole either way.
 void WordWrap(Call& call) {
-  if (call.echo != 1 || Session.CursorCol < kScreenRight) return;
-  std::string& text = Session.InputText;
+  if (!call.options.echo || Session.CursorCol < kScreenRight) return;
+  std::string& text = call.text;
   size_t blank = text.rfind(' ');
   if (blank == std::string::npos) return;
   std::string partial = text.substr(blank + 1);
   call.wrapped.push_back(text.substr(0, blank + 1));
   call.wrappedLength += blank + 1;
   int from = Session.CursorCol - static_cast<int>(partial.size());
-  Session.SuppressMarkup = 1;
-  DisplayText(std::string(partial.size(), ' '), call.echoFg, call.echoBg, 0, 0,
-              0, static_cast<int16_t>(from < 1 ? 1 : from), 1, 0, 0, 0);
+  TheDoor().suppressMarkup = true;
+  DisplayText(std::string(partial.size(), ' '), {.fg = call.options.echoFg,
+                                                 .bg = call.options.echoBg,
+                                                 .col = from < 1 ? 1 : from,
+                                                 .newLine = true});
   if (!partial.empty()) {
-    Session.SuppressMarkup = 1;
-    DisplayText(partial, call.echoFg, call.echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+    TheDoor().suppressMarkup = true;
+    DisplayText(partial,
+                {.fg = call.options.echoFg, .bg = call.options.echoBg});
   }
   text = partial;
 }
 
-Outcome Printable(Call& call, int16_t code) {
-  Session.LastKeyTime = SecondsSinceMidnight();
-  Session.SuppressMarkup = 1;
-  bool limited = call.maxLength > 0;
-  if (limited && Length(call) >= static_cast<size_t>(call.maxLength) &&
-      call.autoReturn == 0) {
+Outcome Printable(Call& call, int code) {
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
+  TheDoor().suppressMarkup = true;
+  const AskOptions& o = call.options;
+  bool limited = o.maxLength > 0;
+  if (limited && Length(call) >= static_cast<size_t>(o.maxLength) &&
+      !o.autoReturn) {
     // The caller's bell, once for a burst of keys refused together (2 MB
     // pasted would be 2 million bells back).
-    if (!call.belled) DisplayText("", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+    if (!call.belled) DisplayText("", {.beep = true});
     call.belled = true;
     return Outcome::kGoOn;
   }
   std::string ch(1, static_cast<char>(code));
-  if (call.echo == 1)
-    DisplayText(ch, call.echoFg, call.echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
-  Session.SuppressMarkup = 0;
-  Session.InputText += ch;
+  if (o.echo) DisplayText(ch, {.fg = o.echoFg, .bg = o.echoBg});
+  TheDoor().suppressMarkup = false;
+  call.text += ch;
   WordWrap(call);
-  if (limited && Length(call) >= static_cast<size_t>(call.maxLength) &&
-      call.autoReturn == 1)
+  if (limited && Length(call) >= static_cast<size_t>(o.maxLength) &&
+      o.autoReturn)
     return Outcome::kFinish;
   return Outcome::kGoOn;
 }
 
 // Backspace, ENTER and printable characters, from either side.
-Outcome Edit(Call& call, int16_t code) {
+Outcome Edit(Call& call, int code) {
   if (code == kBackspace || code == kDelete) {
     Backspace(call);
     return Outcome::kGoOn;
@@ -185,28 +199,28 @@ Outcome Edit(Call& call, int16_t code) {
 }
 
 // A key from the caller: a byte, or a cursor key decoded from a sequence.
-Outcome RemoteKey(Call& call, int16_t code) {
+Outcome RemoteKey(Call& call, int code) {
   const char* word = ArrowForCode(code);
   if (word) {
-    if (Session.ArrowKeys != 1) return Outcome::kGoOn;  // no key of ours
-    Session.InputText = word;
+    if (!TheDoor().arrowKeys) return Outcome::kGoOn;  // no key of ours
+    call.text = word;
     return Outcome::kFinish;
   }
   return Edit(call, code);
 }
 
-Outcome LocalKey(Call& call, int16_t code) {
-  Session.KeyCode = code;
+Outcome LocalKey(Call& call, int code) {
+  Session.KeyCode = static_cast<int16_t>(code);
   Outcome outcome = Edit(call, code);
   if (outcome != Outcome::kGoOn) return outcome;
-  Session.LastKeyTime = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
   const char* word = ArrowForCode(code);
-  if (word && Session.ArrowKeys == 1) {
-    Session.InputText = word;
+  if (word && TheDoor().arrowKeys) {
+    call.text = word;
     return Outcome::kFinish;
   }
-  if (code == kEscape && Session.ChatActive == 1) {
-    Session.InputText = std::string(1, static_cast<char>(kEscape));
+  if (code == kEscape && TheDoor().chatActive) {
+    call.text = std::string(1, static_cast<char>(kEscape));
     return Outcome::kQuick;
   }
   // Keys typed where the caller may sit are input, never sysop commands;
@@ -219,32 +233,30 @@ Outcome LocalKey(Call& call, int16_t code) {
   return Outcome::kGoOn;
 }
 
-std::function<void()> waitTick;
-bool inTick = false;
-
 // The door's tick, never inside itself nor over the sysop's chat; whatever
 // it shows, typing goes on where the cursor was.
 void RunWaitTick() {
-  if (!waitTick || inTick || Session.ChatActive == 1) return;
+  InputHolds& holds = Holds();
+  if (!holds.waitTick || holds.inTick || TheDoor().chatActive) return;
   const int16_t row = Session.CursorRow, col = Session.CursorCol;
   struct Guard {
-    ~Guard() { inTick = false; }
+    ~Guard() { Holds().inTick = false; }
   } guard;
-  inTick = true;
-  waitTick();
+  holds.inTick = true;
+  holds.waitTick();
   if (Session.CursorRow != row || Session.CursorCol != col)
-    DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
+    DisplayText("", {.row = row, .col = col});
 }
 
 void FinishNormally(Call& call) {
-  if (Session.SkipInputNewLine == 1) {
-    Session.SkipInputNewLine = 0;
+  if (!call.options.newLine || TheDoor().skipInputNewLine) {
+    TheDoor().skipInputNewLine = false;
   } else {
     NewLines(1);
   }
   std::string whole;
   for (const std::string& line : call.wrapped) whole += line;
-  Session.InputText = whole + Session.InputText;
+  call.text = whole + call.text;
 }
 
 // Whole seconds since start on the wall clock, counted across midnight.
@@ -273,27 +285,28 @@ int64_t IdleWaitMs(int32_t turnSecond, int32_t start, int64_t timeout) {
 
 }  // namespace
 
-void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
-              int16_t echoBg, int16_t autoReturn, const std::string& prompt,
-              int16_t promptFg, int16_t promptBg, int16_t row, int16_t col,
-              int16_t echo) {
+std::optional<std::string> GetInput(const AskOptions& options) {
   At(LocGetInput);
   Host& host = TheHost();
-  Call call{maxLength, echoFg, echoBg, autoReturn, echo, {}, 0, 1};
+  Call call{options};
 
   console::SetCursorVisible(true);
-  Session.InputText.clear();
-  timedOut = false;
+  call.text.clear();
   const int32_t start = SecondsSinceMidnight();
-  Session.LastKeyTime = start;
-  DisplayText(prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
+  TheDoor().lastKeyTime = start;
+  DisplayText(options.prompt, {.fg = options.promptFg,
+                               .bg = options.promptBg,
+                               .row = options.row,
+                               .col = options.col,
+                               .markup = options.markup});
   // Typing begins after the prompt; backspace returns the cursor there.
   call.startCol = Session.CursorCol;
-  const int64_t limit = std::llabs(static_cast<int64_t>(timeout));
+  const int64_t limit =
+      std::llabs(static_cast<int64_t>(options.timeoutSeconds));
   bool tookByte = false;  // the last turn took a byte from the caller
 
   for (;;) {
-    CheckTime(Session.LastKeyTime);
+    CheckTime();
 
     // The status refresh (and with it the time accounting that the time
     // limit rests on) runs once for each 30-second mark of the clock, also
@@ -302,12 +315,12 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     // across every mark would keep the time limit from ever being seen.
     int32_t now = SecondsSinceMidnight();
     int32_t mark = now / kStatusEvery;
-    if (Session.StatusMark < 0 ? now % kStatusEvery == 0
-                               : mark != Session.StatusMark) {
+    if (TheDoor().statusMark < 0 ? now % kStatusEvery == 0
+                               : mark != TheDoor().statusMark) {
       ShowStatusLine();
       RunWaitTick();
     }
-    Session.StatusMark = mark;
+    TheDoor().statusMark = mark;
 
     const bool remote = Session.LocalMode == 0;
     // A hang-up signal ends a board-local session the same way: the board
@@ -319,12 +332,12 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     // A zero byte is a byte too: the first half of a scan-code key. Right
     // after a byte, only what its read brought is taken: a byte that came
     // since wakes this turn's wait at once, so the line is not asked first.
-    if (remote && (tookByte ? ComHasReceived() : ComDataWaiting() != 0)) {
-      int16_t byte = ComReadByte();
+    if (remote && (tookByte ? ComHasReceived() : ComDataWaiting())) {
+      int byte = ComReadByte();
       gotByte = true;
       remoteCode =
           CallerKeys().Feed(static_cast<uint8_t>(byte), host.MonotonicMs());
-      if (Session.UseFossil == 1 && remoteCode == '*') remoteCode = 0;
+      if (TheDoor().useFossil && remoteCode == '*') remoteCode = 0;
       if (remoteCode != 0) Session.KeyCode = remoteCode;
     }
     tookByte = gotByte;
@@ -337,20 +350,19 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
       if (outcome == Outcome::kGoOn) {
         outcome = LocalKey(call, CodeOf(localKey));
       } else {
-        heldLocalKey = localKey;
-        heldViewer = KeyViewer();
+        Holds().heldLocalKey = localKey;
+        Holds().heldViewer = KeyViewer();
       }
     }
     if (outcome == Outcome::kFinish) {
       FinishNormally(call);
-      return;
+      return call.text;
     }
-    if (outcome == Outcome::kQuick) return;
+    if (outcome == Outcome::kQuick) return call.text;
 
     if (limit != 0 && SecondsSince(start) > limit) {
-      Session.InputText = "-1";
-      timedOut = true;
-      return;
+      call.text = "-1";
+      return std::nullopt;
     }
 
     // Nothing came this turn. A byte that arrives from here on wakes the
@@ -371,8 +383,8 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
   }
 }
 
-bool InputTimedOut() { return timedOut; }
-
-void SetWaitTick(std::function<void()> tick) { waitTick = std::move(tick); }
+void SetWaitTick(std::function<void()> tick) {
+  Holds().waitTick = std::move(tick);
+}
 
 }  // namespace vantrel::detail

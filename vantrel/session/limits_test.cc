@@ -10,6 +10,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -30,8 +31,8 @@ class LimitsTest : public DoorTest {
   }
   // Runs CheckTime once with the last key idle seconds ago.
   bool CheckAfterIdle(int32_t idle) {
-    int32_t lastKey = SecondsSinceMidnight() - idle;
-    return Ends([&] { CheckTime(lastKey); });
+    TheDoor().lastKeyTime = SecondsSinceMidnight() - idle;
+    return Ends([] { CheckTime(); });
   }
   bool ScreenShows(const std::string& text) {
     for (int row = 1; row <= 25; ++row)
@@ -108,7 +109,7 @@ TEST_F(LimitsTest, SysopAdjustmentEndsAtTheNextCheck) {
 TEST_F(LimitsTest, KeyboardTimeout) {
   StartLocal();
   EXPECT_FALSE(CheckAfterIdle(300));
-  EXPECT_EQ(Session.KeyTimeoutSeconds, 300);  // the limit in force from 0
+  EXPECT_EQ(TheDoor().keyTimeoutSeconds, 300);  // the limit in force from 0
 
   int64_t before = host.sleptMs;
   EXPECT_TRUE(CheckAfterIdle(301));
@@ -142,10 +143,9 @@ TEST_F(LimitsTest, KeyboardTimeoutText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
-    ResetSession();
-    console::Reset();
+    TheDoor().Reset();
     StartLocal();
-    Session.KeyTimeoutSeconds = c.seconds;
+    TheDoor().keyTimeoutSeconds = c.seconds;
     EXPECT_TRUE(CheckAfterIdle(700));
     bool found = false;
     for (int row = 1; row <= 23; ++row) found |= Trim(Row(row)) == c.text;
@@ -156,22 +156,22 @@ TEST_F(LimitsTest, KeyboardTimeoutText) {
 TEST_F(LimitsTest, IdleTimeAcrossMidnight) {
   StartLocal();
   host.SetTime(23, 59, 50);
-  int32_t lastKey = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
   host.SetTime(0, 0, 10);
-  EXPECT_FALSE(Ends([&] { CheckTime(lastKey); }));
+  EXPECT_FALSE(Ends([] { CheckTime(); }));
 
   host.SetTime(23, 58, 0);
-  lastKey = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
   host.SetTime(0, 3, 1);
-  EXPECT_TRUE(Ends([&] { CheckTime(lastKey); }));
+  EXPECT_TRUE(Ends([] { CheckTime(); }));
 }
 
 TEST_F(LimitsTest, UnsetLastKeyStartsNow) {
   StartLocal();
   host.SetTime(11, 0, 0);
-  int32_t lastKey = 0;
-  EXPECT_FALSE(Ends([&] { CheckTime(lastKey); }));
-  EXPECT_EQ(lastKey, 11 * 3600);
+  TheDoor().lastKeyTime = 0;
+  EXPECT_FALSE(Ends([] { CheckTime(); }));
+  EXPECT_EQ(TheDoor().lastKeyTime, 11 * 3600);
 }
 
 // The refresh pauses only on a serial line: a socket or a pseudo-terminal
@@ -197,14 +197,14 @@ TEST_F(LimitsTest, IdlePortRefreshWindows) {
       EXPECT_EQ(host.linkOpens - opens, 0);
       EXPECT_EQ(host.MonotonicMs() - before >= 1900, c.window && serial);
       EXPECT_EQ(Session.LocalMode, 0);
-      EXPECT_EQ(Session.LinkOpen, 1);
+      EXPECT_TRUE(TheDoor().linkOpen);
     }
     // The watch is armed again after a refresh.
     host.carrier = false;
     EXPECT_TRUE(Ends([] { ComDataWaiting(); }));
     EXPECT_TRUE(ScreenShows("Carrier lost ..."));
     host.carrier = true;
-    KitReset();
+    TheDoor().Reset();
   }
 }
 
@@ -226,17 +226,16 @@ TEST_F(LimitsTest, ByteFromTheCallerEndsTheRefresh) {
   before = host.MonotonicMs();
   EXPECT_FALSE(CheckAfterIdle(51));
   EXPECT_EQ(host.MonotonicMs(), before) << "a sequence half read";
-  CallerKeys().Reset();
 }
 
 TEST_F(LimitsTest, IdleRefreshAcrossMidnight) {
   host.linkInfo.serial = true;
   StartRemote();
   host.SetTime(23, 59, 30);
-  int32_t lastKey = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
   host.SetTime(0, 0, 20);
   int64_t before = host.MonotonicMs();
-  EXPECT_FALSE(Ends([&] { CheckTime(lastKey); }));
+  EXPECT_FALSE(Ends([] { CheckTime(); }));
   EXPECT_GE(host.MonotonicMs() - before, 1900) << "50 s idle across midnight";
 }
 
@@ -291,7 +290,7 @@ TEST_F(LimitsTest, CarrierDropsInTheMiddleOfAScreen) {
   StartRemote();
   host.writeBudget = 10;
   EXPECT_TRUE(Ends([] {
-    DisplayText(std::string(200, 'x'), 15, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+    DisplayText(std::string(200, 'x'), {.row = 1, .col = 1, .newLine = true});
     ComFlush();  // as before the next wait
     ADD_FAILURE() << "the door went on after the carrier dropped";
   }));
@@ -321,13 +320,13 @@ TEST_F(LimitsTest, SecondsUntilTheLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetSession();
+    TheDoor().Reset();
     host.SetTime(10, 0, c.second);
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.MinutesLeft = static_cast<int16_t>(c.minutesLeft);
     Session.TimeAdjust = static_cast<int16_t>(c.adjust);
-    Session.KeyTimeoutSeconds = static_cast<int16_t>(c.keyTimeout);
-    Session.LastKeyTime = SecondsSinceMidnight() - c.idle;
+    TheDoor().keyTimeoutSeconds = static_cast<int16_t>(c.keyTimeout);
+    TheDoor().lastKeyTime = SecondsSinceMidnight() - c.idle;
     AccountTime();
     EXPECT_EQ(SecondsUntilLimits(), c.until);
   }

@@ -10,11 +10,11 @@
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
 namespace {
-constexpr int16_t kFossilAnswer = 6484;  // 0x1954: the driver is there
 
 // Output waits no longer than input does: until the time limit or the
 // inactivity time-out is due.
@@ -31,24 +31,27 @@ void OpenCallerLink() {
   ComUseLink(s.CallerLinkSpec);
   ComUseTelnet(s.LinkTelnet);
   ComSetWriteDeadline(LimitsDueMs);
-  if (s.UseFossil == 1) {
-    ComOpen(s.ComPort, s.FossilStatus, 0, 0, 0, 3, 1);
-    if (s.FossilStatus != kFossilAnswer) {
+  if (TheDoor().useFossil) {
+    if (!ComOpen(s.ComPort, true)) {
       TheHost().ReportAtStart(
           LogName(), "/FD: the board's connection cannot be used: " + ComOpenError());
       ClearScreen(0);
-      DisplayText("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+      DisplayText("Fossil driver not initialized!", {.fg = LightRed,
+                                                     .row = 10,
+                                                     .newLine = true,
+                                                     .centre = true,
+                                                     .blink = true});
       DelaySeconds(5);
-      ExitDoor("Y");
+      ExitDoor(Farewell::Thanks);
     }
   } else {
-    ComOpen(s.ComPort, s.ComIrq, 0, 0, 0, 3, 0);
+    ComOpen(s.ComPort, false);
     // A UART never says no, but a device or descriptor can: a caller who
     // silently sees nothing helps nobody.
     if (!ComOpenError().empty()) Fail(68, ComOpenError());
     // A board that runs its doors on standard input and output, and no /FD:
     // the caller sits at a terminal while the door talks to a device.
-    if (ComLinkIsSerial() != 0 && !s.Command.local &&
+    if (ComLinkIsSerial() && !s.Command.local &&
         TheHost().UnnamedTerminalOnStdio())
       TheHost().ReportAtStart(
           LogName(), "the caller's link is " + ComLinkName() + " (COM" +
@@ -57,7 +60,7 @@ void OpenCallerLink() {
                          "runs the door on standard input and output must "
                          "give /FD");
   }
-  s.LinkOpen = 1;
+  TheDoor().linkOpen = true;
 }
 
 void ArmCarrierWatch() { ComSetCarrierHandler(CarrierLost); }
@@ -66,8 +69,8 @@ void DisarmCarrierWatch() { ComSetCarrierHandler(nullptr); }
 
 void CloseCallerLink() {
   At(LocCloseLink);
-  if (Session.LocalMode == 0 && Session.LinkOpen == 1) ComClose();
-  Session.LinkOpen = 0;
+  if (Session.LocalMode == 0 && TheDoor().linkOpen) ComClose();
+  TheDoor().linkOpen = false;
 }
 
 }  // namespace vantrel::detail

@@ -1,5 +1,7 @@
 #include "vantrel/session/remotekeys.h"
 
+#include "vantrel/platform/context.h"
+
 namespace vantrel::detail {
 
 namespace {
@@ -120,9 +122,6 @@ int16_t RemoteKeyDecoder::ScanCode(uint8_t byte) {
   }
 }
 
-RemoteKeyDecoder& CallerKeys() {
-  static RemoteKeyDecoder decoder;
-  return decoder;
-}
+RemoteKeyDecoder& CallerKeys() { return TheDoor().callerKeys.Get(); }
 
 }  // namespace vantrel::detail

@@ -10,7 +10,9 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/errors.h"
+#include "vantrel/platform/locations.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -66,12 +68,12 @@ TEST_F(RunDoorTest, EveryExceptionIsReportedWithItsReason) {
   };
   for (const Throw& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetSession();
+    TheDoor().Reset();
     host.failures.clear();
     WriteFile("DOOR.SYS", CrLfLines(kDoorSys));
     std::filesystem::remove(dir / "VANTREL.ERR");
     body = [&c] {
-      Session.DoorName = "VOKRINA";
+      TheDoor().name = "VOKRINA";
       Session.ErrorWritesBack = c.errorWritesBack ? 1 : 0;
       DoorStart();
       c.raise();
@@ -105,7 +107,7 @@ TEST_F(RunDoorTest, EveryExceptionIsReportedWithItsReason) {
 TEST_F(RunDoorTest, AFailureWhileReadingTheDropFileWritesNothingBack) {
   for (bool runTimeError : {false, true}) {
     SCOPED_TRACE(runTimeError ? "run-time error" : "exception");
-    ResetSession();
+    TheDoor().Reset();
     body = [runTimeError] {
       Session.ErrorWritesBack = 1;
       Session.DropFilePath = "DOOR.SYS";
@@ -116,6 +118,22 @@ TEST_F(RunDoorTest, AFailureWhileReadingTheDropFileWritesNothingBack) {
     EXPECT_EQ(RunDoor(Body), 0);
     EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
   }
+}
+
+// An error inside an operation that other steps call is logged with that
+// operation's location, not with the step that called it.
+TEST_F(RunDoorTest, AnErrorInsideAnOperationIsLoggedWhereItHappened) {
+  body = [] {
+    DoorStart();
+    At(300);  // the door's own step
+    ScopedLocation inside(LocDisplayText);
+    Fail(53, "QUEST9.DAT: No such file or directory");
+  };
+  EXPECT_EQ(RunDoor(Body), 0);
+  EXPECT_EQ(
+      ReadFile("VANTREL.ERR").rfind("Vantrel: ERROR #  53  in Line 200 ", 0),
+      0u)
+      << ReadFile("VANTREL.ERR");
 }
 
 TEST_F(RunDoorTest, LocalSessionWritesNoDropFile) {

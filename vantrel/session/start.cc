@@ -19,6 +19,7 @@
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/writable.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -31,7 +32,7 @@ void LocalBeep() { console::Write("\a"); }
 
 // The pause that lets the sysop read a start-up screen: only a console
 // shows one, so without it the board gets its node back at once.
-void PauseForConsole(int16_t seconds) {
+void PauseForConsole(int seconds) {
   if (TheHost().TerminalPresent()) DelaySeconds(seconds);
 }
 
@@ -100,7 +101,7 @@ std::string LocalOnUnnamedTerminal() {
   std::string setup = s.CommType >= 0
                           ? "comm type " + std::to_string(s.CommType)
                           : std::string("a local logon");
-  setup += s.UseFossil == 1 ? ", /FD" : ", no /FD";
+  setup += TheDoor().useFossil ? ", /FD" : ", no /FD";
   setup += console.empty() ? ", VANTREL_CONSOLE unset"
                            : ", VANTREL_CONSOLE=" + console;
   return s.DropFileGiven + " says the session is local (" + setup +
@@ -175,7 +176,7 @@ void ConnectOption() {
 void ReadConfiguration(const std::string& configPath, const std::string& configGiven) {
   At(LocStartConfigFile);
   std::string why;
-  if (int16_t number = ReadProblem(configPath, why))
+  if (int number = ReadProblem(configPath, why))
     Fail(number, configGiven + ": cannot read the configuration file: " + why);
   std::vector<std::string> config = ReadTextLines(configPath);
   if (config.size() < 4) Fail(62, configGiven + ": fewer than four lines");
@@ -214,20 +215,18 @@ void DoorStart() {
   // Parsed once: the session mode, the switches and the exit path all go by
   // this, whenever they run.
   s.Command = ParseCommandLine(TheHost().Arguments());
-  s.Starting = 1;
+  TheDoor().starting = true;
   s.CommandLine = s.Command.tail;
   const ParsedCommandLine& command = s.Command;
 
   At(LocStartDosVersion);
-  int16_t major = 0, minor = 0;
-  DosVersion(major, minor);
-  if (major < 3) {
+  if (DosVersion().major < 3) {
     LocalBeep();
     console::Clear();
     console::Write("\r\nThis program requires the use of DOS 3.x and above!!\r\n");
     LocalBeep();
     DelaySeconds(3);
-    ExitDoor("N");
+    ExitDoor(Farewell::None);
   }
 
   At(LocStartFields);
@@ -238,19 +237,19 @@ void DoorStart() {
 
   At(LocStartClock);
   s.DoorStartMinutes = MinutesSinceMidnight();
-  s.LastKeyTime = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
 
   At(LocStartCursor);
-  s.ArrowKeys = 0;
+  TheDoor().arrowKeys = false;
   s.CursorRow = s.CursorCol = 1;
 
   At(LocStartCommandLine);
   if (command.irqSwitch)
-    s.ComIrq = ParseInt(command.irqFromEnv ? TheHost().Env("IRQ")
-                                           : command.irqText);
+    TheDoor().comIrq = ParseInt(command.irqFromEnv ? TheHost().Env("IRQ")
+                                                    : command.irqText);
 
   At(LocStartFossil);
-  if (command.fossil) s.UseFossil = 1;
+  if (command.fossil) TheDoor().useFossil = true;
   else WarnMisspelledFossil(command);
 
   At(LocStartConfigPath);
@@ -285,7 +284,7 @@ void DoorStart() {
   // caller plays a game whose score would be lost.
   At(LocStartDoorDirectory);
   std::string why;
-  if (int16_t number = DirectoryWriteError(".", why)) Fail(number, why);
+  if (int number = DirectoryWriteError(".", why)) Fail(number, why);
 
   At(LocStartLocalMode);
   s.LocalMode = s.BaudText == "LOCAL" ? 1 : 0;
@@ -308,7 +307,7 @@ void DoorStart() {
     OpenCallerLink();
     ArmCarrierWatch();
   }
-  s.Starting = 0;
+  TheDoor().starting = false;
 
   // The console for viewers, headless or not.
   PublishNode();

@@ -10,6 +10,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/trust.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -73,7 +74,7 @@ int16_t Toggled(int16_t flag) { return flag == -1 ? 0 : -1; }
 
 // A toggle shows the key help with its new value, whatever was shown.
 void HelpRedraw() {
-  Session.KeyHelpShown = 0;
+  TheDoor().keyHelpShown = false;
   ToggleKeyHelp();
 }
 
@@ -129,10 +130,10 @@ void ToggleLocalDisplay() {
   ShowStatusLine();
 }
 
-void Exit() { ExitDoor("Y"); }  // with the farewell to the caller
+void Exit() { ExitDoor(Farewell::Thanks); }
 
 void Chat() {
-  if (Session.ChatActive == 0) SysopChat();  // never a chat inside a chat
+  if (!TheDoor().chatActive) SysopChat();  // never a chat inside a chat
 }
 
 void FlagX() { SysopFlag("X"); }
@@ -168,10 +169,10 @@ constexpr KeyRow kKeyTable[] = {
     {0x3100, FlagN, FlagN},                            // Alt-N
 };  // Esc ends a chat in the input routine; here it does nothing.
 
-void RunKeyTable(int16_t keyCode) {
+void RunKeyTable(int keyCode) {
   for (const KeyRow& row : kKeyTable) {
     if (row.code != static_cast<uint16_t>(keyCode)) continue;
-    void (*act)() = Session.ArrowKeys == 1 ? row.arrowsOn : row.arrowsOff;
+    void (*act)() = TheDoor().arrowKeys ? row.arrowsOn : row.arrowsOff;
     if (act) act();
     return;
   }
@@ -181,16 +182,16 @@ void RunKeyTable(int16_t keyCode) {
 
 void ToggleKeyHelp() {
   At(LocKeyHelp);
-  if (Session.KeyHelpShown == 0) {
-    Session.KeyHelpShown = 1;
+  if (!TheDoor().keyHelpShown) {
+    TheDoor().keyHelpShown = true;
     DrawKeyHelp();
   } else {
-    Session.KeyHelpShown = 0;
+    TheDoor().keyHelpShown = false;
     ShowStatusLine();
   }
 }
 
-void SysopKey(int16_t keyCode) {
+void SysopKey(int keyCode) {
   At(LocSysopKey);
   // A console that may be the caller's own connection never drives the
   // table, whoever hands it a key.
@@ -198,7 +199,7 @@ void SysopKey(int16_t keyCode) {
   RunKeyTable(keyCode);
 }
 
-void ViewerSysopKey(int16_t keyCode) {
+void ViewerSysopKey(int keyCode) {
   At(LocSysopKey);
   RunKeyTable(keyCode);
 }
