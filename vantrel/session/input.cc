@@ -121,7 +121,7 @@ void Backspace(Call& call) {
     const CellPosition erased = LocalBackspace();
     Session.CursorRow = static_cast<int16_t>(erased.row);
     Session.CursorCol = static_cast<int16_t>(erased.col);
-    if (Session.LocalMode == 0) ComWriteString("\b \b");
+    if (!Session.LocalMode) ComWriteString("\b \b");
     call.text.pop_back();
     console::SetCursor(Session.CursorRow, Session.CursorCol);
   }
@@ -210,7 +210,6 @@ Outcome RemoteKey(Call& call, int code) {
 }
 
 Outcome LocalKey(Call& call, int code) {
-  Session.KeyCode = static_cast<int16_t>(code);
   Outcome outcome = Edit(call, code);
   if (outcome != Outcome::kGoOn) return outcome;
   TheDoor().lastKeyTime = SecondsSinceMidnight();
@@ -322,7 +321,7 @@ std::optional<std::string> GetInput(const AskOptions& options) {
     }
     TheDoor().statusMark = mark;
 
-    const bool remote = Session.LocalMode == 0;
+    const bool remote = !Session.LocalMode;
     // A hang-up signal ends a board-local session the same way: the board
     // kills what does not go.
     if ((remote && ComCarrierLost()) || host.HangupRequested()) CarrierLost();
@@ -338,7 +337,6 @@ std::optional<std::string> GetInput(const AskOptions& options) {
       remoteCode =
           CallerKeys().Feed(static_cast<uint8_t>(byte), host.MonotonicMs());
       if (TheDoor().useFossil && remoteCode == '*') remoteCode = 0;
-      if (remoteCode != 0) Session.KeyCode = remoteCode;
     }
     tookByte = gotByte;
 
