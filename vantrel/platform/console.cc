@@ -194,7 +194,7 @@ void Restore() {
   TheHost().TerminalWrite(bytes);
 }
 
-std::string ReadKey() {
+Key ReadKey() {
   Console& c = TheConsole();
   Host& host = TheHost();
   if (host.TerminalPresent()) {

@@ -155,7 +155,7 @@ TEST_F(ConsoleTest, WithoutATerminalNothingIsShown) {
   console::Restore();
   EXPECT_EQ(host.terminalOut, "");
   host.Type("a");  // no local keyboard either
-  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_EQ(console::ReadKey(), Key());
 }
 
 TEST_F(ConsoleTest, FlushShowsChangesOnceAndOnlyThen) {
@@ -219,34 +219,34 @@ TEST_F(ConsoleTest, RestoreOnlyHandsBackATerminalTakenOver) {
 TEST_F(ConsoleTest, KeysFromTheTerminal) {
   host.terminalPresent = true;
   host.Type("a\x1b[A\x1b[21~\r\n");
-  EXPECT_EQ(console::ReadKey(), "a");
-  EXPECT_EQ(console::ReadKey(), std::string("\0H", 2));
-  EXPECT_EQ(console::ReadKey(), std::string("\0D", 2));
-  EXPECT_EQ(console::ReadKey(), "\r");
-  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_EQ(console::ReadKey(), Key('a'));
+  EXPECT_EQ(console::ReadKey(), KeyName::kUp);
+  EXPECT_EQ(console::ReadKey(), KeyName::kF10);
+  EXPECT_EQ(console::ReadKey(), Key('\r'));
+  EXPECT_EQ(console::ReadKey(), Key());
 }
 
 TEST_F(ConsoleTest, ALoneEscapeArrivesOnceTheClockHasMoved) {
   host.terminalPresent = true;
   host.Type("\x1b");
-  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_EQ(console::ReadKey(), Key());
   EXPECT_TRUE(console::KeyPending());
   host.SleepMs(10);
-  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_EQ(console::ReadKey(), Key());
   host.SleepMs(50);
-  EXPECT_EQ(console::ReadKey(), "\x1b");
+  EXPECT_EQ(console::ReadKey(), Key(27));
   EXPECT_FALSE(console::KeyPending());
 }
 
 TEST_F(ConsoleTest, ASequenceSplitAcrossReads) {
   host.terminalPresent = true;
   host.Type("\x1b[");
-  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_EQ(console::ReadKey(), Key());
   host.SleepMs(5);
   host.Type("1");
-  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_EQ(console::ReadKey(), Key());
   host.Type("9~");
-  EXPECT_EQ(console::ReadKey(), std::string("\0B", 2));
+  EXPECT_EQ(console::ReadKey(), KeyName::kF8);
 }
 
 TEST_F(ConsoleTest, ALocalBeepReachesTheTerminalAsBel) {

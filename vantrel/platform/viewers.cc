@@ -223,12 +223,12 @@ void Flush(const Screen& screen) {
   Prune();
 }
 
-bool NextKey(std::string& key, int& viewer, int64_t nowMs) {
+bool NextKey(Key& key, int& viewer, int64_t nowMs) {
   for (Viewer& v : all) {
     if (v.stage != Stage::kAttached) continue;
     v.keys.Tick(nowMs);
     key = v.keys.Next();
-    if (!key.empty()) {
+    if (key) {
       viewer = v.id;
       return true;
     }

@@ -24,9 +24,9 @@ namespace {
 constexpr size_t kBlock = 256;
 constexpr size_t kPiece = 64 * kBlock;  // read from the file at a time
 
-bool IsStopKey(int16_t code) {
-  return code == 'Q' || code == 'q' || code == 'X' || code == 'x' ||
-         code == ' ';
+bool IsStopKey(Key key) {
+  return key.IsChar('Q') || key.IsChar('q') || key.IsChar('X') ||
+         key.IsChar('x') || key.IsChar(' ');
 }
 
 // One key from the caller per block. The byte goes through the caller's key
@@ -38,12 +38,12 @@ bool CallerStops(bool look) {
   int16_t byte = look ? ComReadByte() : ComReadReceivedByte();
   if (byte == 0) return false;
   RemoteKeyDecoder& keys = CallerKeys();
-  int16_t code = keys.Feed(static_cast<uint8_t>(byte), TheHost().MonotonicMs());
-  while (code == 0 && keys.Pending() && ComDataWaiting()) {
-    code = keys.Feed(static_cast<uint8_t>(ComReadByte()),
-                     TheHost().MonotonicMs());
+  Key key = keys.Feed(static_cast<uint8_t>(byte), TheHost().MonotonicMs());
+  while (!key && keys.Pending() && ComDataWaiting()) {
+    key = keys.Feed(static_cast<uint8_t>(ComReadByte()),
+                    TheHost().MonotonicMs());
   }
-  return IsStopKey(code);
+  return IsStopKey(key);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
       const bool look = !remote || ComSendCount() != sentSeen;
       sentSeen = ComSendCount();
       stopped = (remote && abortable == 1 && CallerStops(look)) ||
-                (look && !console::ReadKey().empty() && abortable == 1);
+                (look && console::ReadKey() && abortable == 1);
       if (stopped) break;
     }
     const std::string_view blocks(piece, shown);

@@ -81,7 +81,7 @@ class ChatTest : public DoorTest {
   void ChatFor(double seconds) {
     host.After(seconds, [this] { host.Type(kEscape); });
     host.CallerReplies("to Continue", "\r");
-    SysopKey(0x4400);
+    SysopKey(KeyName::kF10);
   }
 };
 
@@ -208,7 +208,7 @@ std::string TerminalShows(const std::string& sent, int row) {
 // screen saved was the hidden local one).
 TEST_F(ChatTest, ChatWithTheLocalDisplayOffPutsTheCallersScreenBack) {
   Start();
-  SysopKey(0x4300);  // F9: local display off
+  SysopKey(KeyName::kF9);  // F9: local display off
   ASSERT_EQ(Session.LocalDisplay, 0);
   DrawMenu();
   const auto before = Cells();
@@ -255,7 +255,7 @@ TEST_F(ChatTest, F10InChatAndTheCallersEscapeChangeNothing) {
 TEST_F(ChatTest, CarrierLossEndsTheDoorFromInsideTheChat) {
   Start();
   host.After(3, [this] { host.carrier = false; });
-  EXPECT_TRUE(Ends([this] { SysopKey(0x4400); }));
+  EXPECT_TRUE(Ends([this] { SysopKey(KeyName::kF10); }));
   EXPECT_EQ(host.Sent().find("Sysop CHAT ended"), std::string::npos);
 }
 
@@ -285,7 +285,7 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
     host.SleepMs(10 * 60 * 1000);  // ten minutes at the shell prompt
   };
   host.CallerReplies("to Continue", "\r");
-  SysopKey(0x3F00);
+  SysopKey(KeyName::kF5);
 
   EXPECT_EQ(host.shells, 1);
   EXPECT_NE(callerBeforeShell.find("Sysop has exited to DOS ..."),
@@ -315,13 +315,13 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
 // still the caller's.
 TEST_F(ChatTest, ShellWithTheLocalDisplayOffPutsTheCallersScreenBack) {
   Start();
-  SysopKey(0x4300);  // F9: local display off
+  SysopKey(KeyName::kF9);  // F9: local display off
   DrawMenu();
   const auto before = Cells();
   size_t callerMark = 0;
   host.onShell = [&] { callerMark = host.Sent().size(); };
   host.CallerReplies("to Continue", "\r");
-  SysopKey(0x3F00);
+  SysopKey(KeyName::kF5);
   EXPECT_EQ(host.shells, 1);
   EXPECT_EQ(Session.LocalDisplay, 0);
   ExpectRowsPutBack(before);
@@ -347,7 +347,7 @@ TEST_F(ChatTest, ShellDuringChatComesBackToTheChat) {
               host.Type(kEscape);
             });
   host.CallerReplies("to Continue", "\r");  // the pause after the chat
-  SysopKey(0x4400);
+  SysopKey(KeyName::kF10);
 
   EXPECT_EQ(host.shells, 1);
   EXPECT_TRUE(chatBackAfterShell);

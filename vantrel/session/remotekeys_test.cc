@@ -9,15 +9,16 @@ using namespace vantrel::detail;
 
 namespace {
 
-using K = RemoteKeyDecoder;
+using K = KeyName;
+using D = RemoteKeyDecoder;
 
 // Every nonzero result of feeding bytes one at a time, all at one moment.
-std::vector<int16_t> Decode(const std::string& bytes) {
+std::vector<Key> Decode(const std::string& bytes) {
   RemoteKeyDecoder d;
-  std::vector<int16_t> out;
+  std::vector<Key> out;
   for (char c : bytes) {
-    int16_t code = d.Feed(static_cast<uint8_t>(c), 0);
-    if (code != 0) out.push_back(code);
+    Key key = d.Feed(static_cast<uint8_t>(c), 0);
+    if (key) out.push_back(key);
   }
   return out;
 }
@@ -25,7 +26,7 @@ std::vector<int16_t> Decode(const std::string& bytes) {
 struct Case {
   const char* name;
   std::string bytes;
-  std::vector<int16_t> keys;
+  std::vector<Key> keys;
 };
 
 TEST(RemoteKeys, SequencesAreTakenWhole) {
@@ -44,7 +45,7 @@ TEST(RemoteKeys, SequencesAreTakenWhole) {
       {"escape twice", "\x1b\x1b[A", {K::kUp}},
       {"control byte cuts a sequence", "\x1b[12\rA", {'\r', 'A'}},
       {"escape cuts a sequence", "\x1b[12\x1b[B", {K::kDown}},
-      {"high byte cuts a sequence", "\x1b[\xe9x", {0xe9, 'x'}},
+      {"high byte cuts a sequence", "\x1b[\xe9x", {uint8_t{0xe9}, 'x'}},
       {"capitals are letters", "HPKMhpkm", {'H', 'P', 'K', 'M', 'h', 'p', 'k', 'm'}},
       {"scan codes after a zero", std::string("\0H\0P\0K\0M", 8),
        {K::kUp, K::kDown, K::kLeft, K::kRight}},
@@ -60,10 +61,10 @@ TEST(RemoteKeys, SequencesAreTakenWhole) {
 
 TEST(RemoteKeys, ResumesAcrossReadsAndKnowsWhenPending) {
   RemoteKeyDecoder d;
-  EXPECT_EQ(d.Feed(0x1b, 100), 0);
+  EXPECT_EQ(d.Feed(0x1b, 100), Key());
   EXPECT_TRUE(d.Pending());
-  EXPECT_EQ(d.Feed('[', 150), 0);
-  EXPECT_EQ(d.Feed('2', 400), 0);
+  EXPECT_EQ(d.Feed('[', 150), Key());
+  EXPECT_EQ(d.Feed('2', 400), Key());
   EXPECT_TRUE(d.Pending());
   EXPECT_EQ(d.Feed('B', 900), K::kDown);
   EXPECT_FALSE(d.Pending());
@@ -72,16 +73,16 @@ TEST(RemoteKeys, ResumesAcrossReadsAndKnowsWhenPending) {
 TEST(RemoteKeys, AByteLongAfterAnEscapeIsTypedText) {
   // The caller pressed Escape and later typed "OK": not a sequence.
   RemoteKeyDecoder d;
-  EXPECT_EQ(d.Feed(0x1b, 0), 0);
-  EXPECT_EQ(d.Feed('O', 2000), 'O');
-  EXPECT_EQ(d.Feed('K', 2100), 'K');
+  EXPECT_EQ(d.Feed(0x1b, 0), Key());
+  EXPECT_EQ(d.Feed('O', 2000), Key('O'));
+  EXPECT_EQ(d.Feed('K', 2100), Key('K'));
   // Likewise a sequence left unfinished.
-  EXPECT_EQ(d.Feed(0x1b, 3000), 0);
-  EXPECT_EQ(d.Feed('[', 3000), 0);
-  EXPECT_EQ(d.Feed('A', 3000 + K::kSequenceGapMs + 1), 'A');
+  EXPECT_EQ(d.Feed(0x1b, 3000), Key());
+  EXPECT_EQ(d.Feed('[', 3000), Key());
+  EXPECT_EQ(d.Feed('A', 3000 + D::kSequenceGapMs + 1), Key('A'));
   // And a zero byte long before a capital.
-  EXPECT_EQ(d.Feed(0, 10000), 0);
-  EXPECT_EQ(d.Feed('H', 10000 + K::kSequenceGapMs + 1), 'H');
+  EXPECT_EQ(d.Feed(0, 10000), Key());
+  EXPECT_EQ(d.Feed('H', 10000 + D::kSequenceGapMs + 1), Key('H'));
 }
 
 }  // namespace

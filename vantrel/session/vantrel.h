@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "vantrel/terminal/keys.h"
+
 namespace vantrel::detail {
 
 class OpenLock;
@@ -61,13 +63,13 @@ void PressEnter();
 // Sends a prepared ANSI screen file to both screens as stored.
 void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable);
 
-// The sysop key table: acts on a local key code the input routine hands
-// over; Home shows or hides the key help on rows 24 and 25.
-void SysopKey(int16_t keyCode);
+// The sysop key table: acts on a local key the input routine hands over;
+// Home shows or hides the key help on rows 24 and 25.
+void SysopKey(Key key);
 void ToggleKeyHelp();
 // The same for a key from an attached viewer, whose peer was proven the
 // door's uid or root: trusted whatever the local console is.
-void ViewerSysopKey(int16_t keyCode);
+void ViewerSysopKey(Key key);
 
 // Shows "ERROR!", logs the line in VANTREL.ERR, gives the port back and ends
 // the program (throws DoorEnd).
