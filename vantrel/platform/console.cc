@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "vantrel/terminal/ansi.h"
+#include "vantrel/terminal/charset.h"
 #include "vantrel/platform/host.h"
 #include "vantrel/terminal/keys.h"
 #include "vantrel/terminal/render.h"
@@ -29,6 +30,8 @@ struct Console {
   // the caller nothing while it goes out (see Write).
   std::string pending;
   KeyDecoder keys;
+  // A UTF-8 terminal's characters to CP437 keys, as the caller's are.
+  Utf8KeyDecoder utf8Keys;
   // The local display is off: the terminal shows this cleared screen.
   bool shown = true;
   Screen blank;
@@ -79,6 +82,17 @@ std::string Frame() {
   return out;
 }
 
+// What a UTF-8 terminal typed, as the CP437 bytes of its characters (a
+// character CP437 has no glyph for is dropped whole, as the caller's).
+std::string Cp437Keys(Utf8KeyDecoder& decoder, const std::string& typed) {
+  std::string keys;
+  for (char c : typed) {
+    const int key = decoder.Feed(static_cast<uint8_t>(c));
+    if (key != Utf8KeyDecoder::kNothing) keys += static_cast<char>(key);
+  }
+  return keys;
+}
+
 }  // namespace
 
 namespace console {
@@ -93,6 +107,7 @@ void Reset() {
   c.renderer.reset();
   c.bell = false;
   c.keys = KeyDecoder();
+  c.utf8Keys.Reset();
   c.shown = true;
   c.blank.SetCursorVisible(false);
 }
@@ -199,6 +214,7 @@ Key ReadKey() {
   Host& host = TheHost();
   if (host.TerminalPresent()) {
     std::string bytes = host.TerminalRead();
+    if (host.TerminalUtf8()) bytes = Cp437Keys(c.utf8Keys, bytes);
     int64_t now = host.MonotonicMs();
     if (bytes.empty()) {
       c.keys.Tick(now);

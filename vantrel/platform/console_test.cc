@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
@@ -224,6 +226,32 @@ TEST_F(ConsoleTest, KeysFromTheTerminal) {
   EXPECT_EQ(console::ReadKey(), KeyName::kF10);
   EXPECT_EQ(console::ReadKey(), Key('\r'));
   EXPECT_EQ(console::ReadKey(), Key());
+}
+
+// A UTF-8 terminal's letters come as the CP437 keys of their characters,
+// as a UTF-8 caller's do; a terminal that shows bytes sends its bytes.
+TEST_F(ConsoleTest, LettersOfAUtf8TerminalAreCp437Keys) {
+  struct Case {
+    bool utf8;
+    std::string typed;
+    std::vector<Key> keys;
+  } cases[] = {
+      {true, "\xc3\xa9\x1b[A", {uint8_t{0x82}, KeyName::kUp}},  // é is 130
+      {true, "\xc3", {}},  // the rest of it still to come
+      {true, "\xe2\x82\xac!", {'!'}},  // the euro sign: none
+      {false, "\x82\xc3", {uint8_t{0x82}, uint8_t{0xc3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    console::Reset();
+    host.terminalPresent = true;
+    host.utf8 = c.utf8;
+    host.Type(c.typed);
+    std::vector<Key> keys;
+    for (Key key = console::ReadKey(); key; key = console::ReadKey())
+      keys.push_back(key);
+    EXPECT_EQ(keys, c.keys);
+  }
 }
 
 TEST_F(ConsoleTest, ALoneEscapeArrivesOnceTheClockHasMoved) {

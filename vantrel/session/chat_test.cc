@@ -145,6 +145,20 @@ TEST_F(ChatTest, BothSidesTypeIntoOneLineInLightGreen) {
     EXPECT_NE(host.Sent().find(kGreen + ch), std::string::npos) << ch;
 }
 
+// A UTF-8 caller's letters are chat text as their CP437 codes: é is 130 on
+// the sysop's screen and comes back to the caller as the é it typed.
+TEST_F(ChatTest, AUtf8CallersLettersAreChatText) {
+  Start();
+  ComUseUtf8(true);
+  std::string row3;
+  host.After(1, [this] { host.Send("caf\xc3\xa9 \xe2\x82\xac!\r"); });
+  host.After(2, [&] { row3 = Row(3); });
+  const size_t mark = host.Sent().size();
+  ChatFor(3);
+  EXPECT_EQ(row3.substr(0, 6), "caf\x82 !");
+  EXPECT_NE(host.Sent().find("\xc3\xa9", mark), std::string::npos);
+}
+
 TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
   Start();
   DrawMenu();

@@ -35,7 +35,7 @@ Key RemoteKeyDecoder::Feed(uint8_t byte, int64_t nowMs) {
   }
   const EscapeToken token = escapes_.Feed(byte);
   switch (token.kind) {
-    case Kind::kEscape:
+    case Kind::kEscFinal:
       // An Escape alone is no key: the byte after it is typed text.
       return before == EscapeState::kEscape ? Key(byte) : Key();
     case Kind::kSequence:

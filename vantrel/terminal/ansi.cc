@@ -77,8 +77,11 @@ void AnsiInterpreter::Feed(const char* data, size_t size) {
   const uint8_t* at = reinterpret_cast<const uint8_t*>(data);
   const uint8_t* const end = at + size;
   EscapeSequence& seq = escapes_.Sequence();
+  // The state is kept here and taken back from the tokenizer after each
+  // byte it steps; nothing else changes it.
+  State state = escapes_.State();
   while (at < end) {
-    if (!escapes_.InSequence()) {
+    if (state == State::kGround) {
       if (*at >= 0x20) {
         // A run of text in ground state: every byte of it prints.
         const uint8_t* runEnd = TextRunEnd(at + 1, end);
@@ -103,16 +106,20 @@ void AnsiInterpreter::Feed(const char* data, size_t size) {
         ++at;
         continue;
       }
-    } else if (static_cast<unsigned>(*at - '0') <= 9u && seq.count != 0 &&
-               escapes_.State() == State::kCsiParam) {
+    } else if (state == State::kCsiParam &&
+               static_cast<unsigned>(*at - '0') <= 9u && seq.count != 0) {
       // A digit of a parameter already started: the common case, inline.
       int& value = seq.params[seq.count - 1];
       value = value * 10 + (*at++ - '0');
-      seq.digits |= 1u << (seq.count - 1);
-      if (value > kMaxParamValue) escapes_.SetState(State::kCsiIgnore);
+      if (value > kMaxParamValue) {
+        state = State::kCsiIgnore;
+        escapes_.SetState(state);
+      }
       continue;
     }
-    Perform(escapes_.Feed(*at++));
+    const EscapeToken token = escapes_.Step(kScreenEscapes, *at++);
+    state = escapes_.State();
+    if (token.kind != EscapeToken::Kind::kPart) Perform(token);
   }
 }
 
@@ -126,14 +133,12 @@ const uint8_t* AnsiInterpreter::PlainCsi(const uint8_t* at,
   // ground state, and a sequence left to the tokenizer starts it afresh.
   EscapeSequence& seq = escapes_.Sequence();
   int count = 0, value = 0;
-  uint32_t digits = 0;
   bool started = false;  // a parameter is open (a digit or ';' came)
   for (const uint8_t* p = at + 2; p < end; ++p) {
     const unsigned byte = *p;
     if (byte - '0' <= 9u) {
       value = value * 10 + static_cast<int>(byte - '0');
       if (value > kMaxParamValue) return nullptr;
-      digits |= 1u << count;
       started = true;
     } else if (byte == ';') {
       if (count == kMaxParams - 1) return nullptr;
@@ -144,7 +149,6 @@ const uint8_t* AnsiInterpreter::PlainCsi(const uint8_t* at,
       if (started) seq.params[count++] = value;
       seq.Clear();
       seq.count = count;
-      seq.digits = digits;
       DispatchCsi(static_cast<uint8_t>(byte));
       return p + 1;
     } else {
@@ -166,7 +170,7 @@ void AnsiInterpreter::Perform(EscapeToken token) {
     case Kind::kControl:
       Execute(token.byte);
       break;
-    case Kind::kEscape:
+    case Kind::kEscFinal:
       DispatchEscape(token.byte);
       break;
     case Kind::kSequence:

@@ -221,7 +221,8 @@ bool CursorAnswerReader::Feed(uint8_t byte, std::string* other) {
   const EscapeSequence& seq = escapes_.Sequence();
   if (token.kind == EscapeToken::Kind::kSequence && byte == 'R' &&
       seq.introducer == EscapeSequence::Introducer::kCsi && seq.Plain() &&
-      seq.count == 2 && seq.digits == 0b11) {
+      seq.count == 2 && held_.find("[;") == std::string::npos &&
+      held_.find(";R") == std::string::npos) {  // each number has a digit
     row_ = seq.params[0];
     col_ = seq.params[1];
     held_.clear();

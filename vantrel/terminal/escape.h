@@ -70,7 +70,6 @@ struct EscapeSequence {
 
   int params[kMaxParams] = {};
   int count = 0;                 // parameters started so far
-  uint32_t digits = 0;           // bit i: parameter i has a digit
   uint8_t privateMarker = 0;     // '?', '=', '<' or '>' after the CSI, else 0
   uint8_t intermediate = 0;      // the last intermediate byte
   int intermediates = 0;
@@ -84,7 +83,6 @@ struct EscapeSequence {
   bool Plain() const { return privateMarker == 0 && intermediates == 0; }
   void Clear() {
     count = 0;
-    digits = 0;
     privateMarker = intermediate = 0;
     intermediates = 0;
     introducer = Introducer::kCsi;
@@ -106,7 +104,6 @@ struct EscapeSequence {
     }
     int& value = params[count - 1];
     value = value * 10 + (byte - '0');
-    digits |= 1u << (count - 1);
     return value <= kMaxParamValue;
   }
 };
@@ -117,7 +114,7 @@ struct EscapeToken {
     kPart,      // taken into a sequence not yet finished (or ignored in it)
     kText,      // a byte shown as it is (a glyph that ended a sequence too)
     kControl,   // a C0 control or, inside a sequence, DEL
-    kEscape,    // ESC and a final byte (with intermediates)
+    kEscFinal,  // ESC and a final byte (with intermediates)
     kSequence,  // a CSI sequence (from a keyboard also SS3 and ESC [ [ x)
     kDropped,   // the final byte of a spoiled sequence
   };
@@ -131,9 +128,13 @@ class EscapeTokenizer {
       : table_(dialect == EscapeDialect::kScreen ? &kScreenEscapes
                                                  : &kKeyboardEscapes) {}
 
-  EscapeToken Feed(uint8_t byte) {
+  EscapeToken Feed(uint8_t byte) { return Step(*table_, byte); }
+
+  // Feed by the given dialect's table (the one it was made with), for a
+  // reader whose table is known where it is compiled.
+  EscapeToken Step(const EscapeTable& table, uint8_t byte) {
     using Kind = EscapeToken::Kind;
-    const EscapeCell& cell = (*table_)[static_cast<int>(state_)][byte];
+    const EscapeCell& cell = table[static_cast<int>(state_)][byte];
     state_ = cell.next;
     switch (cell.action) {
       case EscapeAction::kNone:
@@ -158,7 +159,7 @@ class EscapeTokenizer {
         if (!seq_.AddParamByte(byte)) state_ = EscapeState::kCsiIgnore;
         return {Kind::kPart, byte};
       case EscapeAction::kEscDispatch:
-        return {Kind::kEscape, byte};
+        return {Kind::kEscFinal, byte};
       case EscapeAction::kFunctionKey:
         seq_.introducer = EscapeSequence::Introducer::kFunctionKey;
         return {Kind::kPart, byte};

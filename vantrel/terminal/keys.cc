@@ -136,7 +136,7 @@ void KeyDecoder::Byte(uint8_t byte, int64_t nowMs) {
     case Kind::kControl:
       Character(byte);
       break;
-    case Kind::kEscape:
+    case Kind::kEscFinal:
       if (IsLetter(byte)) keys_.push_back(Key::Alt(static_cast<char>(byte)));
       // Anything else after ESC names no key we know: both bytes are dropped.
       break;

@@ -180,4 +180,33 @@ TEST(KeysTest, CrAndLfInSeparateReadsAreStillOneEnter) {
   EXPECT_EQ(Drain(keys), (std::vector<Key>{'\r', '\r'}));
 }
 
+// The one fold of line ends, for the caller's line and the sysop's keys: a
+// pair split between two reads is still one.
+TEST(KeysTest, LineEndsFoldToOneCr) {
+  struct Case {
+    std::string bytes;
+    std::string folded;
+  } cases[] = {
+      {"a\rb", "a\rb"},
+      {"a\nb", "a\rb"},
+      {"a\r\nb", "a\rb"},
+      {std::string("a\r\0b", 4), "a\rb"},
+      {"\n\r", "\r\r"},
+      {"\r\r\n\n", "\r\r\r"},
+      {std::string("\0\n", 2), std::string("\0\r", 2)},  // NUL alone stays
+  };
+  for (const Case& c : cases) {
+    for (size_t split = 0; split <= c.bytes.size(); ++split) {
+      LineEnds ends;
+      std::string folded;
+      for (const std::string& piece :
+           {c.bytes.substr(0, split), c.bytes.substr(split)})
+        for (char ch : piece)
+          if (int byte = ends.Fold(static_cast<uint8_t>(ch)); byte >= 0)
+            folded += static_cast<char>(byte);
+      EXPECT_EQ(folded, c.folded) << testing::PrintToString(c.bytes) << split;
+    }
+  }
+}
+
 }  // namespace
