@@ -82,17 +82,6 @@ std::string Frame() {
   return out;
 }
 
-// What a UTF-8 terminal typed, as the CP437 bytes of its characters (a
-// character CP437 has no glyph for is dropped whole, as the caller's).
-std::string Cp437Keys(Utf8KeyDecoder& decoder, const std::string& typed) {
-  std::string keys;
-  for (char c : typed) {
-    const int key = decoder.Feed(static_cast<uint8_t>(c));
-    if (key != Utf8KeyDecoder::kNothing) keys += static_cast<char>(key);
-  }
-  return keys;
-}
-
 }  // namespace
 
 namespace console {
@@ -214,7 +203,8 @@ Key ReadKey() {
   Host& host = TheHost();
   if (host.TerminalPresent()) {
     std::string bytes = host.TerminalRead();
-    if (host.TerminalUtf8()) bytes = Cp437Keys(c.utf8Keys, bytes);
+    // A character CP437 has no glyph for is dropped whole, as the caller's.
+    if (host.TerminalUtf8()) bytes = c.utf8Keys.Keys(bytes);
     int64_t now = host.MonotonicMs();
     if (bytes.empty()) {
       c.keys.Tick(now);

@@ -181,6 +181,15 @@ int Utf8KeyDecoder::Feed(uint8_t byte) {
   return Begin(byte);
 }
 
+std::string Utf8KeyDecoder::Keys(std::string_view bytes) {
+  std::string keys;
+  for (char c : bytes) {
+    const int key = Feed(static_cast<uint8_t>(c));
+    if (key != kNothing) keys += static_cast<char>(key);
+  }
+  return keys;
+}
+
 int Utf8KeyDecoder::Begin(uint8_t byte) {
   if (byte < 0x80) return byte;
   if (byte >= 0xC2 && byte <= 0xDF) {

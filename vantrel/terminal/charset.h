@@ -58,6 +58,8 @@ class Utf8KeyDecoder {
   // sequence cut short by another byte are dropped whole; the byte that cut
   // it short counts on its own.
   int Feed(uint8_t byte);
+  // The keys of these bytes, one CP437 byte each.
+  std::string Keys(std::string_view bytes);
 
   // A character has begun and is not complete.
   bool Pending() const { return need_ != 0; }
