@@ -19,7 +19,7 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/league/ledger.h"
 #include "vantrel/league/packet.h"
-#include "vantrel/testing/fake_host.h"
+#include "vantrel/testing/seam.h"
 #include "vokrina/bltsubs.h"
 #include "vokrina/league.h"
 

@@ -1,7 +1,7 @@
 # The installed package for door authors: libvantrel.a and
-# libvantrel_testing.a, the headers under include/vantrel/ (so the
-# "vantrel/..." include paths work as in this tree), and lib/cmake/Vantrel/
-# for find_package(Vantrel CONFIG), which gives Vantrel::vantrel and
+# libvantrel_testing.a, door.h, version.h and testing/fake_host.h under
+# include/vantrel/ (so the "vantrel/..." include paths work as in this
+# tree), and lib/cmake/Vantrel/ for find_package(Vantrel CONFIG), which gives Vantrel::vantrel and
 # Vantrel::testing (the fake host). All of it is the install component
 # `library`: `cmake --install build --component library` installs it alone,
 # without the game (make install-library builds and installs the library
@@ -14,13 +14,14 @@ set(VANTREL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vantrel)
 install(TARGETS vantrel vantrel_testing EXPORT VantrelTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-# Every header but the library's own test helpers.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/vantrel/
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel COMPONENT library
-        FILES_MATCHING PATTERN "*.h"
-        REGEX "(test|fuzz)[^/]*\\.h$" EXCLUDE)
-install(FILES ${PROJECT_BINARY_DIR}/include/vantrel/version.h
+# A door's face only: door.h and version.h, and the fake host's header for
+# its tests (which includes nothing of ours). Everything else is the
+# library's own, inside the archives.
+install(FILES ${PROJECT_SOURCE_DIR}/vantrel/door.h
+              ${PROJECT_BINARY_DIR}/include/vantrel/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel COMPONENT library)
+install(FILES ${PROJECT_SOURCE_DIR}/vantrel/testing/fake_host.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel/testing COMPONENT library)
 # Its licence, with the library wherever it goes (built with the game or not).
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel COMPONENT library)

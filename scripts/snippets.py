@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Compiles the C++ examples of the door author's documents, so that none
 of them drifts from the header: every ```cpp block of docs/door-authors.md
-and every indented example in the comments of vantrel/door.h.
+and every indented example in the comments of vantrel/door.h and of the fake
+host's header, vantrel/testing/fake_host.h.
 
 An example with an #include is a whole file. Any other is compiled after
 door.h and the fake host's header with `using namespace vantrel;` and `vantrel::testing`: at
@@ -74,8 +75,9 @@ def main():
     source, include, compiler = sys.argv[1:4]
     examples = [("docs/door-authors.md", n, c)
                 for n, c in markdown_blocks(os.path.join(source, "docs/door-authors.md"))]
-    examples += [("vantrel/door.h", n, c)
-                 for n, c in comment_blocks(os.path.join(source, "vantrel/door.h"))]
+    for header in ("vantrel/door.h", "vantrel/testing/fake_host.h"):
+        examples += [(header, n, c)
+                     for n, c in comment_blocks(os.path.join(source, header))]
     failed = 0
     for name, line, code in examples:
         result = subprocess.run(

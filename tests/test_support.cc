@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
@@ -15,28 +14,16 @@
 using namespace vantrel::detail;
 using namespace vantrel::testing;
 
-DoorTest::DoorTest() {
-  oldDir_ = std::filesystem::current_path();
-  std::random_device rd;
-  dir = std::filesystem::temp_directory_path() /
-        ("vantrel-test-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+DoorTest::DoorTest() : dir(host.Directory()), installed_(host) {
   // Each test publishes its node in its own directory.
   setenv("VANTREL_NODES", (dir / "nodes").c_str(), 1);
-  SetHost(&host);
-  ResetSession();
-  KitReset();
-  console::Reset();
 }
 
+// The host's directory goes with the host, after installed_ has given the
+// working directory back.
 DoorTest::~DoorTest() {
   viewers::EndAll("the test has ended");
   nodes::Unlisten();
-  std::filesystem::current_path(oldDir_);
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  SetHost(nullptr);
 }
 
 bool DoorTest::Ends(const std::function<void()>& body) {

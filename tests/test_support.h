@@ -1,6 +1,7 @@
-// The fixture every door test starts from: a fresh session record, a blank
-// local screen, a closed kit, the fake host installed, and a temporary
-// directory as the current directory (the door's files are relative to it).
+// The fixture every framework test starts from: a fresh session record, a
+// blank local screen, a closed kit, the fake host installed, and the fake
+// host's own directory as the current directory (the door's files are
+// relative to it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "vantrel/dropfile/session.h"
 #include "vantrel/testing/fake_host.h"
+#include "vantrel/testing/seam.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -61,7 +63,7 @@ class DoorTest : public ::testing::Test {
   std::filesystem::path dir;
 
  private:
-  std::filesystem::path oldDir_;
+  ScopedFakeHost installed_;
 };
 
 // The source tree (for the game's data files and checked-in fixtures).

@@ -141,12 +141,17 @@ void Start(const DoorInfo& door) {
   Session.DoorName = door.name;
   Session.DoorVersion = door.version;
   Session.ErrorWritesBack = door.errorWritesBack ? 1 : 0;
+  Session.DetectTerminal = door.detectTerminal;
   DoorStart();
   if (door.detectTerminal) DetectTerminal();
 }
 
 DoorInfo ThisDoor() {
-  return {Session.DoorTitle, Session.DoorName, Session.DoorVersion};
+  return {.title = Session.DoorTitle,
+          .name = Session.DoorName,
+          .version = Session.DoorVersion,
+          .detectTerminal = Session.DetectTerminal,
+          .errorWritesBack = Session.ErrorWritesBack == 1};
 }
 
 CallerInfo Caller() {
@@ -205,8 +210,13 @@ int RunInstalled(const DoorFunction& door) {
 int Run(const DoorFunction& door, int argc, char** argv) {
   int code = 0;
   if (RunViewerCommand(argc, argv, code)) return code;  // --attach N, --nodes
-  SetHost(CreatePosixHost(argc, argv));
-  return RunInstalled(door);
+  // The host lives for the visit: its going puts the terminal and the link
+  // back as they were found.
+  std::unique_ptr<Host> host(CreatePosixHost(argc, argv));
+  SetHost(host.get());
+  code = RunInstalled(door);
+  SetHost(nullptr);
+  return code;
 }
 
 namespace {

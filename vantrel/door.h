@@ -255,23 +255,28 @@ void At(int location);
 
 /// Ends the door with run-time error number (53 file not found, 62 input
 /// past end...): the drop file written back (unless DoorInfo::errorWritesBack
-/// is false), the sysop's error screen, a line in VANTREL.ERR. Run then
-/// returns 0.
+/// is false), the sysop's error screen, a line in VANTREL.ERR (Run's exit
+/// code: see Run).
 [[noreturn]] void Fail(int number, const std::string& why = {});
 
 /// The door procedure Run takes.
 using DoorFunction = std::function<void()>;
 
 /// Installs the real host for this process, runs door inside the error
-/// trap and returns the process's exit code: 0 for every end of a visit,
-/// and 1 for a failure in Start before the caller's link is open (2 when no
-/// configuration file was named), after one line on standard error. A
-/// command line of `--attach N` (watch and drive node N as its sysop) or
-/// `--nodes` (list the live nodes) runs that instead and returns its code.
-/// Every end comes back here: Goodbye, carrier loss, the time limit, a
-/// run-time error, and any exception the door lets out (reported like a
-/// run-time error with its text; the drop file is written back first). The
-/// sysop's terminal is always put back as it was found.
+/// trap and returns the process's exit code, by one rule:
+/// - 0 for every visit that began, however it ends: Goodbye, carrier
+///   loss, the time limit, Fail or another run-time error, and any
+///   exception the door lets out (reported like a run-time error with its
+///   text; the drop file is written back first). Boards read nothing into
+///   a door's exit code: a failure is in VANTREL.ERR and the system log.
+/// - 1 for a visit that never began: Start failed before the caller's
+///   link was open (2 when no configuration file was named), after one
+///   line on standard error.
+/// - A command line of `--attach N` (watch and drive node N as its sysop)
+///   or `--nodes` (list the live nodes) runs that instead and returns its
+///   code; so do the program's own answers of the Run below.
+/// The host goes when the visit ends: the sysop's terminal is always put
+/// back as it was found.
 int Run(const DoorFunction& door, int argc, char** argv);
 
 /// A command of the program's own, run in place of a visit when it is the

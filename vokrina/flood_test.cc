@@ -3,19 +3,12 @@
 // menu or at a question, and the time limit still ends the visit on the
 // minute it must.
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
-#include "vantrel/dropfile/session.h"
-#include "vantrel/session/remotekeys.h"
-#include "vantrel/session/vantrel.h"
-#include "vantrel/platform/console.h"
-#include "vantrel/platform/kit.h"
 #include "vokrina/vokrina.h"
-#include "tests/test_support.h"
+#include "tests/door_support.h"
 
-using namespace vantrel::detail;
-using namespace vantrel::testing;
+using namespace door_support;
 
 namespace {
 
@@ -64,18 +57,19 @@ struct Place {
   const char* marker; // the flood begins once this was sent
 };
 
+// Each flood is a visit of its own, on a host of its own (one that floods):
+// the game's files and the board's are written in that host's directory.
 class FloodTest : public DoorTest {
  protected:
-  FloodTest() {
+  void WriteFiles(FakeHost& caller) {
     for (const char* name :
          {"QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"})
-      std::filesystem::copy_file(SourcePath(std::string("data/") + name),
-                                 dir / name);
-  }
-  void WriteDropFile() {
+      caller.WriteFile(name, FileBytes(SourcePath(std::string("data/") + name)));
     // Two minutes left at 10:00:00: the accounting at 10:01:00 leaves one,
     // and the visit ends there.
-    WriteRemoteDropFile({.seconds = "120", .minutes = "2"});
+    caller.WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
+    caller.WriteFile("DOOR.SYS",
+                     CrLfLines(RemoteDoorSysLines({.seconds = "120", .minutes = "2"})));
   }
 };
 
@@ -101,12 +95,8 @@ TEST_F(FloodTest, TimeLimitHoldsUnderEveryFlood) {
     for (const Place& p : places) {
       SCOPED_TRACE(std::string(c.name) + " at the " + p.name);
       FloodingCaller caller;
-      SetHost(&caller);
-      ResetSession();
-      KitReset();
-      console::Reset();
-      CallerKeys().Reset();
-      WriteDropFile();
+      ScopedFakeHost flooded(caller);  // a fresh session in its directory
+      WriteFiles(caller);
       caller.commandTail = "DOOR.CFG";
       caller.linkInfo.telnet = c.telnet;
       if (c.utf8) caller.SetEnv("VANTREL_CHARSET", "utf8");
@@ -124,13 +114,12 @@ TEST_F(FloodTest, TimeLimitHoldsUnderEveryFlood) {
           },
           [&caller] { caller.flooding = true; });
       EXPECT_TRUE(Ends(VokrinaMain));
-      SetHost(&host);
       EXPECT_TRUE(caller.flooding) << "the flood never began";
       EXPECT_NE(caller.callerOut.find("Sorry, but your time has expired!"),
                 std::string::npos);
       // 10:01:00 and the goodbye's pauses, not a moment of flood more.
       EXPECT_LE(caller.MonotonicMs(), 65000);
-      EXPECT_NE(ReadFile("DOOR.SYS").find("JOHN SMITH"), std::string::npos);
+      EXPECT_NE(caller.ReadFile("DOOR.SYS").find("JOHN SMITH"), std::string::npos);
     }
   }
 }

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "vantrel/door.h"
-#include "vantrel/platform/dos.h"
-#include "tests/test_support.h"
+#include "tests/door_support.h"
 
-using namespace vantrel::detail;
-using namespace vantrel::testing;
+using namespace door_support;
 
 namespace {
 

@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "vantrel/platform/dos.h"
-#include "tests/test_support.h"
+#include "tests/door_support.h"
 
-using namespace vantrel::detail;
-using namespace vantrel::testing;
+using namespace door_support;
 
 namespace {
 
@@ -34,7 +32,7 @@ class QuestionsTest : public DoorTest {
 TEST_F(QuestionsTest, TheGamesOwnSetsHaveNoFaults) {
   for (const char* name : {"QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT"}) {
     SCOPED_TRACE(name);
-    WriteFile(name, ReadFileBytes(SourcePath(std::string("data/") + name)));
+    WriteFile(name, FileBytes(SourcePath(std::string("data/") + name)));
     int count = 0;
     EXPECT_EQ(CheckQuestionFile(name, count), std::vector<std::string>{});
     EXPECT_GT(count, 20);

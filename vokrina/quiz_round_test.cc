@@ -5,15 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "vantrel/dropfile/session.h"
-#include "vantrel/platform/console.h"
-#include "vantrel/platform/errors.h"
-#include "vantrel/session/vantrel.h"
 #include "vokrina/vokrina.h"
-#include "tests/test_support.h"
+#include "tests/door_support.h"
 
-using namespace vantrel::detail;
-using namespace vantrel::testing;
+using namespace door_support;
 
 namespace {
 
@@ -33,11 +28,9 @@ class RoundTest : public DoorTest {
                          "N", "JOHN SMITH", "TOWN", "", "", "PW", "100", "5",
                          "01/02/94", "3600", "60", "GR"}));
     host.commandTail = "DOOR.CFG";
-    Session.DoorTitle = Session.DoorName = "VOKRINA";
-    Session.DoorVersion = " 1.5";
-    ASSERT_FALSE(Ends(DoorStart));
-    Session.ArrowKeys = 1;
-    Session.AnsiMode = -1;
+    host.CallerReplies("\x1b[6n", "\x1b[1;1R");  // the terminal has ANSI
+    vantrel::Start({.title = "VOKRINA", .name = "VOKRINA", .version = " 1.5"});
+    vantrel::ArrowKeysAsWords(true);
   }
   // n records "Q1?" to "Qn?", each with B right.
   static std::string Set(int n) {
@@ -170,21 +163,19 @@ TEST_F(RoundTest, ShuffledWholeSetAsksEveryRecordOnce) {
 }
 
 TEST_F(RoundTest, AShuffledRecordCutShortFailsAsInFileOrder) {
-  StartRemote();
   WriteFile("QUEST1.DAT", Set(2) + CrLfLines({"Q3?", "A) a", "B) b"}));
   Game.shuffle = true;
   for (uint64_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
+    ScopedFakeHost visit(host);  // each seed a visit of its own
+    StartRemote();
     ShuffleSeed = seed;
     host.Send("b\rb\rb\r");
-    int16_t error = 0;
-    try {
-      PlayQuiz(1);
-    } catch (const RunTimeError& e) {
-      error = e.number;
-    }
-    EXPECT_EQ(error, 62);
-    EXPECT_EQ(ErrorLocation, 321);
+    std::filesystem::remove(dir / "VANTREL.ERR");
+    EXPECT_TRUE(Ends([] { PlayQuiz(1); }));
+    // Error 62 (input past end) at the record's reading (321).
+    EXPECT_NE(ReadFile("VANTREL.ERR").find("ERROR #  62  in Line 321  ON "),
+              std::string::npos) << ReadFile("VANTREL.ERR");
     host.callerIn.clear();
   }
 }
@@ -224,11 +215,10 @@ TEST_F(RoundTest, WithoutTheSettingNoScoreIsShown) {
 }
 
 TEST_F(RoundTest, ASettingsFaultEndsTheVisitThroughTheErrorLog) {
-  for (const char* name : {"QUEST1.DAT", "QUEST2.DAT", "QUEST3.DAT", "VOKRINA.DAT"})
-    std::filesystem::copy_file(SourcePath(std::string("data/") + name), dir / name);
+  CopyGameData();
   WriteFile("VOKRINA.INI", "[game]\nround = -1\n");
   host.commandTail = "LOCAL";
-  EXPECT_EQ(RunDoor(VokrinaMain), 0);
+  EXPECT_EQ(vantrel::RunInstalled(VokrinaMain), 0);
   EXPECT_EQ(ReadFile("VANTREL.ERR").find("Vantrel: ERROR #  2  in Line 303  ON "),
             0u) << ReadFile("VANTREL.ERR");
 }

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "guess.h"
@@ -19,29 +17,14 @@ namespace {
 class GuessTest : public ::testing::Test {
  protected:
   GuessTest() {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("guess-test-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    Write("GUESS.CFG", "DOOR.SYS\r\nThe Board\r\nAnn\r\nSysop\r\n");
-    Write("DOOR.SYS",
-          "COM1:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nN\r\nN\r\n"
-          "JO~HN SM^ITH\r\nTOWN\r\n\r\n\r\nPW\r\n100\r\n5\r\n01/02/94\r\n"
-          "3600\r\n60\r\nGR\r\n");
+    host.WriteFile("GUESS.CFG", "DOOR.SYS\r\nThe Board\r\nAnn\r\nSysop\r\n");
+    host.WriteFile("DOOR.SYS",
+                   "COM1:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nN\r\nN\r\n"
+                   "JO~HN SM^ITH\r\nTOWN\r\n\r\n\r\nPW\r\n100\r\n5\r\n01/02/94\r\n"
+                   "3600\r\n60\r\nGR\r\n");
     host.commandTail = "GUESS.CFG";
-    InstallFakeHost(host);
     // The terminal answers the ANSI probe; ENTER at every pause.
     host.CallerReplies("\x1b[6n", "\x1b[1;1R");
-  }
-  ~GuessTest() override {
-    SetHost(nullptr);
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
   }
   static ino_t Inode(const char* name) {
     struct stat st {};
@@ -52,9 +35,7 @@ class GuessTest : public ::testing::Test {
   }
 
   FakeHost host;
-
- private:
-  std::filesystem::path dir_, old_;
+  ScopedFakeHost installed{host};  // a fresh session in the host's directory
 };
 
 TEST_F(GuessTest, HigherLowerRightAndBackToTheBoard) {

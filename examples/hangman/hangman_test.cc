@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,33 +22,18 @@ namespace {
 class HangmanTest : public ::testing::Test {
  protected:
   HangmanTest() {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("hangman-test-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     Write("HANGMAN.CFG", "DOOR.SYS\r\nThe Board\r\nSam\r\nSysop\r\n");
     Write("DOOR.SYS",
           "COM1:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nN\r\nN\r\n"
           "ANN LEE\r\nTOWN\r\n\r\n\r\nPW\r\n100\r\n5\r\n01/02/94\r\n"
           "3600\r\n60\r\nGR\r\n");
     host.commandTail = "HANGMAN.CFG";
-    InstallFakeHost(host);
     host.CallerReplies("\x1b[6n", "\x1b[1;1R");  // the terminal has ANSI
   }
-  ~HangmanTest() override {
-    SetHost(nullptr);
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
   void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+    host.WriteFile(name, bytes);
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  std::string Read(const std::string& name) { return host.ReadFile(name); }
   bool Sent(const std::string& text) const {
     return host.callerOut.find(text) != std::string::npos;
   }
@@ -64,9 +48,7 @@ class HangmanTest : public ::testing::Test {
   }
 
   FakeHost host;
-
- private:
-  std::filesystem::path dir_, old_;
+  ScopedFakeHost installed{host};  // a fresh session in the host's directory
 };
 
 TEST_F(HangmanTest, FoundTheWordAndCounted) {
@@ -147,7 +129,7 @@ TEST_F(HangmanTest, EightProcessesUpdatingTheScoreFileLoseNothing) {
   for (int n = 0; n < kNodes; ++n) {
     pid_t pid = ::fork();
     if (pid == 0) {
-      SetHost(nullptr);  // real time: the other nodes really hold the lock
+      installed.TakeAway();  // real time: the other nodes really hold the lock
       bool all = true;
       for (int g = 0; g < kGames; ++g) {
         all = RecordGame("Ann Lee", g % 2 == 0) && all;

@@ -23,6 +23,16 @@ for f in include/vantrel/door.h include/vantrel/version.h \
          lib/cmake/Vantrel/VantrelConfig.cmake lib/cmake/Vantrel/VantrelTargets.cmake; do
   [ -s "$work/lib/$f" ] || fail "the library install lacks $f"
 done
+# The headers are a door's face alone, and the fake host's header stands on
+# its own: it compiles with nothing else of ours at hand.
+headers=$(cd "$work/lib/include" && find . -type f | sort | tr '\n' ' ')
+[ "$headers" = "./vantrel/door.h ./vantrel/testing/fake_host.h ./vantrel/version.h " ] ||
+  fail "the library install's headers are: $headers"
+for h in vantrel/testing/fake_host.h vantrel/door.h; do
+  (cd "$work" && echo "#include \"$h\"" |
+     ${CXX:-c++} -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I lib/include -x c++ -) ||
+    fail "$h does not compile on its own"
+done
 game=$(cd "$work/lib" && find . \( -path './bin*' -o -path '*vokrina*' -o -path './share/man*' \) -print)
 [ -z "$game" ] || fail "the library install holds the game's files: $game"
 

@@ -16,7 +16,7 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/dos.h"
-#include "vantrel/testing/fake_host.h"
+#include "vantrel/testing/seam.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;

@@ -24,7 +24,7 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/kit.h"
-#include "vantrel/testing/fake_host.h"
+#include "vantrel/testing/seam.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;

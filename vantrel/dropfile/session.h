@@ -183,6 +183,7 @@ struct SessionRecord {
   std::string DoorTitle;         // shown on the status line and farewell
   std::string DoorName;          // base name of the door's own files
   std::string DoorVersion;       // shown after the title on the status line
+  bool DetectTerminal = true;    // Start asks the caller's terminal for ANSI
   std::string BulletinFile;      // plain top-ten bulletin name
   std::string CommandLine;       // DOS-style command tail, upper-cased
   ParsedCommandLine Command;     // the command line, parsed once at start

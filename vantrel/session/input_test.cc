@@ -381,7 +381,7 @@ TEST_F(InputTest, LettersBeyondAsciiReachTheTextAsCp437Codes) {
 class WaitRecorder : public FakeHost {
  public:
   std::vector<int64_t> wakes;
-  ClockTime Now() override {
+  vantrel::testing::ClockTime Now() override {
     if (++spins_ > 100000) throw std::runtime_error("turns without waiting");
     return FakeHost::Now();
   }

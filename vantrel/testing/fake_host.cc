@@ -1,6 +1,12 @@
 #include "vantrel/testing/fake_host.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "vantrel/dropfile/session.h"
@@ -8,10 +14,11 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/nodes.h"
 #include "vantrel/terminal/screen.h"
+#include "vantrel/testing/seam.h"
 
 namespace vantrel::testing {
 
-using namespace vantrel::detail;
+using detail::Host;
 
 namespace {
 
@@ -39,10 +46,99 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 
 }  // namespace
 
-FakeHost::FakeHost() {
+// The framework's host interface over a FakeHost: each call handed to the
+// fake's own (virtual) answer, in the framework's types.
+struct FakeHost::Seam final : Host {
+  explicit Seam(FakeHost& fake) : host(fake) {}
+  FakeHost& host;
+
+  detail::ClockTime Now() override {
+    const ClockTime t = host.Now();
+    return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond};
+  }
+  int64_t MonotonicMs() override { return host.MonotonicMs(); }
+  void SleepMs(int64_t ms) override { host.SleepMs(ms); }
+  std::string Env(const std::string& name) override { return host.Env(name); }
+  std::string CommandTail() override { return host.CommandTail(); }
+  std::vector<std::string> Arguments() override {
+    return host.arguments.empty() ? Host::Arguments() : host.arguments;
+  }
+  void DosVersion(int& major, int& minor) override {
+    major = host.dosMajor;
+    minor = host.dosMinor;
+  }
+  bool TerminalPresent() override { return host.TerminalPresent(); }
+  bool TerminalUtf8() override { return host.TerminalUtf8(); }
+  void TerminalSize(int& rows, int& cols, unsigned& resizes) override {
+    host.TerminalSize(rows, cols, resizes);
+  }
+  void TerminalWrite(const std::string& bytes) override { host.TerminalWrite(bytes); }
+  void ReportFailure(const std::string& door, const std::string& text) override {
+    host.ReportFailure(door, text);
+  }
+  void ReportAtStart(const std::string& door, const std::string& text) override {
+    host.ReportAtStart(door, text);
+  }
+  bool UnnamedTerminalOnStdio() override { return host.UnnamedTerminalOnStdio(); }
+  std::string TerminalRead() override { return host.TerminalRead(); }
+  void TerminalCooked(bool cooked) override { host.TerminalCooked(cooked); }
+  detail::LinkInfo LinkOpen(const std::string& linkName) override {
+    const LinkInfo i = host.LinkOpen(linkName);
+    return {i.open, i.telnet, i.terminal, i.serial, i.stdio, i.bitsPerSecond, i.error};
+  }
+  void LinkClose() override { host.LinkClose(); }
+  int LinkRead(char* buffer, int max) override { return host.LinkRead(buffer, max); }
+  int64_t LinkWrite(std::string_view bytes, int64_t waitMs) override {
+    return host.LinkWrite(bytes, waitMs);
+  }
+  bool LinkCarrier() override { return host.LinkCarrier(); }
+  void LinkPurge() override { host.LinkPurge(); }
+  void WaitForInput(int64_t ms) override { host.WaitForInput(ms); }
+  bool HangupRequested() override { return host.HangupRequested(); }
+  void RunShell() override { host.RunShell(); }
+};
+
+struct SeamAccess {
+  static Host& Of(FakeHost& host) { return *host.seam_; }
+};
+
+Host& AsHost(FakeHost& host) { return SeamAccess::Of(host); }
+
+FakeHost::FakeHost() : seam_(std::make_unique<Seam>(*this)) {
   SetDate(1994, 12, 21);
   SetTime(10, 0, 0);
   linkInfo.open = true;
+}
+
+FakeHost::~FakeHost() {
+  if (detail::HostInstalled() && &detail::TheHost() == seam_.get())
+    detail::SetHost(static_cast<Host*>(nullptr));
+  if (directory_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(directory_, ec);
+}
+
+const std::string& FakeHost::Directory() {
+  if (directory_.empty()) {
+    std::random_device rd;
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("vantrel-fake-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    directory_ = dir.string();
+  }
+  return directory_;
+}
+
+void FakeHost::WriteFile(const std::string& name, const std::string& bytes) {
+  std::filesystem::path p = std::filesystem::path(Directory()) / name;
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string FakeHost::ReadFile(const std::string& name) {
+  std::ifstream in(std::filesystem::path(Directory()) / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void FakeHost::SetTime(int hour, int minute, int second) {
@@ -93,7 +189,7 @@ void FakeHost::CallerReplies(const std::string& seen, const std::string& reply) 
 void FakeHost::SysopTypes(const std::string& seen, const std::string& keys) {
   When(
       [seen] {
-        Screen& s = console::Model();
+        detail::Screen& s = detail::console::Model();
         for (int row = 1; row <= 25; ++row)
           if (s.RowText(row).find(seen) != std::string::npos) return true;
         return false;
@@ -158,7 +254,7 @@ int64_t FakeHost::LinkWrite(std::string_view bytes, int64_t waitMs) {
 }
 
 std::string& FakeHost::Sent() {
-  ComFlush();
+  detail::ComFlush();
   return callerOut;
 }
 
@@ -192,7 +288,7 @@ void FakeHost::Advance(int64_t ms) {
 
 void FakeHost::WaitForInput(int64_t ms) {
   // Viewers on a real node socket may have written: the door looks.
-  nodes::NoteReadable(true);
+  detail::nodes::NoteReadable(true);
   RunDue();
   if (!InputWaiting() && !steps_.empty() && steps_.front().ready()) {
     auto action = std::move(steps_.front().action);
@@ -201,7 +297,7 @@ void FakeHost::WaitForInput(int64_t ms) {
   }
   // Bytes from a viewer on a real node socket wake the wait as they wake
   // the real one: the clock does not move past them.
-  if (InputWaiting() || nodes::AnyReadable()) return;
+  if (InputWaiting() || detail::nodes::AnyReadable()) return;
   int64_t end = elapsedMs_ + std::max<int64_t>(ms, 1);
   if (!timed_.empty() && timed_.front().at < end) {
     elapsedMs_ = std::max(elapsedMs_, timed_.front().at);
@@ -217,10 +313,35 @@ void FakeHost::RunShell() {
 }
 
 void InstallFakeHost(FakeHost& host) {
-  SetHost(&host);
-  ResetSession();
-  KitReset();
-  console::Reset();
+  detail::SetHost(&AsHost(host));
+  detail::ResetSession();
+  detail::KitReset();
+  detail::console::Reset();
+}
+
+ScopedFakeHost::ScopedFakeHost(FakeHost& host) {
+  std::error_code ec;
+  oldDirectory_ = std::filesystem::current_path(ec).string();
+  std::filesystem::current_path(host.Directory());
+  InstallFakeHost(host);
+}
+
+void ScopedFakeHost::TakeAway() { detail::SetHost(static_cast<Host*>(nullptr)); }
+
+ScopedFakeHost::~ScopedFakeHost() {
+  TakeAway();
+  std::error_code ec;
+  if (!oldDirectory_.empty()) std::filesystem::current_path(oldDirectory_, ec);
 }
 
 }  // namespace vantrel::testing
+
+namespace vantrel::detail {
+
+void SetHost(testing::FakeHost* host) {
+  SetHost(host ? &testing::AsHost(*host) : static_cast<Host*>(nullptr));
+}
+
+void SetHost(std::nullptr_t) { SetHost(static_cast<Host*>(nullptr)); }
+
+}  // namespace vantrel::detail
