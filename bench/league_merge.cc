@@ -22,6 +22,7 @@
 #include "vantrel/testing/seam.h"
 #include "vokrina/bltsubs.h"
 #include "vokrina/league.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -157,8 +158,8 @@ int GameEnd(const std::string& dir) {
       << "[league]\nleague = BENCH\naddress = 2:250/2\ncoordinator = 2:250/1\n";
   static FakeHost host;
   InstallFakeHost(host);
-  Session.DoorName = "VOKRINA";
-  Session.DoorTitle = "VOKRINA";
+  TheDoor().name = "VOKRINA";
+  TheDoor().title = "VOKRINA";
   Session.UserName = "Bench Caller";
   RecordScore(120);  // the score file and bulletins the game end has anyway
   // As at a game's end: the local top ten (three files written and

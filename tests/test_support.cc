@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "vantrel/platform/console.h"
+#include "vantrel/platform/context.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/nodes.h"
@@ -22,8 +23,7 @@ DoorTest::DoorTest() : dir(host.Directory()), installed_(host) {
 // The host's directory goes with the host, after installed_ has given the
 // working directory back.
 DoorTest::~DoorTest() {
-  viewers::EndAll("the test has ended");
-  nodes::Unlisten();
+  TheDoor().Reset();
 }
 
 bool DoorTest::Ends(const std::function<void()>& body) {

@@ -25,6 +25,7 @@
 #include "vantrel/session/commands.h"
 #include "vantrel/session/settings.h"
 #include "vantrel/session/vantrel.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel {
 
@@ -87,14 +88,14 @@ std::optional<std::string> Ask(const AskOptions& o) {
     prompt.clear();
     row = col = 0;
   }
-  if (!o.newLine) Session.SkipInputNewLine = 1;
-  GetInput(Small(std::clamp(o.maxLength, 1, 255)),
-           std::max(0, o.timeoutSeconds), Small(o.echoFg), Small(o.echoBg),
-           Flag(o.autoReturn), prompt, Small(o.promptFg), Small(o.promptBg),
-           row, col, Flag(o.echo));
-  Session.SkipInputNewLine = 0;
+  if (!o.newLine) TheDoor().skipInputNewLine = true;
+  std::string text = GetInput(
+      Small(std::clamp(o.maxLength, 1, 255)), std::max(0, o.timeoutSeconds),
+      Small(o.echoFg), Small(o.echoBg), Flag(o.autoReturn), prompt,
+      Small(o.promptFg), Small(o.promptBg), row, col, Flag(o.echo));
+  TheDoor().skipInputNewLine = false;
   if (InputTimedOut()) return std::nullopt;
-  return Session.InputText;
+  return text;
 }
 
 std::string Key() {
@@ -110,7 +111,7 @@ std::optional<std::string> Key(int timeoutSeconds) {
 
 void WhileWaiting(std::function<void()> tick) { SetWaitTick(std::move(tick)); }
 
-void ArrowKeysAsWords(bool on) { Session.ArrowKeys = Flag(on); }
+void ArrowKeysAsWords(bool on) { TheDoor().arrowKeys = on; }
 
 void PressEnter() { detail::PressEnter(); }
 
@@ -137,20 +138,20 @@ void Line(const LineOptions& l) {
 void Goodbye(bool thank) { ExitDoor(thank ? "Y" : "N"); }
 
 void Start(const DoorInfo& door) {
-  Session.DoorTitle = door.title;
-  Session.DoorName = door.name;
-  Session.DoorVersion = door.version;
+  TheDoor().title = door.title;
+  TheDoor().name = door.name;
+  TheDoor().version = door.version;
   Session.ErrorWritesBack = door.errorWritesBack ? 1 : 0;
-  Session.DetectTerminal = door.detectTerminal;
+  TheDoor().detectTerminal = door.detectTerminal;
   DoorStart();
   if (door.detectTerminal) DetectTerminal();
 }
 
 DoorInfo ThisDoor() {
-  return {.title = Session.DoorTitle,
-          .name = Session.DoorName,
-          .version = Session.DoorVersion,
-          .detectTerminal = Session.DetectTerminal,
+  return {.title = TheDoor().title,
+          .name = TheDoor().name,
+          .version = TheDoor().version,
+          .detectTerminal = TheDoor().detectTerminal,
           .errorWritesBack = Session.ErrorWritesBack == 1};
 }
 

@@ -20,6 +20,7 @@
 #include "vantrel/platform/errors.h"
 #include "tests/lock_holder.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -36,7 +37,7 @@ class DoorHeaderTest : public DoorTest {
     Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
-    Session.KeyTimeoutSeconds = 3000;
+    TheDoor().keyTimeoutSeconds = 3000;
     Session.AnsiMode = Session.ColorMode = -1;
     ConnectCaller();
   }
@@ -91,7 +92,7 @@ TEST_F(DoorHeaderTest, AskShowsAPromptWithoutMarkupAsTyped) {
 }
 
 TEST_F(DoorHeaderTest, KeyTakesOneKeyWithoutEcho) {
-  Session.ArrowKeys = 1;
+  TheDoor().arrowKeys = true;
   host.Send("q\x1b[A");
   EXPECT_EQ(vantrel::Key(), "q");
   EXPECT_EQ(vantrel::Key(), "UP");

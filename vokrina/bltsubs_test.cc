@@ -19,6 +19,7 @@
 #include "vantrel/terminal/screen.h"
 #include "tests/lock_holder.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -38,8 +39,8 @@ List Places(List given) {
 class TopTenTest : public DoorTest {
  protected:
   TopTenTest() {
-    Session.DoorTitle = "VOKRINA";
-    Session.DoorName = "VOKRINA";
+    TheDoor().title = "VOKRINA";
+    TheDoor().name = "VOKRINA";
     Session.UserName = "SysOp";
   }
   // A score file as a sysop or an older game left it.

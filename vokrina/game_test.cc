@@ -13,6 +13,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -46,11 +47,11 @@ class GameTest : public DoorTest {
   // The state VokrinaMain leaves when it enters the menu, without the
   // sign-on and the picture.
   void Prepare() {
-    Session.DoorTitle = "VOKRINA";
-    Session.DoorName = "VOKRINA";
-    Session.DoorVersion = " 1.5";
+    TheDoor().title = "VOKRINA";
+    TheDoor().name = "VOKRINA";
+    TheDoor().version = " 1.5";
     ASSERT_FALSE(Ends(DoorStart));
-    Session.ArrowKeys = 1;
+    TheDoor().arrowKeys = true;
     SavedColour = Session.ColorMode != 0;
     SetMenuItems();
   }
@@ -159,9 +160,9 @@ TEST_F(GameTest, LocalVisitFromSignOnToDos) {
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(signOnAttrs[i], expected[i]) << "column " << i + 1;
   EXPECT_EQ(signOnAttrs[15], 7);
-  EXPECT_EQ(Session.DoorTitle, "VOKRINA");
-  EXPECT_EQ(Session.DoorVersion, " 1.5");
-  EXPECT_EQ(Session.ArrowKeys, 1);
+  EXPECT_EQ(TheDoor().title, "VOKRINA");
+  EXPECT_EQ(TheDoor().version, " 1.5");
+  EXPECT_TRUE(TheDoor().arrowKeys);
   EXPECT_EQ(Score, 10);
   EXPECT_EQ(topTen.substr(0, 19), std::string(10, ' ') + " 1. Sysop");
   EXPECT_EQ(ReadFile("VOKRINA.BUL").substr(0, 25),
@@ -565,7 +566,7 @@ TEST_F(GameTest, NoAnswerIn160SecondsIsWrong) {
   PlayQuiz(1);
   EXPECT_EQ(Score, 10);
   EXPECT_NE(host.Sent().find("Wrong one"), std::string::npos);
-  EXPECT_GE(Session.LastKeyTime - 10 * 3600, 160);
+  EXPECT_GE(TheDoor().lastKeyTime - 10 * 3600, 160);
 }
 
 TEST_F(GameTest, QuizLayouts) {
@@ -682,8 +683,7 @@ TEST_F(GameTest, QuizErrorsEndTheDoorThroughTheErrorLog) {
   EXPECT_EQ(log.find("Vantrel: ERROR #  62  in Line 321  ON "), 0u);
 
   // A missing question file.
-  ResetSession();
-  console::Reset();
+  TheDoor().Reset();
   std::filesystem::remove(dir / "VANTREL.ERR");
   host.When([this] { return ScreenShows("Compiled"); },
             [this] { host.Type("\r"); });

@@ -16,6 +16,7 @@
 #include "vantrel/session/vantrel.h"
 #include "vokrina/setup.h"
 #include "vokrina/vokrina.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -107,9 +108,9 @@ class LeagueGameEnd : public DoorTest {
                    "N",     "N",     "JOHN SMITH", "TOWN", "",      "",  "PW",
                    "100",   "5",     "01/02/94",   "3600", "60",    "GR"}));
     host.commandTail = "DOOR.CFG";
-    Session.DoorTitle = "VOKRINA";
-    Session.DoorName = "VOKRINA";
-    Session.DoorVersion = " 1.5";
+    TheDoor().title = "VOKRINA";
+    TheDoor().name = "VOKRINA";
+    TheDoor().version = " 1.5";
     EXPECT_FALSE(Ends(DoorStart));
     Session.AnsiMode = -1;
     SavedColour = true;

@@ -17,6 +17,7 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -53,7 +54,7 @@ void ReadDoor32() {
   bool open = DescriptorIsOpen(handle);
   bool remote = type == kSerial || type == kTelnet ||
                 (open && DescriptorIsSocket(handle));
-  if (s.UseFossil == 1) {
+  if (TheDoor().useFossil) {
     // The board's connection: VANTREL_COM1 when the sysop named one, else
     // standard input and output (kit.h).
     s.CallerLinkSpec.clear();

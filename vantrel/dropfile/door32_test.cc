@@ -6,6 +6,7 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 
@@ -92,8 +93,7 @@ TEST_F(Door32Test, TheHandleDecidesTheLink) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetSession();
-    KitReset();
+    TheDoor().Reset();
     int fd = c.handle == kSocket   ? socket_
              : c.handle == kPipe   ? pipeRead_
              : c.handle == kClosed ? closed_
@@ -133,9 +133,8 @@ TEST_F(Door32Test, FdMakesARemoteCallOnStandardInputAndOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetSession();
-    KitReset();
-    Session.UseFossil = 1;
+    TheDoor().Reset();
+    TheDoor().useFossil = true;
     host.env["VANTREL_COM1"] = c.com1;
     int fd = c.handle == -2 ? socket_ : c.handle == -3 ? closed_ : c.handle;
     Read(WithLines(board, {{1, c.type}, {2, std::to_string(fd)}}));
@@ -156,7 +155,7 @@ TEST_F(Door32Test, EmulationAndNode) {
                         {"3", "0", -1, 1}, {"4", "", -1, 1},  {"", "-2", 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.emulation + "/" + c.node);
-    ResetSession();
+    TheDoor().Reset();
     Read(WithLines(board, {{10, c.emulation}, {11, c.node}}));
     EXPECT_EQ(Session.AnsiMode, c.ansi);
     EXPECT_EQ(Session.ColorMode, c.ansi);
@@ -192,7 +191,7 @@ TEST_F(Door32Test, RefusedFiles) {
             6);
   EXPECT_EQ(ErrorLocation, LocDoor32);
 
-  ResetSession();
+  TheDoor().Reset();
   Session.DropFilePath = Upper((dir / "NODE2" / "DOOR32.SYS").string());
   EXPECT_EQ(ErrorOf(ReadDoor32).number, 53);
   EXPECT_EQ(ErrorLocation, LocDoor32);

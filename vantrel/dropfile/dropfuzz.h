@@ -25,6 +25,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/testing/seam.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -101,9 +102,7 @@ template <typename Body>
 bool Run(Body body, const std::string& dropFile) {
   FakeHost host;
   SetHost(&host);
-  ResetSession();
-  KitReset();
-  console::Reset();
+  TheDoor().Reset();
   Session.DropFilePath = Path(dropFile);
   bool taken = true;
   try {

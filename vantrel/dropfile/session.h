@@ -1,4 +1,5 @@
-// The session record: every piece of state the door shares between modules.
+// The session record: what the board told us about this session (what the
+// door itself keeps while it runs is the door context's, context.h).
 // Filled once at start-up (local values, configuration file, one drop-file
 // reader), changed in a few fields while the door runs, read by the writer
 // at exit. Flags: -1 true / 0 false for display and terminal flags, 1 true
@@ -158,32 +159,12 @@ struct SessionRecord {
   std::string UsersSysBytes;     // the 258- or 285-byte USERS.SYS record
 
   // --- Door state ----------------------------------------------------------
-  int16_t UseFossil = 0;         // 1: link through the board's connection
-  int16_t ComIrq = 0;            // interrupt line from the command line
   std::string CrLf;              // CR LF
   std::string EscText;           // the escape character
   std::string BlankText;         // one blank
-  int16_t FossilStatus = 0;      // 6484 when the board's connection answered
   int16_t KeyCode = 0;           // first char + 256 * second char of a key
-  int32_t LastKeyTime = 0;       // seconds since midnight of the last key
-  int16_t KeyTimeoutSeconds = 0; // allowed idleness; below 60 means 300
   int16_t CursorRow = 1;         // tracked row 1..23 for the next output
   int16_t CursorCol = 1;         // tracked column 1..80
-  int16_t SuppressMarkup = 0;    // nonzero: next DisplayText shows markers
-  std::string InputText;         // result of the last GetInput
-  int16_t SkipInputNewLine = 0;  // 1: next completed input has no line end
-  int16_t ArrowKeys = 0;         // 1: arrow keys come back as words
-  int16_t KeyHelpShown = 0;      // 1 while key help occupies rows 24-25
-  int32_t StatusMark = -1;       // the 30-second mark of the input's last
-                                 // refresh: seconds / 30; -1 before any turn
-  int16_t ChatActive = 0;        // 1 while sysop chat runs
-  int16_t LinkOpen = 0;          // 1 while the caller link is open
-  int16_t Starting = 0;          // 1 while start-up runs, until the link
-                                 // is open (or the session found local)
-  std::string DoorTitle;         // shown on the status line and farewell
-  std::string DoorName;          // base name of the door's own files
-  std::string DoorVersion;       // shown after the title on the status line
-  bool DetectTerminal = true;    // Start asks the caller's terminal for ANSI
   std::string BulletinFile;      // plain top-ten bulletin name
   std::string CommandLine;       // DOS-style command tail, upper-cased
   ParsedCommandLine Command;     // the command line, parsed once at start

@@ -8,6 +8,7 @@
 #include "vantrel/terminal/font8x8.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -85,7 +86,7 @@ TEST_F(BiosTest, LocalBackspace) {
       {1, 1, 1, 1},   // the top left corner stays
   };
   for (const Case& c : cases) {
-    console::Reset();
+    TheDoor().Reset();
     Screen& screen = console::Model();
     screen.SetCell(c.wantRow, c.wantCol, 'X', 0x07);
     console::SetCursor(c.row, c.col);

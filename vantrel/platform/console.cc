@@ -6,6 +6,7 @@
 
 #include "vantrel/terminal/ansi.h"
 #include "vantrel/terminal/charset.h"
+#include "vantrel/platform/context.h"
 #include "vantrel/platform/host.h"
 #include "vantrel/terminal/keys.h"
 #include "vantrel/terminal/render.h"
@@ -14,9 +15,8 @@
 
 namespace vantrel::detail {
 
-namespace {
-
 struct Console {
+  Console() { blank.SetCursorVisible(false); }
   Screen screen;
   AnsiInterpreter ansi{screen};
   // Made at the first flush to a terminal, when the host can say whether it
@@ -37,10 +37,9 @@ struct Console {
   Screen blank;
 };
 
-Console& TheConsole() {
-  static Console console;
-  return console;
-}
+namespace {
+
+Console& TheConsole() { return TheDoor().console.Get(); }
 
 constexpr size_t kTakeAt = 256 * 1024;  // pending bytes taken at once
 constexpr size_t kKeep = 16 * 1024;     // room kept after a long display
@@ -87,19 +86,6 @@ std::string Frame() {
 namespace console {
 
 Screen& Model() { return S(); }
-
-void Reset() {
-  Console& c = TheConsole();
-  c.pending.clear();
-  c.screen.Reset();
-  c.ansi.Reset();
-  c.renderer.reset();
-  c.bell = false;
-  c.keys = KeyDecoder();
-  c.utf8Keys.Reset();
-  c.shown = true;
-  c.blank.SetCursorVisible(false);
-}
 
 // Kept for the model to take later, in one go, before anything reads or
 // changes it; a display longer than kTakeAt is taken in steps of that size.

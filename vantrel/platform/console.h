@@ -22,9 +22,6 @@ namespace console {
 // The model itself (tests read cells from it).
 Screen& Model();
 
-// Back to a blank 80 x 25 screen, cursor home, region 1-25, colour 7 on 0.
-void Reset();
-
 // The console device: bytes through the ANSI interpreter at the cursor.
 // They are kept and taken by the model in one go before anything here next
 // reads or changes it (a flush included), so that a long display costs its

@@ -8,6 +8,7 @@
 
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -20,7 +21,7 @@ TEST_F(ConsoleTest, ResetGivesABlankScreenWithTheFullRegion) {
   console::Write("\x1b[5;5H\x1b[44mtext");
   console::SetScrollRegion(1, 23);
   console::SetCursorVisible(false);
-  console::Reset();
+  TheDoor().Reset();
   Screen& s = console::Model();
   EXPECT_EQ(Row(5), std::string(80, ' '));
   EXPECT_EQ(s.Attr(5, 5), 0x07);
@@ -58,13 +59,13 @@ TEST_F(ConsoleTest, WrittenBytesAreTakenBeforeTheModelIsUsed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    console::Reset();
+    TheDoor().Reset();
     console::Write(c.bytes);
     c.then();
     EXPECT_EQ(console::ReadCell(c.row, c.col), c.cell);
   }
   // Saved cells hold what was written just before.
-  console::Reset();
+  TheDoor().Reset();
   console::Write("\x1b[3;4HZ");
   uint16_t cells[2000];
   console::SaveCells(cells);
@@ -236,14 +237,14 @@ TEST_F(ConsoleTest, LettersOfAUtf8TerminalAreCp437Keys) {
     std::string typed;
     std::vector<Key> keys;
   } cases[] = {
-      {true, "\xc3\xa9\x1b[A", {uint8_t{0x82}, KeyName::kUp}},  // é is 130
+      {true, "\xc3\xa9\x1b[A", {Key(0x82), KeyName::kUp}},  // é is 130
       {true, "\xc3", {}},  // the rest of it still to come
-      {true, "\xe2\x82\xac!", {'!'}},  // the euro sign: none
-      {false, "\x82\xc3", {uint8_t{0x82}, uint8_t{0xc3}}},
+      {true, "\xe2\x82\xac!", {Key('!')}},  // the euro sign: none
+      {false, "\x82\xc3", {Key(0x82), Key(0xc3)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    console::Reset();
+    TheDoor().Reset();
     host.terminalPresent = true;
     host.utf8 = c.utf8;
     host.Type(c.typed);

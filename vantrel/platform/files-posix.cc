@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "vantrel/platform/context.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 
@@ -169,12 +170,19 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
+}  // namespace
+
 // Names as the sysop wrote them, before the DOS-style upper-casing: the
 // configuration file on the command line, the drop file it names. The
-// newest few are kept.
+// newest few are kept, for this session.
+struct SpelledNames {
+  std::vector<SplitName> newest;
+};
+
+namespace {
+
 std::vector<SplitName>& Spellings() {
-  static std::vector<SplitName> spellings;
-  return spellings;
+  return TheDoor().spelledNames.Get().newest;
 }
 
 // The sysop's spelling of each component of name ("" where there is none):

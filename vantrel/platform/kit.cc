@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vantrel/terminal/charset.h"
+#include "vantrel/platform/context.h"
 #include "vantrel/platform/host.h"
 #include "vantrel/terminal/keys.h"
 #include "vantrel/terminal/telnet.h"
@@ -48,6 +49,8 @@ constexpr int64_t kDueStallMs = 1000;  // the same once the limits are due
 constexpr int64_t kCarrierLookMs = 1000;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
+}  // namespace
+
 struct Kit {
   bool open = false;
   bool gone = false;  // the line was found dropped
@@ -73,9 +76,12 @@ struct Kit {
   int64_t stallMs = kStallMs;
 };
 
-Kit kit;
+namespace {
+
+Kit& K() { return TheDoor().kit.Get(); }
 
 std::string LinkFor(int16_t port, int16_t fossil) {
+  Kit& kit = K();
   if (!kit.useLink.empty()) return kit.useLink;
   std::string named = TheHost().Env("VANTREL_COM" + std::to_string(port));
   if (!named.empty()) return named;
@@ -85,6 +91,7 @@ std::string LinkFor(int16_t port, int16_t fossil) {
 
 // CR LF, CR NUL and a lone LF each arrive as one CR (one ENTER).
 void Keep(char c) {
+  Kit& kit = K();
   const int byte = kit.lineEnds.Fold(static_cast<uint8_t>(c));
   if (byte >= 0) kit.buffer += static_cast<char>(byte);
 }
@@ -92,6 +99,7 @@ void Keep(char c) {
 // The caller's data: from a UTF-8 terminal each character becomes one
 // CP437 key (or none) before the line ends are folded.
 void KeepAll(std::string_view data) {
+  Kit& kit = K();
   for (char c : data) {
     if (kit.utf8) {
       int key = kit.utf8In.Feed(static_cast<uint8_t>(c));
@@ -105,6 +113,7 @@ void KeepAll(std::string_view data) {
 // Bytes as they came off the line: telnet commands answered and dropped,
 // the data kept.
 void Take(const char* bytes, int n) {
+  Kit& kit = K();
   std::string_view line(bytes, static_cast<size_t>(n));
   if (!kit.info.telnet) {
     KeepAll(line);
@@ -123,6 +132,7 @@ void Take(const char* bytes, int n) {
 
 // One read from the line; false when nothing came (or the line is gone).
 bool ReadOnce() {
+  Kit& kit = K();
   char chunk[kChunk];
   int n = TheHost().LinkRead(chunk, kChunk);
   kit.drained = n < kChunk;
@@ -133,6 +143,7 @@ bool ReadOnce() {
 }
 
 void Fill() {
+  Kit& kit = K();
   if (!kit.open || kit.gone || kit.next < kit.buffer.size()) return;
   kit.buffer.clear();
   kit.next = 0;
@@ -145,11 +156,13 @@ void Fill() {
 }
 
 bool Lost() {
+  Kit& kit = K();
   Host& host = TheHost();
   return kit.gone || !host.LinkCarrier() || host.HangupRequested();
 }
 
 void Report() {
+  Kit& kit = K();
   if (kit.handler) kit.handler();
 }
 
@@ -157,6 +170,7 @@ void Report() {
 // caller's line carries. A UTF-8 caller gets the text transcoded; telnet's
 // doubling of 255 comes after.
 void Queue(std::string_view text) {
+  Kit& kit = K();
   if (kit.utf8) {
     // Straight into the buffer: UTF-8 never holds the byte 255, so there
     // is nothing for telnet to double.
@@ -173,6 +187,7 @@ void Queue(std::string_view text) {
 // kDueStallMs once the session's limits are due. False when the line is
 // gone; the buffer is empty either way.
 bool SendOut() {
+  Kit& kit = K();
   Host& host = TheHost();
   std::string_view rest(kit.out);
   if (!rest.empty()) ++kit.sends;
@@ -218,6 +233,7 @@ size_t SendAtFor(const LinkInfo& info) {
 
 void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
              int32_t speed, int16_t handshake, int16_t fossil) {
+  Kit& kit = K();
   kit.error.clear();
   kit.linkName = LinkFor(port, fossil);
   kit.info = TheHost().LinkOpen(kit.linkName);
@@ -237,6 +253,7 @@ void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
 }
 
 void ComClose() {
+  Kit& kit = K();
   if (!kit.open) return;
   SendOut();  // the last of the output; a line already gone takes none
   kit.open = false;
@@ -244,6 +261,7 @@ void ComClose() {
 }
 
 void ComPurgeInput() {
+  Kit& kit = K();
   kit.buffer.clear();
   kit.next = 0;
   kit.utf8In.Reset();
@@ -257,6 +275,7 @@ void ComPurgeInput() {
 }
 
 int16_t ComDataWaiting() {
+  Kit& kit = K();
   if (!kit.open) return 0;
   SendOut();
   if (Lost()) {
@@ -268,6 +287,7 @@ int16_t ComDataWaiting() {
 }
 
 int16_t ComReadByte() {
+  Kit& kit = K();
   if (!kit.open) return 0;
   Fill();
   if (kit.next >= kit.buffer.size()) return 0;
@@ -275,17 +295,19 @@ int16_t ComReadByte() {
 }
 
 int16_t ComReadReceivedByte() {
+  Kit& kit = K();
   if (kit.next >= kit.buffer.size()) return 0;
   return static_cast<unsigned char>(kit.buffer[kit.next++]);
 }
 
-bool ComHasReceived() { return kit.next < kit.buffer.size(); }
+bool ComHasReceived() { return K().next < K().buffer.size(); }
 
-bool ComLineDrained() { return kit.drained; }
+bool ComLineDrained() { return K().drained; }
 
-uint64_t ComSendCount() { return kit.sends; }
+uint64_t ComSendCount() { return K().sends; }
 
 void ComWriteString(std::string_view text) {
+  Kit& kit = K();
   if (!kit.open || text.empty()) return;
   if (kit.gone) {
     Report();
@@ -301,41 +323,42 @@ void ComWriteString(std::string_view text) {
   if (kit.out.size() >= kit.sendAt) ComFlush();
 }
 
-size_t ComPieceSize() { return kit.sendAt; }
+size_t ComPieceSize() { return K().sendAt; }
 
 void ComFlush() {
+  Kit& kit = K();
   if (!kit.open || kit.out.empty()) return;
   if (!SendOut()) Report();
 }
 
 int16_t ComCarrierLost() {
+  Kit& kit = K();
   if (!kit.open) return 0;
   SendOut();
   return Lost() ? 1 : 0;
 }
 
-int16_t ComLinkIsSerial() { return kit.open && kit.info.serial ? 1 : 0; }
+int16_t ComLinkIsSerial() { return K().open && K().info.serial ? 1 : 0; }
 
-void ComSetWriteDeadline(int64_t (*deadline)()) { kit.deadline = deadline; }
+void ComSetWriteDeadline(int64_t (*deadline)()) { K().deadline = deadline; }
 
-void ComSetCarrierHandler(void (*handler)()) { kit.handler = handler; }
+void ComSetCarrierHandler(void (*handler)()) { K().handler = handler; }
 
-const std::string& ComOpenError() { return kit.error; }
+const std::string& ComOpenError() { return K().error; }
 
-const std::string& ComLinkName() { return kit.linkName; }
+const std::string& ComLinkName() { return K().linkName; }
 
-void ComUseLink(const std::string& linkName) { kit.useLink = linkName; }
+void ComUseLink(const std::string& linkName) { K().useLink = linkName; }
 
-void ComUseTelnet(int16_t mode) { kit.useTelnet = mode; }
+void ComUseTelnet(int16_t mode) { K().useTelnet = mode; }
 
 void ComUseUtf8(bool on) {
+  Kit& kit = K();
   kit.utf8 = on;
   kit.utf8Out = Utf8OutState();
   kit.utf8In.Reset();
 }
 
-bool ComUtf8() { return kit.utf8; }
-
-void KitReset() { kit = Kit{}; }
+bool ComUtf8() { return K().utf8; }
 
 }  // namespace vantrel::detail

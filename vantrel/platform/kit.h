@@ -78,7 +78,4 @@ void ComUseTelnet(int16_t mode);
 void ComUseUtf8(bool on);
 bool ComUtf8();
 
-// Back to a closed kit with empty buffers and no handler (start of a test).
-void KitReset();
-
 }  // namespace vantrel::detail

@@ -10,6 +10,7 @@
 #include "vantrel/terminal/charset.h"
 #include "vantrel/terminal/telnet.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -56,7 +57,7 @@ TEST_F(KitTest, LinkNamedByDropFileEnvironmentOrDefault) {
       {"fd:5", "fd:7", 1, "fd:5"},
   };
   for (const auto& c : cases) {
-    KitReset();
+    TheDoor().Reset();
     host.SetEnv("VANTREL_COM3", c.env);
     ComUseLink(c.useLink);
     int16_t cell = 0;
@@ -101,7 +102,7 @@ TEST_F(KitTest, DropFileCanTurnTelnetOffOrOn) {
       {1, false, true},
   };
   for (const auto& c : cases) {
-    KitReset();
+    TheDoor().Reset();
     ComUseTelnet(c.mode);
     Open(c.linkSaysTelnet);
     host.Send(B({255, 255}));
@@ -156,7 +157,7 @@ TEST_F(KitTest, CarrierLossIsReportedFromEachSource) {
       {"end of file", [](FakeHost& h) { h.lineGone = true; }},
   };
   for (const auto& c : cases) {
-    KitReset();
+    TheDoor().Reset();
     host.carrier = true;
     host.hangup = host.lineGone = false;
     reports = 0;
@@ -223,7 +224,7 @@ TEST_F(KitTest, SerialLinePiecesFollowTheLineSpeed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bitsPerSecond);
-    KitReset();
+    TheDoor().Reset();
     host.linkWrites = 0;
     host.callerOut.clear();
     host.linkInfo.serial = c.serial;
@@ -301,7 +302,7 @@ TEST_F(KitTest, CallerWhoStopsReadingIsGone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    KitReset();
+    TheDoor().Reset();
     FakeHost fresh;
     if (c.stallSetting) fresh.SetEnv("VANTREL_STALL_MS", c.stallSetting);
     SetHost(&fresh);
@@ -365,7 +366,7 @@ TEST_F(KitTest, BytesWithoutKeysAreReadAndAnsweredWithinBounds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    KitReset();
+    TheDoor().Reset();
     Open(c.telnet);
     ComUseUtf8(c.utf8);
     std::string flood;

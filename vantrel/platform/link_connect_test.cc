@@ -18,6 +18,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/test_pty.h"
 #include "vantrel/platform/trust.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 
@@ -79,16 +80,15 @@ class ConnectTest : public ::testing::Test {
     for (const char* name : kSettings) unsetenv(name);
     char name[] = "vokrina";
     char* argv[] = {name, nullptr};
+    TheDoor().Reset();  // before the host, which decides the console's trust
     host.reset(CreatePosixHost(1, argv));
     SetHost(host.get());
-    KitReset();
   }
   ~ConnectTest() override {
-    KitReset();
+    TheDoor().Reset();
     SetHost(nullptr);
     host.reset();
     for (const char* name : kSettings) unsetenv(name);
-    SetConsoleKeysTrusted(true);
   }
   std::string LinkReadSome(size_t want) {
     std::string got;

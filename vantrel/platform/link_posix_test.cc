@@ -22,6 +22,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/terminal/telnet.h"
 #include "vantrel/platform/trust.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 
@@ -82,16 +83,15 @@ class LinkTest : public ::testing::Test {
     unsetenv("VANTREL_TELNET");
     char name[] = "vokrina";
     char* argv[] = {name, nullptr};
+    TheDoor().Reset();  // before the host, which decides the console's trust
     host.reset(CreatePosixHost(1, argv));
     SetHost(host.get());
-    KitReset();
   }
   ~LinkTest() override {
-    KitReset();
+    TheDoor().Reset();
     SetHost(nullptr);
     host.reset();
     unsetenv("VANTREL_TELNET");
-    SetConsoleKeysTrusted(true);
   }
 
   std::string Fd(int fd) { return "fd:" + std::to_string(fd); }

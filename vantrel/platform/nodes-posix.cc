@@ -16,20 +16,28 @@
 #include <cstring>
 #include <ctime>
 
+#include "vantrel/platform/context.h"
 #include "vantrel/platform/host-posix-internal.h"
 
 namespace vantrel::detail {
 
+struct NodeSocket {
+  int listener = -1;
+  dev_t boundDev = 0;
+  ino_t boundIno = 0;
+  std::vector<int> watched;
+  bool readable = false;
+  std::string logDir;
+};
+
 namespace {
 
-int listener = -1;
-dev_t boundDev = 0;
-ino_t boundIno = 0;
-// The bound path, for the async-signal-safe removal.
+// The bound path, for the async-signal-safe removal: process state the
+// fatal-signal handler reads, so not in the door context (whose parts are
+// made at first use).
 char boundPath[sizeof(sockaddr_un::sun_path)] = {};
-std::vector<int> watched;
-bool readable = false;
-std::string logDir;
+
+NodeSocket& Node() { return TheDoor().node.Get(); }
 
 using posix::GetEnv;
 
@@ -123,7 +131,7 @@ bool Listen(int node, std::string& reason) {
   }
   const std::string dir = Directory();
   if (!PrepareDirectory(dir, reason)) return false;
-  logDir = dir;
+  Node().logDir = dir;
   const std::string path = SocketPath(dir, node);
   sockaddr_un address;
   if (!FillAddress(path, address)) {
@@ -159,19 +167,20 @@ bool Listen(int node, std::string& reason) {
   }
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) {
-    boundDev = st.st_dev;
-    boundIno = st.st_ino;
+    Node().boundDev = st.st_dev;
+    Node().boundIno = st.st_ino;
   }
   std::memcpy(boundPath, address.sun_path, sizeof boundPath);
-  listener = fd;
+  Node().listener = fd;
   posix::NoteOwnFd(fd);
   Watch(fd);
   return true;
 }
 
-bool Listening() { return listener >= 0; }
+bool Listening() { return Node().listener >= 0; }
 
 void Unlisten() {
+  int& listener = Node().listener;
   if (listener < 0) return;
   Unwatch(listener);
   posix::ForgetOwnFd(listener);
@@ -179,8 +188,8 @@ void Unlisten() {
   listener = -1;
   // Only the socket this door bound: never one another door put there.
   struct stat st {};
-  if (stat(boundPath, &st) == 0 && st.st_dev == boundDev &&
-      st.st_ino == boundIno)
+  if (stat(boundPath, &st) == 0 && st.st_dev == Node().boundDev &&
+      st.st_ino == Node().boundIno)
     unlink(boundPath);
   boundPath[0] = '\0';
 }
@@ -192,6 +201,7 @@ void RemoveSocketNow() {
 int Accept(uint32_t& peerUid, bool& allowed) {
   allowed = false;
   peerUid = UINT32_MAX;
+  const int listener = Node().listener;
   if (listener < 0) return -1;
   int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (fd < 0) return -1;
@@ -238,35 +248,37 @@ void Close(int fd) {
 }
 
 void Watch(int fd) {
+  std::vector<int>& watched = Node().watched;
   if (std::find(watched.begin(), watched.end(), fd) == watched.end())
     watched.push_back(fd);
 }
 
 void Unwatch(int fd) {
+  std::vector<int>& watched = Node().watched;
   watched.erase(std::remove(watched.begin(), watched.end(), fd),
                 watched.end());
 }
 
-const std::vector<int>& Watched() { return watched; }
+const std::vector<int>& Watched() { return Node().watched; }
 
-void NoteReadable(bool value) { readable = readable || value; }
+void NoteReadable(bool value) { Node().readable = Node().readable || value; }
 
 bool TakeReadable() {
-  bool was = readable;
-  readable = false;
+  bool was = Node().readable;
+  Node().readable = false;
   return was;
 }
 
 bool AnyReadable() {
   std::vector<pollfd> fds;
-  for (int fd : watched) fds.push_back({fd, POLLIN, 0});
+  for (int fd : Node().watched) fds.push_back({fd, POLLIN, 0});
   return !fds.empty() &&
          poll(fds.data(), static_cast<nfds_t>(fds.size()), 0) > 0;
 }
 
 void Log(const std::string& line) {
-  if (logDir.empty()) return;
-  int fd = open((logDir + "/viewers.log").c_str(),
+  if (Node().logDir.empty()) return;
+  int fd = open((Node().logDir + "/viewers.log").c_str(),
                 O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return;
   char stamp[32];

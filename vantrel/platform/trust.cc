@@ -1,14 +1,12 @@
-// The one flag behind ConsoleKeysTrusted.
+// The one flag behind ConsoleKeysTrusted, kept by the door context.
 #include "vantrel/platform/trust.h"
+
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
-namespace {
-bool trusted = true;
-}
+bool ConsoleKeysTrusted() { return TheDoor().consoleKeysTrusted; }
 
-bool ConsoleKeysTrusted() { return trusted; }
-
-void SetConsoleKeysTrusted(bool value) { trusted = value; }
+void SetConsoleKeysTrusted(bool value) { TheDoor().consoleKeysTrusted = value; }
 
 }  // namespace vantrel::detail

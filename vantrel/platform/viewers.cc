@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 
+#include "vantrel/platform/context.h"
 #include "vantrel/platform/host.h"
 #include "vantrel/terminal/charset.h"
 #include "vantrel/terminal/keys.h"
@@ -35,8 +36,17 @@ struct Viewer {
   int64_t acceptedMs = 0;  // when it connected (the hello is due soon after)
 };
 
-std::deque<Viewer> all;
-int nextId = 1;
+}  // namespace
+
+struct ViewerList {
+  std::deque<Viewer> all;
+  int nextId = 1;
+};
+
+namespace {
+
+ViewerList& Viewers() { return TheDoor().viewers.Get(); }
+
 constexpr size_t kMaxIn = 64 * 1024;
 // Within what the host's wait watches (with the listening socket).
 constexpr size_t kMaxViewers = 30;
@@ -45,6 +55,7 @@ constexpr size_t kMaxViewers = 30;
 constexpr int64_t kHelloMs = 5000;
 
 Viewer* Find(int id) {
+  std::deque<Viewer>& all = Viewers().all;
   for (Viewer& v : all)
     if (v.id == id && v.stage != Stage::kGone) return &v;
   return nullptr;
@@ -57,6 +68,7 @@ void Drop(Viewer& v) {
 }
 
 void Prune() {
+  std::deque<Viewer>& all = Viewers().all;
   for (auto it = all.begin(); it != all.end();)
     it = it->stage == Stage::kGone ? all.erase(it) : it + 1;
 }
@@ -120,6 +132,7 @@ void Read(Viewer& v, int64_t nowMs) {
 }
 
 void DropSilent(int64_t nowMs) {
+  std::deque<Viewer>& all = Viewers().all;
   for (Viewer& v : all)
     if (v.stage == Stage::kHello && !v.queried &&
         nowMs - v.acceptedMs >= kHelloMs)
@@ -127,6 +140,7 @@ void DropSilent(int64_t nowMs) {
 }
 
 void AcceptAll(int64_t nowMs) {
+  std::deque<Viewer>& all = Viewers().all;
   for (;;) {
     uint32_t uid = 0;
     bool allowed = false;
@@ -153,7 +167,7 @@ void AcceptAll(int64_t nowMs) {
       continue;
     }
     Viewer v;
-    v.id = nextId++;
+    v.id = Viewers().nextId++;
     v.fd = fd;
     v.acceptedMs = nowMs;
     all.push_back(std::move(v));
@@ -193,6 +207,7 @@ bool TakeMessage(std::string& buffer, char& type, std::string& payload,
 }
 
 void Service(bool force) {
+  std::deque<Viewer>& all = Viewers().all;
   const int64_t now = TheHost().MonotonicMs();
   DropSilent(now);
   if (!nodes::TakeReadable() && !force) {
@@ -206,6 +221,7 @@ void Service(bool force) {
 }
 
 int64_t HelloDueInMs(int64_t nowMs) {
+  std::deque<Viewer>& all = Viewers().all;
   int64_t due = -1;
   for (const Viewer& v : all) {
     if (v.stage != Stage::kHello || v.queried) continue;
@@ -216,6 +232,7 @@ int64_t HelloDueInMs(int64_t nowMs) {
 }
 
 void Flush(const Screen& screen) {
+  std::deque<Viewer>& all = Viewers().all;
   for (Viewer& v : all) {
     if (v.stage != Stage::kAttached) continue;
     // A frame only once the last one is out: the renderer then sends all
@@ -230,6 +247,7 @@ void Flush(const Screen& screen) {
 }
 
 bool NextKey(Key& key, int& viewer, int64_t nowMs) {
+  std::deque<Viewer>& all = Viewers().all;
   for (Viewer& v : all) {
     if (v.stage != Stage::kAttached) continue;
     v.keys.Tick(nowMs);
@@ -243,12 +261,14 @@ bool NextKey(Key& key, int& viewer, int64_t nowMs) {
 }
 
 bool KeyPending() {
+  std::deque<Viewer>& all = Viewers().all;
   for (const Viewer& v : all)
     if (v.stage == Stage::kAttached && v.keys.EscapeWaiting()) return true;
   return false;
 }
 
 std::vector<int> TakeQueries() {
+  std::deque<Viewer>& all = Viewers().all;
   std::vector<int> ids;
   for (Viewer& v : all) {
     if (!v.queried || v.stage == Stage::kGone) continue;
@@ -267,6 +287,7 @@ void Answer(int viewer, const std::string& line) {
 }
 
 int AttachedCount() {
+  std::deque<Viewer>& all = Viewers().all;
   int count = 0;
   for (const Viewer& v : all) count += v.stage == Stage::kAttached ? 1 : 0;
   return count;
@@ -301,6 +322,7 @@ bool RunShellOn(int viewer, const std::string& dir) {
 }
 
 void EndAll(const std::string& reason) {
+  std::deque<Viewer>& all = Viewers().all;
   for (Viewer& v : all) {
     if (v.stage == Stage::kGone) continue;
     nodes::SendAll(v.fd, v.out + Message(kEnd, reason), 200);

@@ -18,6 +18,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -219,7 +220,7 @@ void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
   std::string plain = text;
   if (markup != 0) StripMarkup(plain, 0);
   std::string coloured;
-  if (markup != 0 && s.SuppressMarkup == 0) {
+  if (markup != 0 && !TheDoor().suppressMarkup) {
     std::array<int, 7> pairs;
     coloured = ColouredForm(text, fg, bg, blink != 0, pairs);
     DropPairedMarkers(plain, pairs);
@@ -254,7 +255,7 @@ void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
       std::min<size_t>(80, static_cast<size_t>(s.CursorCol) + plain.size()));
   if (newLine != 0) NewLines(1);
   console::SetColor(15, 0);
-  s.SuppressMarkup = 0;
+  TheDoor().suppressMarkup = false;
   ErrorLocation = outer;
 }
 

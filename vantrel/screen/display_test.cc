@@ -9,6 +9,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -155,10 +156,10 @@ TEST_F(DisplayTest, LiteralTextAndSuppressedMarkup) {
   EXPECT_EQ(Session.CursorCol, 5);
 
   // A suppressed call shows the pair as typed, and only that one call.
-  Session.SuppressMarkup = 1;
+  TheDoor().suppressMarkup = true;
   EXPECT_EQ(Sent("^", 14, 0, 1, 1), Pos(1, 1) + Yellow + "^" + R);
-  EXPECT_EQ(Session.SuppressMarkup, 0);
-  Session.SuppressMarkup = 1;
+  EXPECT_FALSE(TheDoor().suppressMarkup);
+  TheDoor().suppressMarkup = true;
   EXPECT_EQ(Sent("^a^", 14, 0, 1, 1), Pos(1, 1) + Yellow + "^a^" + R);
   EXPECT_EQ(Sent("^a^", 14, 0, 1, 1),
             Pos(1, 1) + Yellow + R + LightRed + "a" + R + Yellow + R);

@@ -7,6 +7,7 @@
 #include "vantrel/platform/console.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -15,7 +16,11 @@ namespace {
 
 class LineTest : public DoorTest {
  protected:
-  LineTest() {
+  LineTest() { Fresh(); }
+
+  // A fresh door for the next case, as this fixture starts it.
+  void Fresh() {
+    TheDoor().Reset();
     Session.LocalMode = 1;
     Session.LocalDisplay = -1;
     Session.AnsiMode = -1;
@@ -74,7 +79,7 @@ TEST_F(LineTest, EndsJoinTheBoxSides) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.join) + "," + std::to_string(c.style) + c.dir);
-    console::Reset();
+    Fresh();
     bool h = std::string(c.dir) == "H";
     Line(5, 5, 4, c.dir, c.join, c.style);
     EXPECT_EQ(At(5, 5), c.first);
@@ -99,7 +104,7 @@ TEST_F(LineTest, ArgumentsAreClampedInPlace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
-    console::Reset();
+    Fresh();
     int16_t row = c.row, col = c.col, length = c.length;
     DrawLine(row, col, length, c.dir, 0, 1, 7, 0);
     EXPECT_EQ(row, c.row2);
@@ -107,7 +112,7 @@ TEST_F(LineTest, ArgumentsAreClampedInPlace) {
     EXPECT_EQ(length, c.length2);
   }
   // The vertical one from row 20: rows 20 to 22 drawn, row 23 not.
-  console::Reset();
+  Fresh();
   Line(20, 5, 10, "V", 0, 1);
   EXPECT_EQ(At(22, 5), 179);
   EXPECT_EQ(At(23, 5), ' ');

@@ -11,6 +11,7 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -67,7 +68,7 @@ void DrawRow24() {
   who += ") " + s.UserName;
   Put(24, 3, who);
 
-  std::string title = s.DoorTitle + s.DoorVersion;
+  std::string title = TheDoor().title + TheDoor().version;
   int afterName = 3 + static_cast<int>(who.size());
   int free = 79 - static_cast<int>(title.size());
   int col = free >= 0 ? free / 2 : (free - 1) / 2;  // rounded down
@@ -112,7 +113,7 @@ void ShowStatusLine() {
   AccountTime();
   // Drawn into the model even while the local display is off: viewers
   // show the status rows, the local terminal shows nothing then.
-  Session.KeyHelpShown = 0;
+  TheDoor().keyHelpShown = false;
   console::SetScrollRegion(1, 25);
   console::SetCursorVisible(false);
   Put(24, 1, std::string(80, ' '));

@@ -7,6 +7,7 @@
 #include "vantrel/platform/console.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -18,7 +19,7 @@ class StatusLineTest : public DoorTest {
   StatusLineTest() { Caller(); }
   // A remote caller who logged on at 09:45; the door started at 10:00.
   static void Caller() {
-    ResetSession();
+    TheDoor().Reset();
     SessionRecord& s = Session;
     s.LocalDisplay = -1;
     s.LocalMode = 0;
@@ -26,8 +27,8 @@ class StatusLineTest : public DoorTest {
     s.BaudText = "38400";
     s.ErrorCorrecting = 1;
     s.UserName = "JOHN SMITH";
-    s.DoorTitle = "Vokrina";
-    s.DoorVersion = " 1.0";
+    TheDoor().title = "Vokrina";
+    TheDoor().version = " 1.0";
     s.DropFileKind = 3;
     s.CallTimeText = "09:45";
     s.CallTimeMinutes = 585;
@@ -67,7 +68,7 @@ TEST_F(StatusLineTest, BothRows) {
 }
 
 TEST_F(StatusLineTest, LeavesTheScreenAsItFoundIt) {
-  Session.KeyHelpShown = 1;
+  TheDoor().keyHelpShown = true;
   ShowStatusLine();
   Screen& screen = console::Model();
   EXPECT_EQ(screen.RegionTop(), 1);
@@ -76,7 +77,7 @@ TEST_F(StatusLineTest, LeavesTheScreenAsItFoundIt) {
   EXPECT_EQ(screen.CursorRow(), 5);
   EXPECT_EQ(screen.CursorCol(), 9);
   EXPECT_EQ(screen.CurrentAttr(), 0x0F);
-  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_FALSE(TheDoor().keyHelpShown);
   EXPECT_TRUE(host.Sent().empty());
 }
 

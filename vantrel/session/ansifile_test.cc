@@ -10,6 +10,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -66,9 +67,8 @@ class AnsiFileTest : public DoorTest {
     Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
-    Session.KeyTimeoutSeconds = 3000;
+    TheDoor().keyTimeoutSeconds = 3000;
     Session.LocalMode = 0;
-    CallerKeys().Reset();
     console::SetScrollRegion(1, 23);
     ConnectCaller();
   }
@@ -166,7 +166,12 @@ TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
     } else {
       link.duringFirstWrite = press;
     }
-    Show("LONG.ANS");
+    // The display, then the pause's input as PressEnter reads it, to see
+    // what keys the display left.
+    link.After(1, [this] { link.Send("\r"); });
+    std::string name = "LONG.ANS";
+    ShowAnsiFile(name, 0, 1);
+    const std::string left = GetInput(80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
     link.duringFirstWrite = nullptr;
     size_t shown = 0;
     while (shown < picture.size() && link.Sent()[shown] == picture[shown])
@@ -174,7 +179,7 @@ TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
     EXPECT_EQ(shown, c.shown);
     // The keys were taken by the display: the pause saw none of them, not
     // even the rest of a cursor-key sequence.
-    EXPECT_EQ(Session.InputText, "");
+    EXPECT_EQ(left, "");
   }
 }
 

@@ -1,6 +1,7 @@
 // Sysop chat (F10) and the command shell (F5). Both run nested inside the
-// wait of an interrupted input, save the screen and that input's partial
-// text, and put both back on both sides when they are over.
+// wait of an interrupted input, save the screen and put it back on both
+// sides when they are over (that input's partial text is its own: the
+// nested inputs never touch it).
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "vantrel/platform/nodes.h"
 #include "vantrel/platform/viewers.h"
 #include "vantrel/session/node.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -26,14 +28,12 @@ namespace {
 struct Interrupted {
   uint16_t screen[2000];
   int16_t row, col;
-  std::string input;
 };
 
 void Save(Interrupted& saved) {
   SaveScreen(saved.screen, 0, 1);
   saved.row = Session.CursorRow;
   saved.col = Session.CursorCol;
-  saved.input = Session.InputText;
 }
 
 void PutBack(const Interrupted& saved) {
@@ -42,7 +42,6 @@ void PutBack(const Interrupted& saved) {
   Session.CursorCol = saved.col;
   DisplayText("", 15, 0, 0, 0, Session.CursorRow, Session.CursorCol, 0, 0, 0,
               0);
-  Session.InputText = saved.input;
 }
 
 }  // namespace
@@ -59,18 +58,18 @@ void SysopChat() {
   DisplayText("Sysop CHAT active at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
               0, 0, 0);
   int16_t startMinute = MinutesSinceMidnight();
-  Session.ChatActive = 1;
+  TheDoor().chatActive = true;
   Session.CursorRow = 3;
   Session.CursorCol = 1;
 
   const std::string escape(1, '\x1b');
+  std::string line;
   for (;;) {
     console::SetCursor(Session.CursorRow, Session.CursorCol);
-    if (Session.InputText == escape) break;
-    GetInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+    if (line == escape) break;
+    line = GetInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
   }
 
-  Session.InputText.clear();
   NewLines(2);
   DisplayText("Sysop CHAT ended at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
               0, 0, 0);
@@ -79,7 +78,7 @@ void SysopChat() {
   Session.TimeAdjust = static_cast<int16_t>(Session.TimeAdjust - chatMinutes);
   ShowStatusLine();
 
-  Session.ChatActive = 0;
+  TheDoor().chatActive = false;
   Session.LocalDisplay = savedDisplay;
   // Off again, the sysop's terminal is cleared; the model keeps the
   // caller's screen, which the restore below puts back on both sides.
@@ -120,7 +119,7 @@ void SysopShell() {
     console::SetLocalShown(Session.LocalDisplay != 0);
   }
 
-  Session.LastKeyTime = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
   ClearScreen(0);
   NewLines(2);
   DisplayText("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);

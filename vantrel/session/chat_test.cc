@@ -16,6 +16,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -41,11 +42,11 @@ class ChatTest : public DoorTest {
   void Start(int hour = 10, int minute = 0) {
     host.SetTime(hour, minute);
     WriteRemoteDropFile({.node = "7"});
-    Session.DoorTitle = "VOKRINA";
-    Session.DoorVersion = " 1.5";
+    TheDoor().title = "VOKRINA";
+    TheDoor().version = " 1.5";
     DoorStart();
     Session.AnsiMode = -1;
-    Session.KeyTimeoutSeconds = 900;  // long chats in these tests are no idling
+    TheDoor().keyTimeoutSeconds = 900;  // long chats in these tests are no idling
   }
 
   // A screen worth putting back: text in three colours on a few rows.
@@ -100,14 +101,12 @@ TEST_F(ChatTest, ChatTimeIsGivenBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.started + " to " + c.ended);
-    ResetSession();
-    KitReset();
-    console::Reset();
+    TheDoor().Reset();
     const size_t mark = host.Sent().size();
     Start(c.hour, c.minute);
     ChatFor(c.seconds);
     EXPECT_EQ(Session.TimeAdjust, -c.credit);
-    EXPECT_EQ(Session.ChatActive, 0);
+    EXPECT_FALSE(TheDoor().chatActive);
     EXPECT_NE(host.Sent().find("Sysop CHAT active at " + c.started, mark),
               std::string::npos);
     EXPECT_NE(host.Sent().find("Sysop CHAT ended at " + c.ended, mark),
@@ -165,13 +164,11 @@ TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
   const auto before = Cells();
   Session.CursorRow = 19;
   Session.CursorCol = 47;
-  Session.InputText = "ab";
   host.After(2, [this] { host.Send("typed in chat\r"); });
   const size_t mark = host.Sent().size();
   ChatFor(5);
 
   ExpectRowsPutBack(before);
-  EXPECT_EQ(Session.InputText, "ab");
   EXPECT_EQ(Session.CursorRow, 19);
   EXPECT_EQ(Session.CursorCol, 47);
   EXPECT_EQ(console::Model().CursorRow(), 19);
@@ -191,19 +188,18 @@ TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
 TEST_F(ChatTest, ChatTextNeverEntersTheInterruptedInput) {
   Start();
   host.Send("ab");
-  host.When([] { return Session.InputText == "ab"; },
+  host.When([this] { return Row(10).substr(0, 8) == "Name: ab"; },
             [this] { host.Type(kF10); });
   host.CallerReplies("Sysop CHAT active", "xyz\r");
   host.SysopTypes("xyz", "pq\r" + kEscape);
   host.CallerReplies("to Continue", "\r");
   host.When(
       [this] {
-        return Session.ChatActive == 0 &&
+        return !TheDoor().chatActive &&
                host.Sent().find("Sysop CHAT ended") != std::string::npos;
       },
       [this] { host.Send("c\r"); });
-  GetInput(20, 0, 15, 0, 0, "Name: ", 11, 0, 10, 1, 1);
-  EXPECT_EQ(Session.InputText, "abc");
+  EXPECT_EQ(GetInput(20, 0, 15, 0, 0, "Name: ", 11, 0, 10, 1, 1), "abc");
   EXPECT_EQ(Row(10).substr(0, 9), "Name: abc");
 }
 
@@ -233,7 +229,7 @@ TEST_F(ChatTest, ChatWithTheLocalDisplayOffPutsTheCallersScreenBack) {
                           "Sysop CHAT active") != std::string::npos;
   });
   size_t callerMark = 0;
-  host.When([&] { return Session.ChatActive == 1; },
+  host.When([&] { return TheDoor().chatActive; },
             [&] { callerMark = host.Sent().size(); });
   ChatFor(4);
 
@@ -258,7 +254,7 @@ TEST_F(ChatTest, F10InChatAndTheCallersEscapeChangeNothing) {
   host.After(1, [this] { host.Type(kF10); });
   host.After(2, [this] { host.Send("\x1b"); });
   host.After(3, [this] { host.Send("\x1b[21~\r"); });
-  host.After(5, [&] { activeAfterCallerEscape = Session.ChatActive == 1; });
+  host.After(5, [&] { activeAfterCallerEscape = TheDoor().chatActive; });
   ChatFor(7);
   EXPECT_TRUE(activeAfterCallerEscape);
   EXPECT_EQ(Count(host.Sent(), "Sysop CHAT active"), 1u);
@@ -281,7 +277,6 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   const auto before = Cells();
   Session.CursorRow = 19;
   Session.CursorCol = 47;
-  Session.InputText = "ab";
 
   std::string callerBeforeShell;
   bool screenClearedForShell = false, modelKeptForViewers = false;
@@ -310,7 +305,7 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   EXPECT_TRUE(modelKeptForViewers);
   EXPECT_EQ(cookedDuring, 1);      // the terminal in its normal mode
   EXPECT_EQ(host.cookedCalls, 2);  // and raw again afterwards
-  EXPECT_GE(Session.LastKeyTime, 10 * 3600 + 10 * 60);
+  EXPECT_GE(TheDoor().lastKeyTime, 10 * 3600 + 10 * 60);
   EXPECT_EQ(Session.TimeAdjust, 0);  // shell time is not given back
 
   const std::string after = host.Sent().substr(callerBeforeShell.size());
@@ -320,7 +315,6 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
   EXPECT_NE(after.find("ain Menu", back), std::string::npos);
   EXPECT_NE(after.find("Your Choice?", back), std::string::npos);
   ExpectRowsPutBack(before);
-  EXPECT_EQ(Session.InputText, "ab");
   EXPECT_EQ(Session.CursorRow, 19);
   EXPECT_EQ(Session.CursorCol, 47);
 }
@@ -357,7 +351,7 @@ TEST_F(ChatTest, ShellDuringChatComesBackToTheChat) {
   host.When([this] { return host.shells == 1 && ScreenShows("hello"); },
             [&] {
               chatBackAfterShell =
-                  Session.ChatActive == 1 && ScreenShows("Sysop CHAT active");
+                  TheDoor().chatActive && ScreenShows("Sysop CHAT active");
               host.Type(kEscape);
             });
   host.CallerReplies("to Continue", "\r");  // the pause after the chat
@@ -365,7 +359,7 @@ TEST_F(ChatTest, ShellDuringChatComesBackToTheChat) {
 
   EXPECT_EQ(host.shells, 1);
   EXPECT_TRUE(chatBackAfterShell);
-  EXPECT_EQ(Session.ChatActive, 0);
+  EXPECT_FALSE(TheDoor().chatActive);
   ExpectRowsPutBack(before);
 }
 
@@ -384,7 +378,6 @@ TEST_F(ChatTest, TheDoorsTickStaysOffTheChat) {
   host.After(31, [this] { host.Send("\r"); });
   GetInput(1, 0, 15, 0, 0, "", 15, 0, 0, 0, 1);
   EXPECT_GE(ticks, 1);
-  SetWaitTick(nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/kit.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -196,7 +197,7 @@ TEST_F(DetectTest, AUtf8CallerGetsUtf8AndSendsCp437Keys) {
 }
 
 TEST_F(DetectTest, TelnetDoublesA255AfterTranscodingOnly) {
-  KitReset();
+  TheDoor().Reset();
   host.linkInfo.telnet = true;
   ConnectCaller();
   ComWriteString("\xFF");

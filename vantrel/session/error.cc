@@ -15,6 +15,7 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -69,7 +70,7 @@ const char* ErrorMessage(int16_t errorNumber) {
 }
 
 std::string LogName() {
-  std::string name = Session.DoorName.empty() ? "vantrel" : Session.DoorName;
+  std::string name = TheDoor().name.empty() ? "vantrel" : TheDoor().name;
   for (char& c : name)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name;
@@ -93,7 +94,7 @@ void ReportError(int16_t errorNumber, int16_t locationNumber,
   console::SetCursor(21, 1);
   // Before start-up is through nobody but a console could watch the
   // screen: without one the board gets its node back at once.
-  const bool starting = Session.Starting == 1;
+  const bool starting = TheDoor().starting;
   if (!starting || TheHost().TerminalPresent()) PauseOrKey(2000);
 
   const std::string line = "Vantrel: ERROR # " + NumberText(errorNumber) +
@@ -121,7 +122,7 @@ void ReportError(int16_t errorNumber, int16_t locationNumber,
       TheHost().ReportFailure(LogName(), text);
   } catch (const std::exception&) {
   }
-  if (Session.LinkOpen) {
+  if (TheDoor().linkOpen) {
     try {
       CloseCallerLink();
     } catch (const RunTimeError&) {

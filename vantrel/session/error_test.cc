@@ -12,6 +12,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -139,11 +140,11 @@ TEST_F(ReportErrorTest, CallerReceivesNothingAndTheLinkIsGivenBack) {
   Session.LocalDisplay = -1;
   Session.AnsiMode = -1;
   ConnectCaller();
-  Session.LinkOpen = 1;
+  TheDoor().linkOpen = true;
   EXPECT_TRUE(Ends([] { ReportError(57, 217); }));
   EXPECT_EQ(host.Sent(), "");
   EXPECT_EQ(host.linkCloses, 1);
-  EXPECT_EQ(Session.LinkOpen, 0);
+  EXPECT_FALSE(TheDoor().linkOpen);
 }
 
 TEST_F(ReportErrorTest, UnwritableLogStillEnds) {

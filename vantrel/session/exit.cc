@@ -15,6 +15,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -49,8 +50,8 @@ void GoodbyeLine(const std::string& text, size_t visibleLength, int16_t fg,
 void SayGoodbye() {
   const std::string board = Trim(Session.BbsName);
   NewLines(1);
-  GoodbyeLine("Thank you for using ^" + Session.DoorTitle + "^",
-              20 + Session.DoorTitle.size(), 14, 1);
+  GoodbyeLine("Thank you for using ^" + TheDoor().title + "^",
+              20 + TheDoor().title.size(), 14, 1);
   NewLines(1);
   GoodbyeLine("Please wait while |" + board + "| reloads.", 27 + board.size(), 11, 0);
   DisplayText(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);

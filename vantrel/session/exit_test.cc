@@ -11,6 +11,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -27,7 +28,7 @@ class ExitTest : public DoorTest {
     WriteFile("DOOR.SYS", CrLfLines(kDoorSys));
     host.commandTail = "DOOR.CFG";
     DoorStart();
-    Session.DoorTitle = "Vokrina";
+    TheDoor().title = "Vokrina";
   }
   // ExitDoor's end, with the exit code it carries.
   int Exit(const std::string& mode) {
@@ -60,7 +61,7 @@ TEST_F(ExitTest, Modes) {
   } cases[] = {{"Y", true}, {"y", true}, {"N", false}, {"X", false}, {"", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    ResetSession();
+    TheDoor().Reset();
     host.Sent().clear();
     host.linkCloses = 0;
     StartRemote();
@@ -74,7 +75,7 @@ TEST_F(ExitTest, Modes) {
     // The board gets its file back either way, and the port as found.
     EXPECT_NE(ReadFile("DOOR.SYS").find("\r\n3600\r\n42\r\nNG\r\n"), std::string::npos);
     EXPECT_EQ(host.linkCloses, 1);
-    EXPECT_EQ(Session.LinkOpen, 0);
+    EXPECT_FALSE(TheDoor().linkOpen);
   }
 }
 
@@ -93,8 +94,7 @@ TEST_F(ExitTest, GoodbyeInOrder) {
 TEST_F(ExitTest, StartedLocally) {
   for (const char* mode : {"Y", "N"}) {
     SCOPED_TRACE(mode);
-    ResetSession();
-    console::Reset();
+    TheDoor().Reset();
     WriteFile("DOOR.SYS", CrLfLines(kDoorSys));
     host.commandTail = "LOCAL";
     DoorStart();
@@ -121,10 +121,10 @@ TEST_F(ExitTest, CentredByBlanksForACallerWithoutAnsi) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    ResetSession();
+    TheDoor().Reset();
     host.Sent().clear();
     StartRemote(c.board);
-    Session.DoorTitle = c.title;
+    TheDoor().title = c.title;
     Exit("Y");
     EXPECT_EQ(BlanksBefore("Thank you for using " + c.title), c.titlePad);
     EXPECT_EQ(BlanksBefore("Please wait while " + c.board), c.boardPad);
@@ -134,7 +134,7 @@ TEST_F(ExitTest, CentredByBlanksForACallerWithoutAnsi) {
 TEST_F(ExitTest, CentredInPlaceForAnAnsiCaller) {
   StartRemote();
   Session.AnsiMode = -1;
-  Session.DoorTitle = "TenLetters";
+  TheDoor().title = "TenLetters";
   Exit("Y");
   EXPECT_EQ(BlanksBefore("Thank you"), 0u);
   EXPECT_NE(host.Sent().find(";25f"), std::string::npos);
@@ -151,12 +151,11 @@ TEST_F(ExitTest, GoodbyeLinesReplaceWhatWasOnTheirRows) {
       {22, "Please wait while Stand-in Board reloads."}};
   for (const int16_t ansiMode : {int16_t{-1}, int16_t{0}}) {
     SCOPED_TRACE(ansiMode);
-    ResetSession();
-    console::Reset();
+    TheDoor().Reset();
     host.Sent().clear();
     StartRemote("Stand-in Board");
     Session.AnsiMode = ansiMode;
-    Session.DoorTitle = "VOKRINA";
+    TheDoor().title = "VOKRINA";
     DisplayText("Menu text on row 20", 15, 0, 0, 0, 20, 1, 0, 0, 0, 0);
     DisplayText("You may use your ARROW KEYS or LETTER KEYS to select.", 15,
                 0, 0, 0, 22, 15, 1, 0, 0, 0);
@@ -190,8 +189,7 @@ TEST_F(ExitTest, GtUserIsNotWrittenBack) {
 TEST_F(ExitTest, NoDropFileWasRead) {
   for (int kind : {0, 5, 12, -1}) {
     SCOPED_TRACE(kind);
-    ResetSession();
-    console::Reset();
+    TheDoor().Reset();
     host.linkCloses = 0;
     host.sleptMs = 0;
     StartRemote();

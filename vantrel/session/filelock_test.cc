@@ -15,6 +15,7 @@
 #include "vantrel/platform/errors.h"
 #include "tests/lock_holder.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -116,7 +117,7 @@ TEST_F(FileLockTest, TheVisitEndsAsUsualWhileALockIsAwaited) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetSession();
+    TheDoor().Reset();
     host.carrier = true;
     host.hangup = false;
     host.SetTime(10, 0, 50);

@@ -25,6 +25,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/trust.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -58,21 +59,33 @@ const char* ArrowWord(Key key) {
   return nullptr;
 }
 
-// A local key read in a turn whose caller byte already ended the input is
-// kept for the next input, so neither side's key is lost.
-Key heldLocalKey;
-int heldViewer = -1;
+}  // namespace
 
-// The last GetInput ended by its own time-out (its "-1" is not typed text).
-bool timedOut = false;
+// What one input leaves for the next.
+struct InputHolds {
+  // A local key read in a turn whose caller byte already ended the input
+  // is kept for the next input, so neither side's key is lost.
+  Key heldLocalKey;
+  int heldViewer = -1;
+  // The last GetInput ended by its own time-out (its "-1" is not typed
+  // text).
+  bool timedOut = false;
+  // The door's tick after each status refresh, and whether it runs now.
+  std::function<void()> waitTick;
+  bool inTick = false;
+};
+
+namespace {
+
+InputHolds& Holds() { return TheDoor().input.Get(); }
 
 // A key of the sysop's: from the local console, or from an attached viewer
 // (then KeyViewer names it; the console's is -1).
 Key ReadLocalKey() {
-  Key key = heldLocalKey;
-  heldLocalKey = Key();
+  Key key = Holds().heldLocalKey;
+  Holds().heldLocalKey = Key();
   if (key) {
-    SetKeyViewer(heldViewer);
+    SetKeyViewer(Holds().heldViewer);
     return key;
   }
   SetKeyViewer(-1);
@@ -93,25 +106,26 @@ struct Call {
   size_t wrappedLength = 0;
   int16_t startCol = 1;              // where the first line's text begins
   bool belled = false;  // a key was refused since the line last went quiet
+  std::string text;     // typed so far on the line being edited
 };
 
 size_t Length(const Call& call) {
-  return Session.InputText.size() + call.wrappedLength;
+  return call.text.size() + call.wrappedLength;
 }
 
 void Backspace(Call& call) {
-  if (!Session.InputText.empty()) {
+  if (!call.text.empty()) {
     console::SetCursor(Session.CursorRow, Session.CursorCol);
     LocalBackspace(Session.CursorRow, Session.CursorCol);
     if (Session.LocalMode == 0) ComWriteString("\b \b");
-    Session.InputText.pop_back();
+    call.text.pop_back();
     console::SetCursor(Session.CursorRow, Session.CursorCol);
   }
-  if (!Session.InputText.empty() || call.wrapped.empty()) return;
+  if (!call.text.empty() || call.wrapped.empty()) return;
   // Back to the end of the previous line.
-  Session.InputText = call.wrapped.back();
+  call.text = call.wrapped.back();
   call.wrapped.pop_back();
-  int16_t length = static_cast<int16_t>(Session.InputText.size());
+  int16_t length = static_cast<int16_t>(call.text.size());
   Session.CursorCol =
       static_cast<int16_t>(length + (call.wrapped.empty() ? call.startCol : 1));
   if (Session.CursorRow > 1) --Session.CursorRow;
@@ -125,26 +139,26 @@ void Backspace(Call& call) {
 // the text stays whole either way.
 void WordWrap(Call& call) {
   if (call.echo != 1 || Session.CursorCol < kScreenRight) return;
-  std::string& text = Session.InputText;
+  std::string& text = call.text;
   size_t blank = text.rfind(' ');
   if (blank == std::string::npos) return;
   std::string partial = text.substr(blank + 1);
   call.wrapped.push_back(text.substr(0, blank + 1));
   call.wrappedLength += blank + 1;
   int from = Session.CursorCol - static_cast<int>(partial.size());
-  Session.SuppressMarkup = 1;
+  TheDoor().suppressMarkup = true;
   DisplayText(std::string(partial.size(), ' '), call.echoFg, call.echoBg, 0, 0,
               0, static_cast<int16_t>(from < 1 ? 1 : from), 1, 0, 0, 0);
   if (!partial.empty()) {
-    Session.SuppressMarkup = 1;
+    TheDoor().suppressMarkup = true;
     DisplayText(partial, call.echoFg, call.echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
   }
   text = partial;
 }
 
 Outcome Printable(Call& call, uint8_t code) {
-  Session.LastKeyTime = SecondsSinceMidnight();
-  Session.SuppressMarkup = 1;
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
+  TheDoor().suppressMarkup = true;
   bool limited = call.maxLength > 0;
   if (limited && Length(call) >= static_cast<size_t>(call.maxLength) &&
       call.autoReturn == 0) {
@@ -157,8 +171,8 @@ Outcome Printable(Call& call, uint8_t code) {
   std::string ch(1, static_cast<char>(code));
   if (call.echo == 1)
     DisplayText(ch, call.echoFg, call.echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
-  Session.SuppressMarkup = 0;
-  Session.InputText += ch;
+  TheDoor().suppressMarkup = false;
+  call.text += ch;
   WordWrap(call);
   if (limited && Length(call) >= static_cast<size_t>(call.maxLength) &&
       call.autoReturn == 1)
@@ -184,8 +198,8 @@ Outcome Edit(Call& call, Key key) {
 Outcome RemoteKey(Call& call, Key key) {
   const char* word = ArrowWord(key);
   if (word) {
-    if (Session.ArrowKeys != 1) return Outcome::kGoOn;  // no key of ours
-    Session.InputText = word;
+    if (!TheDoor().arrowKeys) return Outcome::kGoOn;  // no key of ours
+    call.text = word;
     return Outcome::kFinish;
   }
   return Edit(call, key);
@@ -194,14 +208,14 @@ Outcome RemoteKey(Call& call, Key key) {
 Outcome LocalKey(Call& call, Key key) {
   Outcome outcome = Edit(call, key);
   if (outcome != Outcome::kGoOn) return outcome;
-  Session.LastKeyTime = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
   const char* word = ArrowWord(key);
-  if (word && Session.ArrowKeys == 1) {
-    Session.InputText = word;
+  if (word && TheDoor().arrowKeys) {
+    call.text = word;
     return Outcome::kFinish;
   }
-  if (key.IsChar(kEscape) && Session.ChatActive == 1) {
-    Session.InputText = std::string(1, static_cast<char>(kEscape));
+  if (key.IsChar(kEscape) && TheDoor().chatActive) {
+    call.text = std::string(1, static_cast<char>(kEscape));
     return Outcome::kQuick;
   }
   // Keys typed where the caller may sit are input, never sysop commands;
@@ -214,32 +228,30 @@ Outcome LocalKey(Call& call, Key key) {
   return Outcome::kGoOn;
 }
 
-std::function<void()> waitTick;
-bool inTick = false;
-
 // The door's tick, never inside itself nor over the sysop's chat; whatever
 // it shows, typing goes on where the cursor was.
 void RunWaitTick() {
-  if (!waitTick || inTick || Session.ChatActive == 1) return;
+  InputHolds& holds = Holds();
+  if (!holds.waitTick || holds.inTick || TheDoor().chatActive) return;
   const int16_t row = Session.CursorRow, col = Session.CursorCol;
   struct Guard {
-    ~Guard() { inTick = false; }
+    ~Guard() { Holds().inTick = false; }
   } guard;
-  inTick = true;
-  waitTick();
+  holds.inTick = true;
+  holds.waitTick();
   if (Session.CursorRow != row || Session.CursorCol != col)
     DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
 }
 
 void FinishNormally(Call& call) {
-  if (Session.SkipInputNewLine == 1) {
-    Session.SkipInputNewLine = 0;
+  if (TheDoor().skipInputNewLine) {
+    TheDoor().skipInputNewLine = false;
   } else {
     NewLines(1);
   }
   std::string whole;
   for (const std::string& line : call.wrapped) whole += line;
-  Session.InputText = whole + Session.InputText;
+  call.text = whole + call.text;
 }
 
 // Whole seconds since start on the wall clock, counted across midnight.
@@ -268,19 +280,18 @@ int64_t IdleWaitMs(int32_t turnSecond, int32_t start, int64_t timeout) {
 
 }  // namespace
 
-void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
-              int16_t echoBg, int16_t autoReturn, const std::string& prompt,
-              int16_t promptFg, int16_t promptBg, int16_t row, int16_t col,
-              int16_t echo) {
+std::string GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
+                     int16_t echoBg, int16_t autoReturn,
+                     const std::string& prompt, int16_t promptFg,
+                     int16_t promptBg, int16_t row, int16_t col, int16_t echo) {
   At(LocGetInput);
   Host& host = TheHost();
   Call call{maxLength, echoFg, echoBg, autoReturn, echo, {}, 0, 1};
 
   console::SetCursorVisible(true);
-  Session.InputText.clear();
-  timedOut = false;
+  Holds().timedOut = false;
   const int32_t start = SecondsSinceMidnight();
-  Session.LastKeyTime = start;
+  TheDoor().lastKeyTime = start;
   DisplayText(prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
   // Typing begins after the prompt; backspace returns the cursor there.
   call.startCol = Session.CursorCol;
@@ -288,7 +299,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
   bool tookByte = false;  // the last turn took a byte from the caller
 
   for (;;) {
-    CheckTime(Session.LastKeyTime);
+    CheckTime(TheDoor().lastKeyTime);
 
     // The status refresh (and with it the time accounting that the time
     // limit rests on) runs once for each 30-second mark of the clock, also
@@ -297,12 +308,12 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     // across every mark would keep the time limit from ever being seen.
     int32_t now = SecondsSinceMidnight();
     int32_t mark = now / kStatusEvery;
-    if (Session.StatusMark < 0 ? now % kStatusEvery == 0
-                               : mark != Session.StatusMark) {
+    if (TheDoor().statusMark < 0 ? now % kStatusEvery == 0
+                               : mark != TheDoor().statusMark) {
       ShowStatusLine();
       RunWaitTick();
     }
-    Session.StatusMark = mark;
+    TheDoor().statusMark = mark;
 
     const bool remote = Session.LocalMode == 0;
     // A hang-up signal ends a board-local session the same way: the board
@@ -319,7 +330,7 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
       gotByte = true;
       remoteKey =
           CallerKeys().Feed(static_cast<uint8_t>(byte), host.MonotonicMs());
-      if (Session.UseFossil == 1 && remoteKey.IsChar('*')) remoteKey = Key();
+      if (TheDoor().useFossil && remoteKey.IsChar('*')) remoteKey = Key();
     }
     tookByte = gotByte;
 
@@ -331,20 +342,19 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
       if (outcome == Outcome::kGoOn) {
         outcome = LocalKey(call, localKey);
       } else {
-        heldLocalKey = localKey;
-        heldViewer = KeyViewer();
+        Holds().heldLocalKey = localKey;
+        Holds().heldViewer = KeyViewer();
       }
     }
     if (outcome == Outcome::kFinish) {
       FinishNormally(call);
-      return;
+      return call.text;
     }
-    if (outcome == Outcome::kQuick) return;
+    if (outcome == Outcome::kQuick) return call.text;
 
     if (limit != 0 && SecondsSince(start) > limit) {
-      Session.InputText = "-1";
-      timedOut = true;
-      return;
+      Holds().timedOut = true;
+      return "-1";
     }
 
     // Nothing came this turn. A byte that arrives from here on wakes the
@@ -365,8 +375,10 @@ void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
   }
 }
 
-bool InputTimedOut() { return timedOut; }
+bool InputTimedOut() { return Holds().timedOut; }
 
-void SetWaitTick(std::function<void()> tick) { waitTick = std::move(tick); }
+void SetWaitTick(std::function<void()> tick) {
+  Holds().waitTick = std::move(tick);
+}
 
 }  // namespace vantrel::detail

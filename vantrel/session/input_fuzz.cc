@@ -13,6 +13,7 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/testing/seam.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -34,28 +35,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   FakeHost host;
   SetHost(&host);
-  ResetSession();
-  KitReset();
-  console::Reset();
-  CallerKeys().Reset();
+  TheDoor().Reset();
   Session.LocalDisplay = -1;
   Session.AnsiMode = data[0] & 1 ? -1 : 0;
   Session.ColorMode = Session.AnsiMode;
-  Session.ArrowKeys = data[0] & 2 ? 1 : 0;
+  TheDoor().arrowKeys = data[0] & 2 ? 1 : 0;
   Session.MinutesLeft = 600;
   Session.TimeLeftNow = 600;
   Session.DoorStartMinutes = MinutesSinceMidnight();
   Session.CallTimeMinutes = Session.DoorStartMinutes;
-  Session.KeyTimeoutSeconds = 3000;
+  TheDoor().keyTimeoutSeconds = 3000;
   Session.Command.local = true;  // started by hand: nothing to write back
   int16_t cell = 0;
   ComOpen(1, cell, 0, 0, 0, 3, 0);
   host.Send(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   const int16_t maxLength = data[0] >> 4;  // 0 (no limit) to 15
   while (!host.callerIn.empty() || ComDataWaiting()) {
-    GetInput(maxLength, 2, 10, 0, data[0] & 4 ? 1 : 0, "", 11, 0, 0, 0,
-             data[0] & 8 ? 1 : 0);
-    if (!Acceptable(Session.InputText)) std::abort();
+    const std::string text = GetInput(maxLength, 2, 10, 0, data[0] & 4 ? 1 : 0,
+                                      "", 11, 0, 0, 0, data[0] & 8 ? 1 : 0);
+    if (!Acceptable(text)) std::abort();
   }
   SetHost(nullptr);
   return 0;

@@ -11,6 +11,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/trust.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -19,7 +20,11 @@ namespace {
 
 class InputTest : public DoorTest {
  protected:
-  InputTest() {
+  InputTest() { Fresh(); }
+
+  // A fresh door for the next case, as this fixture starts it.
+  void Fresh() {
+    TheDoor().Reset();
     Session.LocalMode = 1;
     Session.LocalDisplay = -1;
     Session.AnsiMode = -1;
@@ -29,8 +34,7 @@ class InputTest : public DoorTest {
     Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
-    Session.KeyTimeoutSeconds = 3000;
-    CallerKeys().Reset();
+    TheDoor().keyTimeoutSeconds = 3000;
     console::SetScrollRegion(1, 23);
   }
 
@@ -42,14 +46,12 @@ class InputTest : public DoorTest {
 
   // A line of any length, echoed in light green.
   std::string Line(const std::string& prompt = "") {
-    GetInput(0, 0, 10, 0, 1, prompt, 11, 0, 0, 0, 1);
-    return Session.InputText;
+    return GetInput(0, 0, 10, 0, 1, prompt, 11, 0, 0, 0, 1);
   }
 
   // One key, as the menus and the quiz read it.
   std::string Key(int16_t autoReturn = 1) {
-    GetInput(1, 0, 15, 0, autoReturn, "", 15, 0, 0, 0, 1);
-    return Session.InputText;
+    return GetInput(1, 0, 15, 0, autoReturn, "", 15, 0, 0, 0, 1);
   }
 
   // The bytes the caller received from `mark` on.
@@ -130,7 +132,7 @@ TEST_F(InputTest, CallerKeysTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    Session.ArrowKeys = c.arrowKeys;
+    TheDoor().arrowKeys = c.arrowKeys;
     host.Send(c.bytes);
     EXPECT_EQ(Key(), c.result);
     EXPECT_EQ(ComDataWaiting(), 0);
@@ -139,7 +141,7 @@ TEST_F(InputTest, CallerKeysTable) {
 
 TEST_F(InputTest, SequencesSplitOrCutByEnterStillWork) {
   Remote();
-  Session.ArrowKeys = 1;
+  TheDoor().arrowKeys = true;
   host.Send("\x1b[");
   host.After(0.2, [this] { host.Send("A"); });
   EXPECT_EQ(Key(), "UP");
@@ -154,11 +156,11 @@ TEST_F(InputTest, SequencesSplitOrCutByEnterStillWork) {
 }
 
 TEST_F(InputTest, LocalArrowsAndEscapeDuringChat) {
-  Session.ArrowKeys = 1;
+  TheDoor().arrowKeys = true;
   host.Type("\x1b[B");
   EXPECT_EQ(Key(), "DOWN");
 
-  Session.ChatActive = 1;
+  TheDoor().chatActive = true;
   host.Type("hi\x1b");
   int16_t row = Session.CursorRow;
   EXPECT_EQ(Line(), "\x1b");
@@ -252,14 +254,11 @@ TEST_F(InputTest, TimeOutGivesMinusOneWithoutLineEnd) {
     FakeHost fresh;
     SetHost(&fresh);
     fresh.SetTime(c.hour, c.minute, c.second);
-    Session.DoorStartMinutes = MinutesSinceMidnight();
-    Session.CallTimeMinutes = Session.DoorStartMinutes;
-    KitReset();
+    Fresh();
     Session.LocalMode = 0;
     ConnectCaller();
     int16_t row = Session.CursorRow;
-    GetInput(10, c.timeout, 15, 0, 0, "", 15, 0, 0, 0, 1);
-    EXPECT_EQ(Session.InputText, "-1");
+    EXPECT_EQ(GetInput(10, c.timeout, 15, 0, 0, "", 15, 0, 0, 0, 1), "-1");
     EXPECT_EQ(fresh.MonotonicMs(), c.firesAtMs);
     EXPECT_EQ(fresh.Sent().find("\r\n"), std::string::npos);
     EXPECT_EQ(Session.CursorRow, row);
@@ -268,11 +267,11 @@ TEST_F(InputTest, TimeOutGivesMinusOneWithoutLineEnd) {
 }
 
 TEST_F(InputTest, SkipInputNewLineLeavesOutOneLineEnd) {
-  Session.SkipInputNewLine = 1;
+  TheDoor().skipInputNewLine = true;
   host.Type("a\r");
   EXPECT_EQ(Line(), "a");
   EXPECT_EQ(Session.CursorRow, 1);
-  EXPECT_EQ(Session.SkipInputNewLine, 0);
+  EXPECT_FALSE(TheDoor().skipInputNewLine);
   host.Type("b\r");
   EXPECT_EQ(Line(), "b");
   EXPECT_EQ(Session.CursorRow, 2);
@@ -301,7 +300,7 @@ TEST_F(InputTest, BothSidesTypingAtOnceLoseNothing) {
 
 TEST_F(InputTest, FossilLinkDropsStars) {
   Remote();
-  Session.UseFossil = 1;
+  TheDoor().useFossil = true;
   host.Send("a*b\r");
   EXPECT_EQ(Line(), "ab");
 }
@@ -316,15 +315,14 @@ TEST_F(InputTest, StatusLineIsRedrawnOnTheThirtiethSecond) {
   host.SetTime(10, 0, 5);
   bool blankBefore = false;
   host.After(20, [&] { blankBefore = Row(25) == std::string(80, ' '); });
-  GetInput(0, 30, 15, 0, 0, "", 15, 0, 0, 0, 1);
-  EXPECT_EQ(Session.InputText, "-1");
+  EXPECT_EQ(GetInput(0, 30, 15, 0, 0, "", 15, 0, 0, 0, 1), "-1");
   EXPECT_TRUE(blankBefore);
   EXPECT_NE(Row(25).find("HOME=Help"), std::string::npos);
 }
 
 // Only the sysop's own keyboard reaches the sysop key table.
 TEST_F(InputTest, SysopKeysComeOnlyFromATrustedConsole) {
-  Session.ArrowKeys = 0;
+  TheDoor().arrowKeys = false;
   Session.MinutesLeft = 60;
   host.Type("\x1b[A\r");  // Up: five more minutes
   Line();
@@ -341,7 +339,7 @@ TEST_F(InputTest, SysopKeysComeOnlyFromATrustedConsole) {
 
 TEST_F(InputTest, CallerBytesNeverReachTheSysopKeyTable) {
   Remote();
-  Session.ArrowKeys = 0;
+  TheDoor().arrowKeys = false;
   // Up twice and Right: ten minutes and a level, were they sysop keys.
   host.Send("\x1b[A\x1bOA\x1b[C\x1b\r");
   Line();
@@ -421,9 +419,9 @@ TEST_F(InputTest, AnIdleTurnSleepsUntilSomethingCanChange) {
     SetHost(&idle);
     idle.SetTime(10, 0, 0);
     idle.SleepMs(c.startMs);
-    Session.LastKeyTime = SecondsSinceMidnight();
+    TheDoor().lastKeyTime = SecondsSinceMidnight();
     Session.DoorStartMinutes = MinutesSinceMidnight();
-    Session.KeyTimeoutSeconds = c.keyTimeout;
+    TheDoor().keyTimeoutSeconds = c.keyTimeout;
     if (c.keyAt > 0) idle.After(c.keyAt, [&idle] { idle.Type("x"); });
     bool ended = Ends([&] { GetInput(1, c.timeout, 15, 0, 1, "Name? ", 15, 0, 0, 0, 1); });
     SetHost(&host);
@@ -438,13 +436,13 @@ TEST_F(InputTest, AnIdleTurnSleepsUntilSomethingCanChange) {
 // taken at once, and a cursor key's sequence stays one key, on a serial
 // line (whose idle refresh a byte ends) as on a socket (which has none).
 TEST_F(InputTest, KeysAfterIdlenessAreTakenAtOnceAndWhole) {
-  Session.ArrowKeys = 1;
+  TheDoor().arrowKeys = true;
   for (bool serial : {false, true}) {
     for (double at : {52.0, 112.5, 5.0}) {
       SCOPED_TRACE(std::string(serial ? "serial " : "socket ") +
                    std::to_string(at));
-      KitReset();
-      CallerKeys().Reset();
+      Fresh();
+      TheDoor().arrowKeys = true;
       host.linkInfo.serial = serial;
       Remote();
       Session.CommandLine = "DOOR.CFG";
@@ -471,11 +469,10 @@ TEST_F(InputTest, HangupSignalEndsALocalSession) {
 
 // A lone Escape from the sysop is known after about 50 ms, not a second.
 TEST_F(InputTest, LoneEscapeFromTheSysopArrivesQuickly) {
-  Session.ChatActive = 1;
+  TheDoor().chatActive = true;
   host.After(0.2, [this] { host.Type("\x1b"); });
   int64_t start = host.MonotonicMs();
-  Line();
-  EXPECT_EQ(Session.InputText, "\x1b");
+  EXPECT_EQ(Line(), "\x1b");
   EXPECT_LT(host.MonotonicMs() - start, 400);
 }
 
@@ -485,11 +482,11 @@ namespace {
 
 TEST_F(InputTest, InChatTheCallersCapitalArrowLettersAreText) {
   Remote();
-  Session.ArrowKeys = 1;
-  Session.ChatActive = 1;
+  TheDoor().arrowKeys = true;
+  TheDoor().chatActive = true;
   host.Send("Hi PMK\r");
   EXPECT_EQ(Line(), "Hi PMK");
-  Session.ChatActive = 0;
+  TheDoor().chatActive = false;
   host.Send("H");
   EXPECT_EQ(Key(), "H");
 }

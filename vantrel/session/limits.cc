@@ -14,6 +14,7 @@
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -39,12 +40,12 @@ bool InIdleWindow(int32_t idle) {
 }
 
 int32_t KeyTimeout() {
-  return Session.KeyTimeoutSeconds < 60 ? 300 : Session.KeyTimeoutSeconds;
+  return TheDoor().keyTimeoutSeconds < 60 ? 300 : TheDoor().keyTimeoutSeconds;
 }
 
 // Seconds since the last key, counted across midnight.
 int32_t IdleSeconds(int32_t now) {
-  int32_t idle = now - Session.LastKeyTime;
+  int32_t idle = now - TheDoor().lastKeyTime;
   return idle < 0 ? idle + kDaySeconds : idle;
 }
 
@@ -82,11 +83,11 @@ void CheckTime(int32_t& lastKey) {
   if (lastKey < 1) lastKey = SecondsSinceMidnight();
   int32_t idle = SecondsSinceMidnight() - lastKey;
   if (idle < 0) idle += kDaySeconds;  // midnight since the last key
-  if (s.KeyTimeoutSeconds < 60) s.KeyTimeoutSeconds = 300;
+  if (TheDoor().keyTimeoutSeconds < 60) TheDoor().keyTimeoutSeconds = 300;
 
-  if (idle > s.KeyTimeoutSeconds) {
+  if (idle > TheDoor().keyTimeoutSeconds) {
     NewLines(2);
-    DisplayText("Keyboard timeout after" + TimeoutMinutesText(s.KeyTimeoutSeconds) +
+    DisplayText("Keyboard timeout after" + TimeoutMinutesText(TheDoor().keyTimeoutSeconds) +
                     " minutes . . .",
                 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
     DelaySeconds(3);
@@ -131,7 +132,7 @@ int32_t SecondsUntilCheck() {
 void CheckLimitsWhileBusy() {
   SessionRecord& s = Session;
   if (s.DropFileRead != 1 && !s.Command.local) return;  // no visit yet
-  const bool remote = s.LocalMode == 0 && s.LinkOpen == 1;
+  const bool remote = s.LocalMode == 0 && TheDoor().linkOpen;
   if ((remote && ComCarrierLost()) || TheHost().HangupRequested()) CarrierLost();
   AccountTime();
   if (s.TimeLeftNow < 2) TimeExpired();

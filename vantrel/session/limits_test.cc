@@ -10,6 +10,7 @@
 #include "vantrel/platform/kit.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -108,7 +109,7 @@ TEST_F(LimitsTest, SysopAdjustmentEndsAtTheNextCheck) {
 TEST_F(LimitsTest, KeyboardTimeout) {
   StartLocal();
   EXPECT_FALSE(CheckAfterIdle(300));
-  EXPECT_EQ(Session.KeyTimeoutSeconds, 300);  // the limit in force from 0
+  EXPECT_EQ(TheDoor().keyTimeoutSeconds, 300);  // the limit in force from 0
 
   int64_t before = host.sleptMs;
   EXPECT_TRUE(CheckAfterIdle(301));
@@ -142,10 +143,9 @@ TEST_F(LimitsTest, KeyboardTimeoutText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
-    ResetSession();
-    console::Reset();
+    TheDoor().Reset();
     StartLocal();
-    Session.KeyTimeoutSeconds = c.seconds;
+    TheDoor().keyTimeoutSeconds = c.seconds;
     EXPECT_TRUE(CheckAfterIdle(700));
     bool found = false;
     for (int row = 1; row <= 23; ++row) found |= Trim(Row(row)) == c.text;
@@ -197,14 +197,14 @@ TEST_F(LimitsTest, IdlePortRefreshWindows) {
       EXPECT_EQ(host.linkOpens - opens, 0);
       EXPECT_EQ(host.MonotonicMs() - before >= 1900, c.window && serial);
       EXPECT_EQ(Session.LocalMode, 0);
-      EXPECT_EQ(Session.LinkOpen, 1);
+      EXPECT_TRUE(TheDoor().linkOpen);
     }
     // The watch is armed again after a refresh.
     host.carrier = false;
     EXPECT_TRUE(Ends([] { ComDataWaiting(); }));
     EXPECT_TRUE(ScreenShows("Carrier lost ..."));
     host.carrier = true;
-    KitReset();
+    TheDoor().Reset();
   }
 }
 
@@ -226,7 +226,6 @@ TEST_F(LimitsTest, ByteFromTheCallerEndsTheRefresh) {
   before = host.MonotonicMs();
   EXPECT_FALSE(CheckAfterIdle(51));
   EXPECT_EQ(host.MonotonicMs(), before) << "a sequence half read";
-  CallerKeys().Reset();
 }
 
 TEST_F(LimitsTest, IdleRefreshAcrossMidnight) {
@@ -321,13 +320,13 @@ TEST_F(LimitsTest, SecondsUntilTheLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetSession();
+    TheDoor().Reset();
     host.SetTime(10, 0, c.second);
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.MinutesLeft = static_cast<int16_t>(c.minutesLeft);
     Session.TimeAdjust = static_cast<int16_t>(c.adjust);
-    Session.KeyTimeoutSeconds = static_cast<int16_t>(c.keyTimeout);
-    Session.LastKeyTime = SecondsSinceMidnight() - c.idle;
+    TheDoor().keyTimeoutSeconds = static_cast<int16_t>(c.keyTimeout);
+    TheDoor().lastKeyTime = SecondsSinceMidnight() - c.idle;
     AccountTime();
     EXPECT_EQ(SecondsUntilLimits(), c.until);
   }

@@ -10,6 +10,7 @@
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -31,9 +32,9 @@ void OpenCallerLink() {
   ComUseLink(s.CallerLinkSpec);
   ComUseTelnet(s.LinkTelnet);
   ComSetWriteDeadline(LimitsDueMs);
-  if (s.UseFossil == 1) {
-    ComOpen(s.ComPort, s.FossilStatus, 0, 0, 0, 3, 1);
-    if (s.FossilStatus != kFossilAnswer) {
+  if (TheDoor().useFossil) {
+    ComOpen(s.ComPort, TheDoor().fossilStatus, 0, 0, 0, 3, 1);
+    if (TheDoor().fossilStatus != kFossilAnswer) {
       TheHost().ReportAtStart(
           LogName(), "/FD: the board's connection cannot be used: " + ComOpenError());
       ClearScreen(0);
@@ -42,7 +43,7 @@ void OpenCallerLink() {
       ExitDoor("Y");
     }
   } else {
-    ComOpen(s.ComPort, s.ComIrq, 0, 0, 0, 3, 0);
+    ComOpen(s.ComPort, TheDoor().comIrq, 0, 0, 0, 3, 0);
     // A UART never says no, but a device or descriptor can: a caller who
     // silently sees nothing helps nobody.
     if (!ComOpenError().empty()) Fail(68, ComOpenError());
@@ -57,7 +58,7 @@ void OpenCallerLink() {
                          "runs the door on standard input and output must "
                          "give /FD");
   }
-  s.LinkOpen = 1;
+  TheDoor().linkOpen = true;
 }
 
 void ArmCarrierWatch() { ComSetCarrierHandler(CarrierLost); }
@@ -66,8 +67,8 @@ void DisarmCarrierWatch() { ComSetCarrierHandler(nullptr); }
 
 void CloseCallerLink() {
   At(LocCloseLink);
-  if (Session.LocalMode == 0 && Session.LinkOpen == 1) ComClose();
-  Session.LinkOpen = 0;
+  if (Session.LocalMode == 0 && TheDoor().linkOpen) ComClose();
+  TheDoor().linkOpen = false;
 }
 
 }  // namespace vantrel::detail

@@ -4,6 +4,7 @@
 
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/platform/context.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/locations.h"
@@ -14,9 +15,6 @@
 namespace vantrel::detail {
 
 namespace {
-
-int keyViewer = -1;
-int published = 0;
 
 // A session started with LOCAL (no drop file read) is node 0; any other is
 // the board's node number.
@@ -41,7 +39,7 @@ std::string Field(const std::string& text) {
 void PublishNode() {
   At(LocPublishNode);
   std::string reason;
-  published = PublishedNode();
+  const int published = TheDoor().publishedNode = PublishedNode();
   // A socket --nodes would not list and --attach could not name.
   if (published < 0) {
     TheHost().ReportFailure(LogName(), "node " + std::to_string(published) +
@@ -59,7 +57,8 @@ void PublishNode() {
 
 void UnpublishNode() {
   if (!nodes::Listening()) return;
-  viewers::EndAll("node " + std::to_string(published) + " has ended");
+  viewers::EndAll("node " + std::to_string(TheDoor().publishedNode) +
+                  " has ended");
   nodes::Unlisten();
 }
 
@@ -79,26 +78,26 @@ Key ReadViewerKey() {
   Key key;
   int viewer = -1;
   if (viewers::NextKey(key, viewer, TheHost().MonotonicMs())) {
-    keyViewer = viewer;
+    TheDoor().keyViewer = viewer;
     return key;
   }
   return Key();
 }
 
-int KeyViewer() { return keyViewer; }
-void SetKeyViewer(int viewer) { keyViewer = viewer; }
+int KeyViewer() { return TheDoor().keyViewer; }
+void SetKeyViewer(int viewer) { TheDoor().keyViewer = viewer; }
 
 std::string NodeLine() {
   const SessionRecord& s = Session;
   // The version often brings its own blank for the status line's
   // "VOKRINA 1.5": the list puts one between, whichever way it comes.
-  const size_t start = s.DoorVersion.find_first_not_of(' ');
+  const size_t start = TheDoor().version.find_first_not_of(' ');
   const std::string version =
-      start == std::string::npos ? "" : s.DoorVersion.substr(start);
+      start == std::string::npos ? "" : TheDoor().version.substr(start);
   const std::string door =
-      s.DoorTitle + (version.empty() ? "" : " " + version);
-  return std::to_string(published) + "\t" + Field(s.UserName) + "\t" +
-         Field(door) + "\t" + std::to_string(s.TimeLeftNow);
+      TheDoor().title + (version.empty() ? "" : " " + version);
+  return std::to_string(TheDoor().publishedNode) + "\t" + Field(s.UserName) +
+         "\t" + Field(door) + "\t" + std::to_string(s.TimeLeftNow);
 }
 
 }  // namespace vantrel::detail

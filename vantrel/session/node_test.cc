@@ -25,6 +25,7 @@
 #include "vantrel/session/node.h"
 #include "vantrel/session/vantrel.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -71,11 +72,11 @@ class NodeTest : public DoorTest {
   void SetUp() override {
     host.SetTime(10, 0);
     WriteRemoteDropFile({.node = "7"});
-    Session.DoorTitle = "VOKRINA";
-    Session.DoorVersion = " 1.5";
+    TheDoor().title = "VOKRINA";
+    TheDoor().version = " 1.5";
     DoorStart();
     Session.AnsiMode = -1;
-    Session.KeyTimeoutSeconds = 900;
+    TheDoor().keyTimeoutSeconds = 900;
   }
   void TearDown() override {
     for (int fd : open_) close(fd);
@@ -260,7 +261,6 @@ TEST_F(NodeTest, ViewerKeysAreSysopKeys) {
   Wait();
   EXPECT_EQ(Session.TimeAdjust, -15);
   EXPECT_EQ(host.Sent().find("Sysop CHAT"), std::string::npos);
-  SetConsoleKeysTrusted(true);
 }
 
 // Every toggle of the key table from a viewer's terminal (xterm's keys),
@@ -270,30 +270,29 @@ TEST_F(NodeTest, ViewerTogglesAndExit) {
   struct Case {
     const char* name;
     const char* keys;
-    int16_t SessionRecord::*field;
+    int (*field)();  // the state the key toggles
   };
   const Case cases[] = {
-      {"Home", "\x1b[H", &SessionRecord::KeyHelpShown},
-      {"F3", "\x1bOR", &SessionRecord::PrinterOn},
-      {"F4", "\x1bOS", &SessionRecord::PageBell},
-      {"F7", "\x1b[18~", &SessionRecord::CallerAlarm},
-      {"F9", "\x1b[20~", &SessionRecord::LocalDisplay},
+      {"Home", "\x1b[H", [] { return int{TheDoor().keyHelpShown}; }},
+      {"F3", "\x1bOR", [] { return int{Session.PrinterOn}; }},
+      {"F4", "\x1bOS", [] { return int{Session.PageBell}; }},
+      {"F7", "\x1b[18~", [] { return int{Session.CallerAlarm}; }},
+      {"F9", "\x1b[20~", [] { return int{Session.LocalDisplay}; }},
   };
   int viewer = Attach();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int16_t before = Session.*(c.field);
+    const int before = c.field();
     Keys(viewer, c.keys);
     Wait();
-    EXPECT_NE(Session.*(c.field), before);
+    EXPECT_NE(c.field(), before);
     Keys(viewer, c.keys);
     Wait();
-    EXPECT_EQ(Session.*(c.field), before);
+    EXPECT_EQ(c.field(), before);
   }
   Keys(viewer, "\x1b[19~");  // F8: the caller is sent back to the board
   EXPECT_TRUE(Ends([this] { Wait(); }));
   EXPECT_NE(host.Sent().find("Thank you for using"), std::string::npos);
-  SetConsoleKeysTrusted(true);
 }
 
 TEST_F(NodeTest, ChatFromAViewerBothWaysEndedByItsEscape) {
@@ -314,7 +313,7 @@ TEST_F(NodeTest, ChatFromAViewerBothWaysEndedByItsEscape) {
   EXPECT_NE(host.Sent().find("Sysop CHAT ended"), std::string::npos);
   console::Flush();
   EXPECT_NE(Read(viewer).screen.find("hello"), std::string::npos);
-  EXPECT_EQ(Session.ChatActive, 0);
+  EXPECT_FALSE(TheDoor().chatActive);
 }
 
 // A viewer on a UTF-8 terminal types its letters as UTF-8; they come in as
@@ -498,8 +497,8 @@ TEST_F(NodeTest, NodeListDoorColumn) {
                {"GUESS", "   ", "GUESS"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
-    Session.DoorTitle = c.title;
-    Session.DoorVersion = c.version;
+    TheDoor().title = c.title;
+    TheDoor().version = c.version;
     const std::string line = NodeLine();
     const size_t door = line.find('\t', line.find('\t') + 1) + 1;
     EXPECT_EQ(line.substr(door, line.find('\t', door) - door), c.door);

@@ -9,6 +9,7 @@
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -35,7 +36,7 @@ void PressEnter() {
     DisplayText(std::string(kPlainIndent, ' ') + kPlainPrompt, 15, 0, 0, 0, 0,
                 0, 0, 0, 0, 0);
   }
-  Session.SkipInputNewLine = 1;
+  TheDoor().skipInputNewLine = true;
   GetInput(80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
   if (ansi) {
     At(LocPressEnter);

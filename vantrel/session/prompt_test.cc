@@ -7,6 +7,7 @@
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/kit.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -17,7 +18,11 @@ const std::string kPlain = std::string(27, ' ') + " Press (ENTER) to Continue ";
 
 class PromptTest : public DoorTest {
  protected:
-  PromptTest() {
+  PromptTest() { Fresh(); }
+
+  // A fresh door for the next case, as this fixture starts it.
+  void Fresh() {
+    TheDoor().Reset();
     Session.LocalDisplay = -1;
     Session.Command.local = true;  // started by hand: nothing to write back
     Session.BaudText = "LOCAL";
@@ -25,8 +30,7 @@ class PromptTest : public DoorTest {
     Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
-    Session.KeyTimeoutSeconds = 3000;
-    CallerKeys().Reset();
+    TheDoor().keyTimeoutSeconds = 3000;
     console::SetScrollRegion(1, 23);
   }
   void Caller(int16_t ansi) {
@@ -54,7 +58,7 @@ TEST_F(PromptTest, AnsiCallerSeesNoEchoAndTheScreenGoesOnWhereItWas) {
   EXPECT_EQ(host.Sent().find("secret"), std::string::npos);
   EXPECT_EQ(Session.CursorRow, 5);
   EXPECT_EQ(Session.CursorCol, 10);
-  EXPECT_EQ(Session.SkipInputNewLine, 0);
+  EXPECT_FALSE(TheDoor().skipInputNewLine);
 }
 
 TEST_F(PromptTest, PlainCallerGetsThePromptOnANewLineAndNoBlankLineAfter) {
@@ -69,7 +73,7 @@ TEST_F(PromptTest, PlainCallerGetsThePromptOnANewLineAndNoBlankLineAfter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
-    KitReset();
+    Fresh();
     host.Sent().clear();
     Caller(0);
     Session.CursorRow = c.row;
@@ -78,14 +82,14 @@ TEST_F(PromptTest, PlainCallerGetsThePromptOnANewLineAndNoBlankLineAfter) {
     PressEnter();
     EXPECT_EQ(host.Sent(), c.sent);
     EXPECT_EQ(Session.CursorRow, c.rowAfter);
-    EXPECT_EQ(Session.SkipInputNewLine, 0);
+    EXPECT_FALSE(TheDoor().skipInputNewLine);
   }
 }
 
 TEST_F(PromptTest, KeyboardTimeOutEndsTheDoorFromThePause) {
   Session.LocalMode = 1;
   Session.AnsiMode = -1;
-  Session.KeyTimeoutSeconds = 60;
+  TheDoor().keyTimeoutSeconds = 60;
   EXPECT_TRUE(Ends([] { PressEnter(); }));
   EXPECT_GE(host.MonotonicMs(), 61000);
 }

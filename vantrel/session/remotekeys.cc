@@ -1,5 +1,7 @@
 #include "vantrel/session/remotekeys.h"
 
+#include "vantrel/platform/context.h"
+
 namespace vantrel::detail {
 
 namespace {
@@ -92,9 +94,6 @@ Key RemoteKeyDecoder::ScanCode(uint8_t byte) {
   }
 }
 
-RemoteKeyDecoder& CallerKeys() {
-  static RemoteKeyDecoder decoder;
-  return decoder;
-}
+RemoteKeyDecoder& CallerKeys() { return TheDoor().callerKeys.Get(); }
 
 }  // namespace vantrel::detail

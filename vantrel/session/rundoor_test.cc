@@ -11,6 +11,7 @@
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/errors.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -66,12 +67,12 @@ TEST_F(RunDoorTest, EveryExceptionIsReportedWithItsReason) {
   };
   for (const Throw& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetSession();
+    TheDoor().Reset();
     host.failures.clear();
     WriteFile("DOOR.SYS", CrLfLines(kDoorSys));
     std::filesystem::remove(dir / "VANTREL.ERR");
     body = [&c] {
-      Session.DoorName = "VOKRINA";
+      TheDoor().name = "VOKRINA";
       Session.ErrorWritesBack = c.errorWritesBack ? 1 : 0;
       DoorStart();
       c.raise();
@@ -105,7 +106,7 @@ TEST_F(RunDoorTest, EveryExceptionIsReportedWithItsReason) {
 TEST_F(RunDoorTest, AFailureWhileReadingTheDropFileWritesNothingBack) {
   for (bool runTimeError : {false, true}) {
     SCOPED_TRACE(runTimeError ? "run-time error" : "exception");
-    ResetSession();
+    TheDoor().Reset();
     body = [runTimeError] {
       Session.ErrorWritesBack = 1;
       Session.DropFilePath = "DOOR.SYS";

@@ -19,6 +19,7 @@
 #include "vantrel/platform/host.h"
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/writable.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -100,7 +101,7 @@ std::string LocalOnUnnamedTerminal() {
   std::string setup = s.CommType >= 0
                           ? "comm type " + std::to_string(s.CommType)
                           : std::string("a local logon");
-  setup += s.UseFossil == 1 ? ", /FD" : ", no /FD";
+  setup += TheDoor().useFossil ? ", /FD" : ", no /FD";
   setup += console.empty() ? ", VANTREL_CONSOLE unset"
                            : ", VANTREL_CONSOLE=" + console;
   return s.DropFileGiven + " says the session is local (" + setup +
@@ -214,7 +215,7 @@ void DoorStart() {
   // Parsed once: the session mode, the switches and the exit path all go by
   // this, whenever they run.
   s.Command = ParseCommandLine(TheHost().Arguments());
-  s.Starting = 1;
+  TheDoor().starting = true;
   s.CommandLine = s.Command.tail;
   const ParsedCommandLine& command = s.Command;
 
@@ -238,19 +239,19 @@ void DoorStart() {
 
   At(LocStartClock);
   s.DoorStartMinutes = MinutesSinceMidnight();
-  s.LastKeyTime = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
 
   At(LocStartCursor);
-  s.ArrowKeys = 0;
+  TheDoor().arrowKeys = false;
   s.CursorRow = s.CursorCol = 1;
 
   At(LocStartCommandLine);
   if (command.irqSwitch)
-    s.ComIrq = ParseInt(command.irqFromEnv ? TheHost().Env("IRQ")
-                                           : command.irqText);
+    TheDoor().comIrq = ParseInt(command.irqFromEnv ? TheHost().Env("IRQ")
+                                                    : command.irqText);
 
   At(LocStartFossil);
-  if (command.fossil) s.UseFossil = 1;
+  if (command.fossil) TheDoor().useFossil = true;
   else WarnMisspelledFossil(command);
 
   At(LocStartConfigPath);
@@ -308,7 +309,7 @@ void DoorStart() {
     OpenCallerLink();
     ArmCarrierWatch();
   }
-  s.Starting = 0;
+  TheDoor().starting = false;
 
   // The console for viewers, headless or not.
   PublishNode();

@@ -13,6 +13,7 @@
 #include "vantrel/platform/locations.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -76,13 +77,13 @@ TEST_F(StartTest, CommandLinePieces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);
-    ResetSession();
+    TheDoor().Reset();
     host.commandTail = c.tail;
     host.env["IRQ"] = c.irqEnv;
     EXPECT_FALSE(Ends(DoorStart));
     EXPECT_EQ(Session.LocalMode, c.local ? 1 : 0);
-    EXPECT_EQ(Session.ComIrq, c.irq);
-    EXPECT_EQ(Session.UseFossil, c.fossil);
+    EXPECT_EQ(TheDoor().comIrq, c.irq);
+    EXPECT_EQ(TheDoor().useFossil, c.fossil);
   }
   EXPECT_EQ(host.linkOpens, 0);
   EXPECT_EQ(Session.CommandLine, "DOOR.CFG /X LOCAL");
@@ -94,8 +95,7 @@ TEST_F(StartTest, PathContainingLocalIsNoLocalSession) {
   for (const char* path : {"usr/local/door/DOOR.CFG", "bbs/Local/DOOR.CFG",
                            "LOCALDOOR/DOOR.CFG", "doors/my local door/DOOR.CFG"}) {
     SCOPED_TRACE(path);
-    ResetSession();
-    KitReset();
+    TheDoor().Reset();
     host.linkOpens = 0;
     WriteFile(path, CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
     WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
@@ -103,7 +103,7 @@ TEST_F(StartTest, PathContainingLocalIsNoLocalSession) {
     ASSERT_FALSE(Ends(DoorStart));
     EXPECT_EQ(Session.LocalMode, 0);
     EXPECT_FALSE(Session.Command.local);
-    EXPECT_EQ(Session.UseFossil, 1);
+    EXPECT_TRUE(TheDoor().useFossil);
     EXPECT_EQ(Session.UserName, "JOHN SMITH");
     EXPECT_EQ(host.linkOpens, 1);
   }
@@ -127,8 +127,7 @@ TEST_F(StartTest, DoorDirectoryThatCannotBeWritten) {
   EXPECT_EQ(host.linkOpens, 0);
 
   // Through the error trap: the sysop's screen and the failure report.
-  ResetSession();
-  console::Reset();
+  TheDoor().Reset();
   EXPECT_EQ(RunDoor([] { DoorStart(); }), kStartFailed);
   std::filesystem::current_path(dir);
   ASSERT_EQ(host.failures.size(), 1u);
@@ -161,7 +160,7 @@ TEST_F(StartTest, LocalSessionValues) {
   EXPECT_EQ(s.ColorMode, -1);
   EXPECT_EQ(s.DropFileKind, 0);
   EXPECT_EQ(s.DoorStartMinutes, 581);
-  EXPECT_EQ(s.LastKeyTime, 9 * 3600 + 41 * 60 + 30);
+  EXPECT_EQ(TheDoor().lastKeyTime, 9 * 3600 + 41 * 60 + 30);
   EXPECT_EQ(s.CrLf, "\r\n");
   EXPECT_EQ(s.EscText, "\x1b");
   EXPECT_EQ(s.BlankText, " ");
@@ -200,7 +199,7 @@ TEST_F(StartTest, TokensInTheDropFilePath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    ResetSession();
+    TheDoor().Reset();
     host.env = c.env;
     Config(c.line);
     EXPECT_EQ(StartError(), 53);  // none of the drop files exists
@@ -251,7 +250,7 @@ TEST_F(StartTest, UnknownDropFileName) {
 TEST_F(StartTest, NoConfigurationFileNamed) {
   for (const char* tail : {"", "   "}) {
     SCOPED_TRACE(std::string("tail '") + tail + "'");
-    console::Reset();
+    TheDoor().Reset();
     host.commandTail = tail;
     host.sleptMs = 0;
     EXPECT_TRUE(Ends(DoorStart));
@@ -288,7 +287,7 @@ TEST_F(StartTest, ReaderChosenByName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    ResetSession();
+    TheDoor().Reset();
     Config(c.path);
     EXPECT_EQ(StartError(), 53);
     EXPECT_EQ(Session.DropFileKind, c.kind);
@@ -331,7 +330,7 @@ TEST_F(StartTest, GtUserPortAndNodeFromTheConfiguration) {
       {{"3", "7"}, 3, 7},
   };
   for (const Case& c : cases) {
-    ResetSession();
+    TheDoor().Reset();
     Config("GTUSER.BBS", c.extra);
     EXPECT_NE(StartError(), 0);  // no GTUSER.BBS
     EXPECT_EQ(Session.ComPort, c.port);
@@ -344,7 +343,7 @@ TEST_F(StartTest, FirstNameFromTheUserName) {
     std::string name, first;
   } cases[] = {{"JOHN SMITH", "JOHN"}, {"CHER", ""}, {"MARY ANN LEE", "MARY"}};
   for (const Case& c : cases) {
-    ResetSession();
+    TheDoor().Reset();
     Config("DOOR.SYS");
     WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys("COM0:", "LOCAL", c.name)));
     ASSERT_FALSE(Ends(DoorStart));
@@ -355,7 +354,7 @@ TEST_F(StartTest, FirstNameFromTheUserName) {
 TEST_F(StartTest, LocalLogonInTheDropFileOpensNoLink) {
   for (auto port_speed : std::vector<std::pair<std::string, std::string>>{
            {"COM1:", "LOCAL"}, {"COM0:", "38400"}}) {
-    ResetSession();
+    TheDoor().Reset();
     Config("DOOR.SYS");
     WriteFile("DOOR.SYS",
               CrLfLines(RemoteDoorSys(port_speed.first, port_speed.second)));
@@ -371,7 +370,7 @@ TEST_F(StartTest, RemoteCallerGetsTheLinkAndTheCarrierWatch) {
   host.env["VANTREL_COM2"] = "fd:5";
   ASSERT_FALSE(Ends(DoorStart));
   EXPECT_EQ(Session.LocalMode, 0);
-  EXPECT_EQ(Session.LinkOpen, 1);
+  EXPECT_TRUE(TheDoor().linkOpen);
   EXPECT_EQ(host.linkOpens, 1);
   EXPECT_EQ(host.linkSpec, "fd:5");
   EXPECT_TRUE(host.Sent().empty());  // start-up shows the caller nothing
@@ -410,7 +409,7 @@ TEST_F(StartTest, DirectLinkThatCannotBeOpened) {
   host.linkInfo.error = "no such device";
   EXPECT_EQ(StartError(), 68);
   EXPECT_EQ(ErrorLocation, LocOpenLink);
-  EXPECT_EQ(Session.LinkOpen, 0);
+  EXPECT_FALSE(TheDoor().linkOpen);
 }
 
 TEST_F(StartTest, DosTooOld) {
@@ -426,8 +425,7 @@ TEST_F(StartTest, DosTooOld) {
   EXPECT_EQ(TextAt(20, 20, "Error writing System File!!"), "Error writing System File!!");
   EXPECT_EQ(ReadFile("DOOR.SYS"), before);
 
-  console::Reset();
-  ResetSession();
+  TheDoor().Reset();
   host.commandTail = "LOCAL";
   EXPECT_TRUE(Ends(DoorStart));
   EXPECT_TRUE(ScreenShows("This program requires the use of DOS 3.x and above!!"));
@@ -457,7 +455,7 @@ TEST_F(StartTest, NodeAndDropFileFromTheCommandLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line1);
-    ResetSession();
+    TheDoor().Reset();
     host.env = {{"PCBNODE", "9"}};
     Config(c.line1);
     host.arguments = c.args;
@@ -469,7 +467,7 @@ TEST_F(StartTest, NodeAndDropFileFromTheCommandLine) {
 TEST_F(StartTest, NodeThatIsNoNumber) {
   for (std::string node : {"", "x", "-1", "1 2", "123456"}) {
     SCOPED_TRACE(node);
-    ResetSession();
+    TheDoor().Reset();
     Config("node%NODE%/DOOR.SYS");
     host.arguments = {"DOOR.CFG", "--node", node};
     EXPECT_EQ(StartError(), 5);
@@ -485,11 +483,11 @@ TEST_F(StartTest, OneConfigurationServesTwoNodes) {
   WriteFile("node2/DOOR.SYS", CrLfLines(RemoteDoorSys("COM1:", "38400", "BOB TWO")));
   host.env["VANTREL_COM1"] = "fd:5";
   for (auto [node, name] : {std::pair{"1", "ANN ONE"}, std::pair{"2", "BOB TWO"}}) {
-    ResetSession();
+    TheDoor().Reset();
     host.arguments = {"DOOR.CFG", "--node", node};
     ASSERT_FALSE(Ends(DoorStart));
     EXPECT_EQ(Session.UserName, name);
-    KitReset();
+    TheDoor().Reset();
   }
 }
 
@@ -514,8 +512,7 @@ TEST_F(StartTest, ConnectToTheBoard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
-    ResetSession();
-    KitReset();
+    TheDoor().Reset();
     Config("DOOR32.SYS");
     WriteFile("DOOR32.SYS", CrLfLines({"2", "7", "38400", "ENiGMA", "1", "JOHN SMITH",
                                        "JOHN", "100", "60", "1", "1"}));
@@ -592,8 +589,7 @@ TEST_F(StartReportTest, FailuresBeforeTheLinkSayWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetSession();
-    console::Reset();
+    TheDoor().Reset();
     host.atStart.clear();
     host.failures.clear();
     host.arguments = c.args;
@@ -615,7 +611,7 @@ TEST_F(StartReportTest, NoPausesWithoutAConsole) {
   host.terminalPresent = false;
   for (const char* line1 : {"DOOR.SYS", "FOO.TXT"}) {
     SCOPED_TRACE(line1);
-    ResetSession();
+    TheDoor().Reset();
     host.sleptMs = 0;
     Config(line1);
     RunDoor([] { DoorStart(); });
@@ -630,7 +626,7 @@ TEST_F(StartReportTest, MisspelledFdIsToldAbout) {
   WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
   host.arguments = {"DOOR.CFG", "-fd"};
   ASSERT_FALSE(Ends(DoorStart));
-  EXPECT_EQ(Session.UseFossil, 0);
+  EXPECT_FALSE(TheDoor().useFossil);
   EXPECT_NE(OnlyReport().find("-fd is not /FD"), std::string::npos) << OnlyReport();
 }
 
@@ -650,8 +646,7 @@ TEST_F(StartReportTest, SerialLinkWhileStandardInputIsATerminal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetSession();
-    KitReset();
+    TheDoor().Reset();
     host.atStart.clear();
     Config("DOOR.SYS");
     WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
@@ -660,7 +655,7 @@ TEST_F(StartReportTest, SerialLinkWhileStandardInputIsATerminal) {
     host.linkInfo.serial = c.fd.empty();
     host.unnamedTerminal = c.unnamedTerminal;
     ASSERT_FALSE(Ends(DoorStart));
-    EXPECT_EQ(Session.LinkOpen, 1);  // a warning: the visit goes on
+    EXPECT_TRUE(TheDoor().linkOpen);  // a warning: the visit goes on
     if (c.warned) {
       EXPECT_EQ(OnlyReport(), "vantrel|the caller's link is /dev/ttyS0 (COM1), but "
                               "standard input is a terminal: a board that runs the "
@@ -700,8 +695,7 @@ TEST_F(StartReportTest, LocalDropFileOnATerminalNobodyNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetSession();
-    KitReset();
+    TheDoor().Reset();
     host.atStart.clear();
     host.linkOpens = 0;
     Config(c.dropFile);

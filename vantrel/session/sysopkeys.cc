@@ -10,6 +10,7 @@
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 #include "vantrel/platform/trust.h"
+#include "vantrel/platform/context.h"
 
 namespace vantrel::detail {
 
@@ -73,7 +74,7 @@ int16_t Toggled(int16_t flag) { return flag == -1 ? 0 : -1; }
 
 // A toggle shows the key help with its new value, whatever was shown.
 void HelpRedraw() {
-  Session.KeyHelpShown = 0;
+  TheDoor().keyHelpShown = false;
   ToggleKeyHelp();
 }
 
@@ -132,7 +133,7 @@ void ToggleLocalDisplay() {
 void Exit() { ExitDoor("Y"); }  // with the farewell to the caller
 
 void Chat() {
-  if (Session.ChatActive == 0) SysopChat();  // never a chat inside a chat
+  if (!TheDoor().chatActive) SysopChat();  // never a chat inside a chat
 }
 
 void FlagX() { SysopFlag("X"); }
@@ -173,7 +174,7 @@ constexpr KeyRow kKeyTable[] = {
 void RunKeyTable(Key key) {
   for (const KeyRow& row : kKeyTable) {
     if (row.key != key) continue;
-    void (*act)() = Session.ArrowKeys == 1 ? row.arrowsOn : row.arrowsOff;
+    void (*act)() = TheDoor().arrowKeys ? row.arrowsOn : row.arrowsOff;
     if (act) act();
     return;
   }
@@ -183,11 +184,11 @@ void RunKeyTable(Key key) {
 
 void ToggleKeyHelp() {
   At(LocKeyHelp);
-  if (Session.KeyHelpShown == 0) {
-    Session.KeyHelpShown = 1;
+  if (!TheDoor().keyHelpShown) {
+    TheDoor().keyHelpShown = true;
     DrawKeyHelp();
   } else {
-    Session.KeyHelpShown = 0;
+    TheDoor().keyHelpShown = false;
     ShowStatusLine();
   }
 }

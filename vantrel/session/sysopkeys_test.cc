@@ -16,6 +16,7 @@
 #include "vantrel/terminal/screen.h"
 #include "vantrel/platform/trust.h"
 #include "tests/test_support.h"
+#include "vantrel/platform/context.h"
 
 using namespace vantrel::detail;
 using namespace vantrel::testing;
@@ -45,8 +46,8 @@ class SysopKeysTest : public DoorTest {
 
   void StartSession() {
     WriteRemoteDropFile({.node = "7"});
-    Session.DoorTitle = "VOKRINA";
-    Session.DoorVersion = " 1.5";
+    TheDoor().title = "VOKRINA";
+    TheDoor().version = " 1.5";
     DoorStart();
   }
 
@@ -80,17 +81,15 @@ class SysopKeysTest : public DoorTest {
 
   // A fresh session for the next case of a table.
   void Restart() {
-    ResetSession();
-    KitReset();
-    console::Reset();
+    TheDoor().Reset();
     StartSession();
   }
 
   // Keys typed at the sysop's terminal during a one-key input, then ENTER:
   // the input ends with "" unless a key was input itself.
-  void TypeDuringInput(const std::string& keys) {
+  std::string TypeDuringInput(const std::string& keys) {
     host.Type(keys + "\r");
-    GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
+    return GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
   }
 };
 
@@ -121,12 +120,12 @@ TEST_F(SysopKeysTest, KeyHelpRowsCellByCell) {
                  std::to_string(c.kind));
     Session.NodeNumber = c.node;
     Session.DropFileKind = c.kind;
-    Session.KeyHelpShown = 0;
+    TheDoor().keyHelpShown = false;
     Session.PrinterOn = -1;
     Session.PageBell = 0;
     Session.CallerAlarm = -1;
     ToggleKeyHelp();
-    EXPECT_EQ(Session.KeyHelpShown, 1);
+    EXPECT_TRUE(TheDoor().keyHelpShown);
     EXPECT_EQ(Row(24), Padded(c.row24));
     EXPECT_EQ(Row(25),
               Padded("  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  "
@@ -144,7 +143,7 @@ TEST_F(SysopKeysTest, KeyHelpTogglesBackToTheStatusDisplay) {
   ToggleKeyHelp();
   EXPECT_NE(Row(25), status25);
   ToggleKeyHelp();
-  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_FALSE(TheDoor().keyHelpShown);
   EXPECT_EQ(Row(24), status24);
   EXPECT_EQ(Row(25), status25);
   ExpectDrawingEnded();
@@ -157,13 +156,13 @@ TEST_F(SysopKeysTest, KeyHelpWithTheLocalDisplayOffIsForViewersOnly) {
   const std::string status25 = Row(25);
   SysopKey(kF9);
   ToggleKeyHelp();
-  EXPECT_EQ(Session.KeyHelpShown, 1);
+  EXPECT_TRUE(TheDoor().keyHelpShown);
   EXPECT_NE(Row(25).find("F10=Chat"), std::string::npos);
   host.terminalOut.clear();
   console::Flush();
   EXPECT_EQ(host.terminalOut.find("F10=Chat"), std::string::npos);
   ToggleKeyHelp();
-  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_FALSE(TheDoor().keyHelpShown);
   EXPECT_EQ(Row(25), status25);
 }
 
@@ -190,7 +189,7 @@ TEST_F(SysopKeysTest, TimeAndLevelKeysInBothArrowModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " with ArrowKeys " +
                  std::to_string(c.arrowKeys));
-    Session.ArrowKeys = c.arrowKeys;
+    TheDoor().arrowKeys = c.arrowKeys;
     Session.TimeAdjust = 0;
     Session.SecurityLevel = 100;
     ShowStatusLine();
@@ -233,18 +232,18 @@ TEST_F(SysopKeysTest, TogglesRedrawTheKeyHelpWithTheNewValue) {
     for (int helpShown : {0, 1}) {
       Session.*c.flag = 0;
       if (helpShown) {
-        Session.KeyHelpShown = 0;
+        TheDoor().keyHelpShown = false;
         ToggleKeyHelp();
       } else {
         ShowStatusLine();
       }
       SysopKey(c.key);
       EXPECT_EQ(Session.*c.flag, -1);
-      EXPECT_EQ(Session.KeyHelpShown, 1);
+      EXPECT_TRUE(TheDoor().keyHelpShown);
       EXPECT_EQ(Row(25)[c.col - 1], 'Y');
       SysopKey(c.key);
       EXPECT_EQ(Session.*c.flag, 0);
-      EXPECT_EQ(Session.KeyHelpShown, 1);
+      EXPECT_TRUE(TheDoor().keyHelpShown);
       EXPECT_EQ(Row(25)[c.col - 1], 'N');
       // Anything but -1 counts as off and toggles on.
       Session.*c.flag = 1;
@@ -256,10 +255,10 @@ TEST_F(SysopKeysTest, TogglesRedrawTheKeyHelpWithTheNewValue) {
 
 TEST_F(SysopKeysTest, HomeShowsAndHidesTheKeyHelp) {
   SysopKey(kHome);
-  EXPECT_EQ(Session.KeyHelpShown, 1);
+  EXPECT_TRUE(TheDoor().keyHelpShown);
   EXPECT_NE(Row(25).find("F10=Chat"), std::string::npos);
   SysopKey(kHome);
-  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_FALSE(TheDoor().keyHelpShown);
   EXPECT_NE(Row(25).find("HOME=Help"), std::string::npos);
 }
 
@@ -294,7 +293,7 @@ TEST_F(SysopKeysTest, SysopFlagKeys) {
 }
 
 TEST_F(SysopKeysTest, F8EndsTheVisitWithTheFarewellAndWritesTheTimeBack) {
-  Session.ArrowKeys = 1;
+  TheDoor().arrowKeys = true;
   SysopKey(kPgDn);
   SysopKey(kPgDn);
   SysopKey(kPgUp);
@@ -366,7 +365,7 @@ TEST_F(SysopKeysTest, KeysWithoutARowDoNothing) {
     EXPECT_FALSE(Ends([&] { SysopKey(key); }));
     EXPECT_EQ(Session.TimeAdjust, before.TimeAdjust);
     EXPECT_EQ(Session.SecurityLevel, before.SecurityLevel);
-    EXPECT_EQ(Session.KeyHelpShown, 0);
+    EXPECT_FALSE(TheDoor().keyHelpShown);
     EXPECT_EQ(Row(24), row24);
     EXPECT_EQ(Row(25), row25);
   }
@@ -383,7 +382,7 @@ TEST_F(SysopKeysTest, UntrustedConsoleDrivesNothing) {
   ShowStatusLine();
   const std::string row24 = Row(24), row25 = Row(25);
   for (int arrows : {0, 1}) {
-    Session.ArrowKeys = static_cast<int16_t>(arrows);
+    TheDoor().arrowKeys = static_cast<int16_t>(arrows);
     for (Key key :
          {kUp, kDown, kLeft, kRight, kPgUp, kPgDn, kIns, kDel, kHome, kF3, kF4,
           Key(KeyName::kF5), kF7, kF8, kF9, Key(KeyName::kF10), kAltX, kAltN}) {
@@ -392,20 +391,21 @@ TEST_F(SysopKeysTest, UntrustedConsoleDrivesNothing) {
     }
   }
   // Typed at the console, the same keys are no commands; letters are input.
-  EXPECT_FALSE(Ends([this] {
-    TypeDuringInput("\x1b[21~\x1b[15~\x1b[19~\x1b[6~\x1bOR\x1b[20~\x1bx");
+  std::string typed = "(none)";
+  EXPECT_FALSE(Ends([&] {
+    typed = TypeDuringInput(
+        "\x1b[21~\x1b[15~\x1b[19~\x1b[6~\x1bOR\x1b[20~\x1bx");
   }));
-  EXPECT_EQ(Session.InputText, "");
+  EXPECT_EQ(typed, "");
   host.Type("ok\r");
-  GetInput(5, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
-  EXPECT_EQ(Session.InputText, "ok");
+  EXPECT_EQ(GetInput(5, 0, 15, 0, 0, "", 11, 0, 0, 0, 1), "ok");
   EXPECT_EQ(Session.TimeAdjust, 0);
   EXPECT_EQ(Session.SecurityLevel, 100);
-  EXPECT_EQ(Session.KeyHelpShown, 0);
+  EXPECT_FALSE(TheDoor().keyHelpShown);
   EXPECT_EQ(Session.LocalDisplay, -1);
   EXPECT_EQ(Session.PrinterOn, 0);
   EXPECT_EQ(Session.SysopFlagText, "");
-  EXPECT_EQ(Session.ChatActive, 0);
+  EXPECT_FALSE(TheDoor().chatActive);
   EXPECT_EQ(host.shells, 0);
   EXPECT_EQ(Row(24), row24);
   EXPECT_EQ(Row(25), row25);
@@ -432,8 +432,8 @@ TEST_F(SysopKeysTest, TerminalSequencesReachTheTable) {
       {"Left", "\x1b[D", 0, [] { return Session.SecurityLevel == 99; }},
       {"Ins", "\x1b[2~", 1, [] { return Session.SecurityLevel == 101; }},
       {"Del", "\x1b[3~", 1, [] { return Session.SecurityLevel == 99; }},
-      {"Home", "\x1b[H", 1, [] { return Session.KeyHelpShown == 1; }},
-      {"Home (1~)", "\x1b[1~", 1, [] { return Session.KeyHelpShown == 1; }},
+      {"Home", "\x1b[H", 1, [] { return TheDoor().keyHelpShown; }},
+      {"Home (1~)", "\x1b[1~", 1, [] { return TheDoor().keyHelpShown; }},
       {"F3", "\x1bOR", 1, [] { return Session.PrinterOn == -1; }},
       {"F3 (Linux console)", "\x1b[[C", 1,
        [] { return Session.PrinterOn == -1; }},
@@ -448,23 +448,22 @@ TEST_F(SysopKeysTest, TerminalSequencesReachTheTable) {
     SCOPED_TRACE(c.name);
     Restart();
     Pcboard("");
-    Session.ArrowKeys = c.arrowKeys;
-    TypeDuringInput(c.keys);
+    TheDoor().arrowKeys = c.arrowKeys;
+    const std::string typed = TypeDuringInput(c.keys);
     EXPECT_TRUE(c.done());
-    EXPECT_EQ(Session.InputText, "");  // the key was no input
+    EXPECT_EQ(typed, "");  // the key was no input
   }
 }
 
 TEST_F(SysopKeysTest, ArrowsWithArrowKeysOnAreInputNotTime) {
-  Session.ArrowKeys = 1;
+  TheDoor().arrowKeys = true;
   const std::pair<std::string, std::string> cases[] = {{"\x1b[A", "UP"},
                                                        {"\x1b[B", "DOWN"},
                                                        {"\x1b[D", "LEFT"},
                                                        {"\x1b[C", "RIGHT"}};
   for (auto& [keys, result] : cases) {
     host.Type(keys);
-    GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
-    EXPECT_EQ(Session.InputText, result);
+    EXPECT_EQ(GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0), result);
   }
   EXPECT_EQ(Session.TimeAdjust, 0);
   EXPECT_EQ(Session.SecurityLevel, 100);
@@ -480,9 +479,8 @@ TEST_F(SysopKeysTest, EscapeOutsideChatDoesNothing) {
   const std::string row25 = Row(25);
   // A lone Escape: told from a sequence by the pause after it.
   host.Type("\x1b");
-  GetInput(1, 2, 15, 0, 1, "", 11, 0, 0, 0, 0);
-  EXPECT_EQ(Session.InputText, "-1");
-  EXPECT_EQ(Session.ChatActive, 0);
+  EXPECT_EQ(GetInput(1, 2, 15, 0, 1, "", 11, 0, 0, 0, 0), "-1");
+  EXPECT_FALSE(TheDoor().chatActive);
   EXPECT_EQ(Row(25), row25);
 }
 
@@ -543,7 +541,7 @@ TEST_F(SysopKeysTest, NothingTheCallerSendsReachesTheTable) {
     Restart();
     Pcboard("");
     Session.AnsiMode = -1;
-    Session.ArrowKeys = c.arrowKeys;
+    TheDoor().arrowKeys = c.arrowKeys;
     ShowStatusLine();
     const std::string row24 = Row(24), row25 = Row(25);
     host.Sent().clear();
@@ -561,12 +559,12 @@ TEST_F(SysopKeysTest, NothingTheCallerSendsReachesTheTable) {
     EXPECT_EQ(Session.TimeAdjust, 0);
     EXPECT_EQ(Session.SecurityLevel, 100);
     EXPECT_EQ(Session.LocalDisplay, -1);
-    EXPECT_EQ(Session.KeyHelpShown, 0);
+    EXPECT_FALSE(TheDoor().keyHelpShown);
     EXPECT_EQ(Session.PrinterOn, 0);
     EXPECT_EQ(Session.PageBell, 0);
     EXPECT_EQ(Session.CallerAlarm, 0);
     EXPECT_EQ(Session.SysopFlagText, "");
-    EXPECT_EQ(Session.ChatActive, 0);
+    EXPECT_FALSE(TheDoor().chatActive);
     EXPECT_EQ(host.shells, 0);
     EXPECT_EQ(host.Sent().find("Sysop CHAT"), std::string::npos);
     EXPECT_EQ(host.Sent().find("exited to DOS"), std::string::npos);

@@ -45,12 +45,14 @@ void CheckLimitsWhileBusy();
 // process held it all that time.
 bool TakeFileLock(OpenLock& lock, int32_t seconds);
 
-// The input routine: the only place the door waits for keys.
-void GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
-              int16_t echoBg, int16_t autoReturn, const std::string& prompt,
-              int16_t promptFg, int16_t promptBg, int16_t row, int16_t col,
-              int16_t echo);
-// True when the last GetInput ended by its time-out ("-1" in InputText).
+// The input routine: the only place the door waits for keys. Returns the
+// text typed ("-1" after its time-out; an arrow key's word with arrow keys
+// on; ESC alone from the sysop in chat).
+std::string GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
+                     int16_t echoBg, int16_t autoReturn,
+                     const std::string& prompt, int16_t promptFg,
+                     int16_t promptBg, int16_t row, int16_t col, int16_t echo);
+// True when the last GetInput ended by its time-out (its "-1" is no text).
 bool InputTimedOut();
 // What GetInput runs after each refresh of the status rows while it waits
 // (the door's own clock on its screen); the cursor is put back afterwards.

@@ -37,7 +37,9 @@ struct Key {
 
   constexpr Key() = default;
   constexpr Key(KeyName n) : name(n) {}  // NOLINT: a named key reads as one
-  constexpr Key(uint8_t c) : name(KeyName::kChar), ch(c) {}  // NOLINT
+  // A character; explicit, so that no number becomes a key unseen (0 would
+  // be NUL, not "no key").
+  constexpr explicit Key(uint8_t c) : name(KeyName::kChar), ch(c) {}
   static constexpr Key Alt(char letter) {
     Key key(KeyName::kAlt);
     key.ch = static_cast<uint8_t>(letter >= 'a' && letter <= 'z'

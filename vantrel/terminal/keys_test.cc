@@ -80,36 +80,36 @@ const std::vector<KeyCase>& Cases() {
       {"\x1bq", {Key::Alt('Q')}},
       {"\x1bm", {Key::Alt('M')}},
       // Plain keys, backspace and ENTER.
-      {"a", {'a'}},
-      {"Q", {'Q'}},
-      {"\x03", {uint8_t{3}}},
-      {"\xe9", {uint8_t{0xe9}}},
-      {"\x08", {'\b'}},
-      {"\x7f", {'\b'}},
-      {"\r", {'\r'}},
-      {"\n", {'\r'}},
-      {"\r\n", {'\r'}},
-      {"\r\r\n", {'\r', '\r'}},
-      {"\n\n", {'\r', '\r'}},
+      {"a", {Key('a')}},
+      {"Q", {Key('Q')}},
+      {"\x03", {Key(3)}},
+      {"\xe9", {Key(0xe9)}},
+      {"\x08", {Key('\b')}},
+      {"\x7f", {Key('\b')}},
+      {"\r", {Key('\r')}},
+      {"\n", {Key('\r')}},
+      {"\r\n", {Key('\r')}},
+      {"\r\r\n", {Key('\r'), Key('\r')}},
+      {"\n\n", {Key('\r'), Key('\r')}},
       {std::string("\0", 1), {}},
       // Several keys in one read.
-      {"ab\x1b[Ac", {'a', 'b', K::kUp, 'c'}},
+      {"ab\x1b[Ac", {Key('a'), Key('b'), K::kUp, Key('c')}},
       {"\x1b[A\x1b[B", {K::kUp, K::kDown}},
       // Sequences that name no key are dropped whole, and only they.
-      {"\x1b[99~a", {'a'}},
+      {"\x1b[99~a", {Key('a')}},
       {"\x1b[?1;2c", {}},
       {"\x1b[[Z", {}},
       {"\x1b"
        "1",
        {}},
       {"\x1b\r", {}},
-      {"\x1b[1;2;3;4;5~z", {'z'}},
-      {"\x1b[12345~z", {'z'}},
+      {"\x1b[1;2;3;4;5~z", {Key('z')}},
+      {"\x1b[12345~z", {Key('z')}},
       {"\x1b[>0;5;3A", {}},
-      {"\x1bO5Zk", {'k'}},
+      {"\x1bO5Zk", {Key('k')}},
       // A byte no sequence holds ends the sequence and counts on its own.
-      {"\x1b[\r", {'\r'}},
-      {"\x1b[1\x7f", {'\b'}},
+      {"\x1b[\r", {Key('\r')}},
+      {"\x1b[1\x7f", {Key('\b')}},
   };
   return cases;
 }
@@ -149,7 +149,7 @@ TEST(KeysTest, EscapeThenALetterAfterTheWaitAreTwoKeys) {
   KeyDecoder keys;
   keys.Feed("\x1b", 0);
   keys.Feed("x", 80);
-  EXPECT_EQ(Drain(keys), (std::vector<Key>{uint8_t{27}, 'x'}));
+  EXPECT_EQ(Drain(keys), (std::vector<Key>{Key(27), Key('x')}));
 }
 
 TEST(KeysTest, ASequenceSplitAcrossReadsWithinTheWaitIsOneKey) {
@@ -177,7 +177,7 @@ TEST(KeysTest, CrAndLfInSeparateReadsAreStillOneEnter) {
   keys.Feed("\r", 0);
   keys.Feed("\n", 1);
   keys.Feed("\n", 2);
-  EXPECT_EQ(Drain(keys), (std::vector<Key>{'\r', '\r'}));
+  EXPECT_EQ(Drain(keys), (std::vector<Key>{Key('\r'), Key('\r')}));
 }
 
 // The one fold of line ends, for the caller's line and the sysop's keys: a

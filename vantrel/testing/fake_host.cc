@@ -11,6 +11,7 @@
 
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/console.h"
+#include "vantrel/platform/context.h"
 #include "vantrel/platform/kit.h"
 #include "vantrel/platform/nodes.h"
 #include "vantrel/terminal/screen.h"
@@ -314,9 +315,7 @@ void FakeHost::RunShell() {
 
 void InstallFakeHost(FakeHost& host) {
   detail::SetHost(&AsHost(host));
-  detail::ResetSession();
-  detail::KitReset();
-  detail::console::Reset();
+  detail::TheDoor().Reset();
 }
 
 ScopedFakeHost::ScopedFakeHost(FakeHost& host) {

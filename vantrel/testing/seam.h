@@ -12,9 +12,9 @@ namespace vantrel::testing {
 /// host behind the framework's host interface (made once per host).
 detail::Host& AsHost(FakeHost& host);
 
-/// Installs host for a fresh session: the session record, the caller link
-/// and the local screen model back to their starting values. What
-/// ScopedFakeHost does, without the working directory.
+/// Installs host for a fresh session: the whole door (session record,
+/// caller link, local screen, viewers, input) back to its starting values.
+/// What ScopedFakeHost does, without the working directory.
 void InstallFakeHost(FakeHost& host);
 
 }  // namespace vantrel::testing
