@@ -10,6 +10,14 @@ count "int16_t outside the drop-file formats (lines)" \
   "$(grep -w int16_t $lib | grep -vc '^vantrel/dropfile/')"
 count "  of them in declarations of calls (a '(' before it)" \
   "$(grep -w int16_t $lib | grep -v '^vantrel/dropfile/' | grep -c '(.*int16_t')"
+count "casts to or from 16 bits outside the drop-file formats" \
+  "$(grep -oE 'static_cast<u?int16_t>' $lib | grep -vc '^vantrel/dropfile/')"
+count "  casts of any kind outside the drop-file formats" \
+  "$(grep -oE '(static|reinterpret|const)_cast<' $lib | grep -vc '^vantrel/dropfile/')"
+count "flag comparisons outside the drop-file formats (== -1, != 0...)" \
+  "$(grep -oE '[!=]= (-1|0|1)\b' $lib | grep -vc '^vantrel/dropfile/')"
+count "  of them with -1 (== -1, != -1)" \
+  "$(grep -oE '[!=]= -1\b' $lib | grep -vc '^vantrel/dropfile/')"
 count "Session. uses outside session/ and dropfile/" \
   "$(grep -o 'Session\.' $lib | grep -vcE '^vantrel/(session|dropfile)/')"
 count "sites that write the caller's link (ComWrite*, outside the kit)" \

@@ -68,8 +68,7 @@ void DoorTest::WriteRemoteDropFile(const RemoteCaller& caller,
 
 void DoorTest::ConnectCaller() {
   Session.LocalMode = 0;
-  int16_t cell = 0;
-  ComOpen(1, cell, 0, 0, 0, 3, 0);
+  ComOpen(1, false);
 }
 
 std::string DoorTest::Row(int row) { return console::Model().RowText(row); }

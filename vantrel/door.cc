@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "vantrel/dropfile/session.h"
 #include "vantrel/league/channel.h"
@@ -33,17 +32,69 @@ using namespace detail;
 
 namespace {
 
-// The routines underneath take 16-bit numbers; anything beyond is held at
-// the nearest end (they clamp positions and colours themselves).
-int16_t Small(int value) {
-  return static_cast<int16_t>(std::clamp<int>(
-      value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+// door.h's options as the layers' twins of them (screen/style.h,
+// session/vantrel.h), member for member.
+detail::LetterCase Inside(vantrel::Case c) {
+  switch (c) {
+    case vantrel::Case::Upper: return detail::LetterCase::Upper;
+    case vantrel::Case::Lower: return detail::LetterCase::Lower;
+    case vantrel::Case::AsGiven: break;
+  }
+  return detail::LetterCase::AsGiven;
 }
 
-int16_t Flag(bool on) { return on ? 1 : 0; }
+detail::Style Inside(const vantrel::Style& s) {
+  return {s.fg,     s.bg,     s.row,   s.col,  s.newLine,
+          s.centre, s.markup, s.blink, s.beep, Inside(s.letterCase)};
+}
 
-bool HasMarkup(const std::string& text) {
-  return text.find_first_of("@^|{}~`*%") != std::string::npos;
+// The door's answer is 1 to 255 characters; the routine's 0 is no limit.
+detail::AskOptions Inside(const vantrel::AskOptions& o) {
+  return {o.prompt,
+          std::clamp(o.maxLength, 1, 255),
+          o.row,
+          o.col,
+          o.promptFg,
+          o.promptBg,
+          o.echoFg,
+          o.echoBg,
+          std::max(0, o.timeoutSeconds),
+          o.autoReturn,
+          o.echo,
+          o.newLine,
+          o.markup};
+}
+
+// Both number the frames 1 to 4 (another value cast in draws blanks).
+detail::BoxOptions Inside(const vantrel::BoxOptions& b) {
+  return {b.top,
+          b.left,
+          b.bottom,
+          b.right,
+          static_cast<detail::Frame>(b.frame),
+          b.borderFg,
+          b.borderBg,
+          b.fillFg,
+          b.fillBg,
+          b.fill,
+          b.shadow,
+          b.title,
+          b.titleFg,
+          b.titleBg};
+}
+
+// door.h numbers joins and styles; a number outside them draws as it always
+// has (single on single), which the enums keep.
+detail::LineOptions Inside(const vantrel::LineOptions& l) {
+  return {l.row,
+          l.col,
+          l.length,
+          l.vertical ? LineDirection::Vertical : LineDirection::Horizontal,
+          static_cast<LineJoin>(l.joins),
+          static_cast<LineStyle>(l.style),
+          l.fg,
+          l.bg,
+          l.corners};
 }
 
 // The door procedure of the run in progress (RunDoor takes a plain function).
@@ -53,49 +104,24 @@ void RunningDoor() { (*running)(); }
 
 }  // namespace
 
-void Show(const std::string& text, const Style& style) {
-  int16_t letterCase = 0;
-  if (style.letterCase == Case::Upper) letterCase = 1;
-  if (style.letterCase == Case::Lower) letterCase = -1;
-  DisplayText(text, Small(style.fg), Small(style.bg), Flag(style.blink),
-              Flag(style.beep), Small(style.row), Small(style.col),
-              Flag(style.newLine), Flag(style.centre), letterCase,
-              Flag(style.markup));
+void Show(const std::string& text, const vantrel::Style& style) {
+  DisplayText(text, Inside(style));
 }
 
 void MoveTo(int row, int col) {
-  Session.CursorRow = Small(std::clamp(row, 1, 23));
-  Session.CursorCol = Small(std::clamp(col, 1, 80));
+  Session.CursorRow = static_cast<int16_t>(std::clamp(row, 1, 23));
+  Session.CursorCol = static_cast<int16_t>(std::clamp(col, 1, 80));
   console::SetCursor(Session.CursorRow, Session.CursorCol);
 }
 
-void NewLines(int count) { detail::NewLines(Small(count)); }
+void NewLines(int count) { detail::NewLines(count); }
 
-void Clear(int bg) { ClearScreen(Small(bg)); }
+void Clear(int bg) { ClearScreen(bg); }
 
-void ClearToLineEnd(int row, int col, int bg) {
-  ClearToEol(Small(row), Small(col), Small(bg));
-}
+void ClearToLineEnd(int row, int col, int bg) { ClearToEol(row, col, bg); }
 
-std::optional<std::string> Ask(const AskOptions& o) {
-  std::string prompt = o.prompt;
-  int16_t row = Small(o.row), col = Small(o.col);
-  if (!o.markup && HasMarkup(prompt)) {
-    // The input routine always reads markup in its prompt: show this one
-    // as typed first, and let the routine carry on from where it ends.
-    DisplayText(prompt, Small(o.promptFg), Small(o.promptBg), 0, 0, row, col,
-                0, 0, 0, 0);
-    prompt.clear();
-    row = col = 0;
-  }
-  if (!o.newLine) TheDoor().skipInputNewLine = true;
-  std::string text = GetInput(
-      Small(std::clamp(o.maxLength, 1, 255)), std::max(0, o.timeoutSeconds),
-      Small(o.echoFg), Small(o.echoBg), Flag(o.autoReturn), prompt,
-      Small(o.promptFg), Small(o.promptBg), row, col, Flag(o.echo));
-  TheDoor().skipInputNewLine = false;
-  if (InputTimedOut()) return std::nullopt;
-  return text;
+std::optional<std::string> Ask(const vantrel::AskOptions& options) {
+  return GetInput(Inside(options));
 }
 
 std::string Key() {
@@ -115,27 +141,17 @@ void ArrowKeysAsWords(bool on) { TheDoor().arrowKeys = on; }
 
 void PressEnter() { detail::PressEnter(); }
 
-void ShowFile(const std::string& name, const FileOptions& options) {
-  std::string file = name;
-  ShowAnsiFile(file, Flag(options.waitForEnter), Flag(options.stoppable));
+void ShowFile(const std::string& name, const vantrel::FileOptions& options) {
+  ShowAnsiFile(name, {options.waitForEnter, options.stoppable});
 }
 
-void Box(const BoxOptions& b) {
-  DrawBox(Small(b.top), Small(b.left), Small(b.bottom), Small(b.right),
-          static_cast<int16_t>(b.frame), Small(b.borderFg), Small(b.borderBg),
-          Small(b.fillFg), Small(b.fillBg),
-          static_cast<int16_t>(static_cast<unsigned char>(b.fill)),
-          Small(b.shadow), b.title, Small(b.titleFg), Small(b.titleBg));
-}
+void Box(const vantrel::BoxOptions& box) { DrawBox(Inside(box)); }
 
-void Line(const LineOptions& l) {
-  int16_t row = Small(l.row), col = Small(l.col), length = Small(l.length);
-  DrawLine(row, col, length, l.vertical ? "V" : "H", Small(l.joins),
-           Small(l.style), Small(l.fg), Small(l.bg));
-  if (l.corners) JoinLineEnds(row, col, length, l.vertical, Small(l.fg), Small(l.bg));
-}
+void Line(const vantrel::LineOptions& line) { DrawLine(Inside(line)); }
 
-void Goodbye(bool thank) { ExitDoor(thank ? "Y" : "N"); }
+void Goodbye(bool thank) {
+  ExitDoor(thank ? Farewell::Thanks : Farewell::None);
+}
 
 void Start(const DoorInfo& door) {
   TheDoor().title = door.title;
@@ -193,11 +209,11 @@ std::string DoorDirectory() { return CurrentDirectory(); }
 
 std::string Environment(const std::string& name) { return TheHost().Env(name); }
 
-void Pause(int seconds) { DelaySeconds(Small(seconds)); }
+void Pause(int seconds) { DelaySeconds(seconds); }
 
-void At(int location) { detail::At(Small(location)); }
+void At(int location) { detail::At(location); }
 
-void Fail(int number, const std::string& why) { detail::Fail(Small(number), why); }
+void Fail(int number, const std::string& why) { detail::Fail(number, why); }
 
 int RunInstalled(const DoorFunction& door) {
   const DoorFunction* outer = running;
@@ -368,7 +384,7 @@ void TextReader::Seek(int64_t offset) {
   o.ended = false;
 }
 
-bool FileExists(const std::string& name) { return detail::FileExists(name) != 0; }
+bool FileExists(const std::string& name) { return detail::FileExists(name); }
 int64_t FileLength(const std::string& name) { return detail::FileLength(name); }
 void DeleteFile(const std::string& name) { detail::DeleteFile(name); }
 
@@ -583,8 +599,7 @@ double ParseNumber(const std::string& text) { return detail::ParseNumber(text); 
 std::string NumberText(int64_t value) { return detail::NumberText(value); }
 
 std::string NameCase(std::string name) {
-  detail::NameCase(name);
-  return name;
+  return detail::NameCase(std::move(name));
 }
 
 std::string DateText() { return detail::DateText(); }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -234,6 +235,43 @@ TEST_F(DoorHeaderTest, ABoxShadowIsAColourOrNone) {
     vantrel::Clear();
     vantrel::Box({.top = 2, .left = 2, .bottom = 5, .right = 10, .shadow = c.shadow});
     EXPECT_EQ(console::ReadCell(3, 11) >> 8, c.attr);
+  }
+}
+
+// Numbers far beyond the screen are held at its edge, as the 16-bit ends
+// were: the same bytes as the call with those ends, never a border
+// gigabytes long or an overflow.
+TEST_F(DoorHeaderTest, NumbersFarBeyondTheScreenAreHeldAtItsEdge) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    const char* what;
+    std::function<void()> far, edge;
+  } cases[] = {
+      {"Show", [] { vantrel::Show("x", {.fg = kMax, .bg = kMin, .row = kMax, .col = kMin}); },
+       [] { vantrel::Show("x", {.fg = 32767, .bg = -32768, .row = 32767, .col = -32768}); }},
+      {"Box", [] { vantrel::Box({.top = 2, .left = kMin, .bottom = 6, .right = kMax}); },
+       [] { vantrel::Box({.top = 2, .left = -32768, .bottom = 6, .right = 32767}); }},
+      {"Line", [] { vantrel::Line({.row = kMax, .col = kMin, .length = kMax}); },
+       [] { vantrel::Line({.row = 32767, .col = -32768, .length = 32767}); }},
+      {"Line, vertical", [] { vantrel::Line({.row = kMin, .col = kMax, .length = kMax, .vertical = true}); },
+       [] { vantrel::Line({.row = -32768, .col = 32767, .length = 32767, .vertical = true}); }},
+      {"Clear", [] { vantrel::Clear(kMax); }, [] { vantrel::Clear(32767); }},
+      {"ClearToLineEnd", [] { vantrel::ClearToLineEnd(kMax, kMin, kMax); },
+       [] { vantrel::ClearToLineEnd(32767, -32768, 32767); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string sent[2];
+    for (int i = 0; i < 2; ++i) {
+      TheDoor().console = {};  // a fresh screen model
+      Session.CursorRow = Session.CursorCol = 1;
+      host.Sent().clear();
+      (i == 0 ? c.far : c.edge)();
+      sent[i] = host.Sent();
+    }
+    EXPECT_EQ(sent[0], sent[1]);
+    EXPECT_LT(sent[0].size(), 400000u);
   }
 }
 

@@ -283,10 +283,10 @@ void WriteBulletins(const std::string& scoreFile,
   WriteLines(colourFile, colour);
 }
 
-void AskTopTen(const std::string& ask) {
+void AskTopTen(TopTenQuestion question) {
   At(LocAskTopTen);
   Clear();
-  if (Upper(ask) == "Y") {
+  if (question == TopTenQuestion::Ask) {
     Show(std::string(16, ' ') + "Would you like to see the Top Ten List? [Y/n] > ",
          {.fg = Yellow, .row = 11, .col = 1});
     std::optional<std::string> answer =

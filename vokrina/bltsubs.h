@@ -27,5 +27,7 @@ void WriteBulletins(const std::string& scoreFile,
 // The colour bulletin's name made from the plain one (VOKRINA.BLT ->
 // VOKRINAG.BLT).
 std::string ColourBulletinName(const std::string& bulletinFile);
-// Shows the plain bulletin; "Y" asks first.
-void AskTopTen(const std::string& ask);
+// Whether AskTopTen asks the caller before it shows the list.
+enum class TopTenQuestion { Ask, Skip };
+// Shows the plain bulletin, asking first when told to.
+void AskTopTen(TopTenQuestion question);

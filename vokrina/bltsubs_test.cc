@@ -499,7 +499,7 @@ TEST_F(TopTenTest, ShowsThePlainBulletinInItsColours) {
   WriteScores({{250, "Ann Lee"}});
   RecordScore(0);
   host.Type("\r");
-  AskTopTen("N");
+  AskTopTen(TopTenQuestion::Skip);
   EXPECT_EQ(Row(1), std::string(29, ' ') + "VOKRINA Top Ten Scores" +
                         std::string(29, ' '));
   EXPECT_EQ(Row(3), std::string(79, '=') + " ");
@@ -517,14 +517,14 @@ TEST_F(TopTenTest, AskingFirst) {
   WriteScores({{250, "Ann Lee"}});
   RecordScore(0);
   host.Type("n");
-  AskTopTen("y");
+  AskTopTen(TopTenQuestion::Ask);
   EXPECT_EQ(Row(11).substr(0, 64),
             std::string(16, ' ') +
                 "Would you like to see the Top Ten List? [Y/n] > ");
   EXPECT_FALSE(ScreenShows("Top Ten Scores"));
 
   host.Type("Y\r");
-  AskTopTen("Y");
+  AskTopTen(TopTenQuestion::Ask);
   EXPECT_TRUE(ScreenShows("VOKRINA Top Ten Scores"));
 }
 
@@ -532,7 +532,7 @@ TEST_F(TopTenTest, DamagedScoreFileIsNotShown) {
   StartLocal();
   WriteFile("VOKRINA.BUL", "short");
   host.Type("\r");
-  AskTopTen("N");
+  AskTopTen(TopTenQuestion::Skip);
   EXPECT_TRUE(ScreenShows("Sorry, couldn't find the Top Ten List!"));
   EXPECT_FALSE(std::filesystem::exists(dir / "VOKRINA.BUL"));
 }
@@ -541,7 +541,7 @@ TEST_F(TopTenTest, ScoreFileNamingNoBulletinIsNotShown) {
   StartLocal();
   WriteScores({{100, "Ann"}}, ".");
   host.Type("\r");
-  AskTopTen("N");
+  AskTopTen(TopTenQuestion::Skip);
   EXPECT_TRUE(ScreenShows("Sorry, couldn't find the Top Ten List!"));
   EXPECT_FALSE(std::filesystem::exists(dir / "VOKRINA.BUL"));
   EXPECT_NE(ReadFile("VOKRINA.BAD").find("100,Ann"), std::string::npos);
@@ -552,7 +552,7 @@ TEST_F(TopTenTest, ShortBulletinIsInputPastEnd) {
   WriteScores({}, "SHORT.BLT");
   WriteFile("SHORT.BLT", CrLfLines({"one", "two", "three"}));
   try {
-    AskTopTen("N");
+    AskTopTen(TopTenQuestion::Skip);
     ADD_FAILURE() << "no error";
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.number, 62);

@@ -129,7 +129,8 @@ void EndGame() {
   const bool recorded = RecordScore(Score);
   const Settings ini = ReadSettings(kGameSettings);
   if (recorded) RecordLeagueResult(ini);
-  if (recorded || FileExists(ThisDoor().name + ".BUL")) AskTopTen("N");
+  if (recorded || FileExists(ThisDoor().name + ".BUL"))
+    AskTopTen(TopTenQuestion::Skip);
   ShowLeagueTopTen(ini);
   At(LocGameEnd);
   Clear();

@@ -113,7 +113,7 @@ class GameTest : public DoorTest {
     }
     return found;
   }
-  int16_t RunTimeErrorOf(const std::function<void()>& body) {
+  int RunTimeErrorOf(const std::function<void()>& body) {
     try {
       body();
     } catch (const RunTimeError& e) {

@@ -180,7 +180,7 @@ TEST_F(Door32Test, LocalLogonWithABlankTwelfthLineIsNotWrittenBack) {
   EXPECT_EQ(host.linkOpens, 0);
 
   Spend(5);
-  EXPECT_TRUE(Ends([] { ExitDoor("N"); }));
+  EXPECT_TRUE(Ends([] { ExitDoor(Farewell::None); }));
   EXPECT_EQ(ReadFile("DOOR32.SYS"), local);
 }
 

@@ -27,7 +27,7 @@ std::string AsGiven(const std::string& path) {
 }  // namespace
 
 void CheckDropFile(const std::string& path, int16_t location) {
-  if (FileExists(path) != 0) return;
+  if (FileExists(path)) return;
   std::string why;
   if (ReadProblem(path, why) == 0) why = "cannot be opened";
   console::Clear();

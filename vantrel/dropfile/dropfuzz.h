@@ -92,8 +92,8 @@ inline std::string Text(const uint8_t* data, size_t size) {
 // The errors a damaged drop file may be refused with: illegal function call,
 // overflow, file not found, input past end, bad record number, and the file
 // errors of a name the file itself gives.
-inline bool Refusal(int16_t number) {
-  static const std::set<int16_t> kAllowed = {5, 6, 53, 62, 63, 64, 75, 76};
+inline bool Refusal(int number) {
+  static const std::set<int> kAllowed = {5, 6, 53, 62, 63, 64, 75, 76};
   return kAllowed.count(number) != 0;
 }
 

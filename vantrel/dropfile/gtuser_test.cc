@@ -54,7 +54,7 @@ TEST_F(GtUserTest, LocalLogonIsReadAndNothingIsWrittenBack) {
   EXPECT_EQ(Session.MinutesLeft, 120 - 150);  // logged on at 07:30
 
   Spend(5);
-  EXPECT_TRUE(Ends([] { ExitDoor("Y"); }));
+  EXPECT_TRUE(Ends([] { ExitDoor(Farewell::Thanks); }));
   EXPECT_EQ(ReadFile("GTUSER.BBS"), line);
 }
 

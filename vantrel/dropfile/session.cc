@@ -5,7 +5,7 @@
 namespace vantrel::detail {
 
 SessionRecord Session;
-int16_t ErrorLocation = 0;
+int ErrorLocation = 0;
 
 void ResetSession() { Session = SessionRecord{}; ErrorLocation = 0; }
 

@@ -23,7 +23,7 @@ class UserInfoTest : public DropFileTest {
   }
   void LeaveAfter(int minutes) {
     Spend(minutes);
-    EXPECT_TRUE(Ends([] { ExitDoor("N"); }));
+    EXPECT_TRUE(Ends([] { ExitDoor(Farewell::None); }));
   }
 
   const std::string doorSys = Fixture("userinfo/DOOR.SYS");

@@ -9,11 +9,10 @@
 
 namespace vantrel::detail {
 
-void BigText(const std::string& text, const std::string& pixel, int16_t row,
-             int16_t col, int16_t attr) {
+void BigText(const std::string& text, const std::string& pixel, int row,
+             int col, int attr) {
   if (text.empty()) return;
-  const int16_t outer = ErrorLocation;
-  At(LocBigText);
+  ScopedLocation at(LocBigText);
   const uint8_t dot = pixel.empty() ? 219 : static_cast<uint8_t>(pixel[0]);
   for (int y = 0; y < 8; ++y) {
     const int r = row + y;
@@ -30,10 +29,9 @@ void BigText(const std::string& text, const std::string& pixel, int16_t row,
       }
     }
   }
-  ErrorLocation = outer;
 }
 
-void LocalBackspace(int16_t& row, int16_t& col) {
+CellPosition LocalBackspace() {
   int r = 1, c = 1;
   console::GetCursor(r, c);
   if (c > 1) {
@@ -44,18 +42,15 @@ void LocalBackspace(int16_t& row, int16_t& col) {
   }
   console::SetCursor(r, c);
   console::Teletype(' ');
-  row = static_cast<int16_t>(r);
-  col = static_cast<int16_t>(c);
+  return {r, c};
 }
 
-void PackAttribute(int16_t fg, int16_t bg, int16_t& attr) {
-  attr =
-      static_cast<int16_t>(((fg & 16) ? 128 : 0) + (bg & 15) * 16 + (fg & 15));
+int PackAttribute(int fg, int bg) {
+  return ((fg & 16) ? 128 : 0) + (bg & 15) * 16 + (fg & 15);
 }
 
-void UnpackAttribute(int16_t& fg, int16_t& bg, int16_t attr) {
-  fg = static_cast<int16_t>((attr & 15) + ((attr & 128) ? 16 : 0));
-  bg = static_cast<int16_t>((attr / 16) & 7);
+Attribute UnpackAttribute(int attr) {
+  return {(attr & 15) + ((attr & 128) ? 16 : 0), (attr / 16) & 7};
 }
 
 }  // namespace vantrel::detail

@@ -3,7 +3,6 @@
 // 4-6 background, 7 blink).
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace vantrel::detail {
@@ -11,14 +10,23 @@ namespace vantrel::detail {
 // Draws text in 8 x 8 block letters of the pixel character (first character
 // of pixel, or the full block 219 when empty) on the local screen only; clear
 // font bits leave the cells under them alone.
-void BigText(const std::string& text, const std::string& pixel, int16_t row,
-             int16_t col, int16_t attr);
+void BigText(const std::string& text, const std::string& pixel, int row,
+             int col, int attr);
 
-// Erases the character before the local cursor; row and col receive the
-// erased cell (1-based).
-void LocalBackspace(int16_t& row, int16_t& col);
+// A cell of the local screen (1-based).
+struct CellPosition {
+  int row = 1, col = 1;
+};
 
-void PackAttribute(int16_t fg, int16_t bg, int16_t& attr);  // fg >= 16 blinks
-void UnpackAttribute(int16_t& fg, int16_t& bg, int16_t attr);
+// Erases the character before the local cursor; returns the erased cell.
+CellPosition LocalBackspace();
+
+// A text attribute's colours: fg 16 and above blinks (fg - 16).
+struct Attribute {
+  int fg = 0, bg = 0;
+};
+
+int PackAttribute(int fg, int bg);
+Attribute UnpackAttribute(int attr);
 
 }  // namespace vantrel::detail

@@ -90,8 +90,7 @@ TEST_F(BiosTest, LocalBackspace) {
     Screen& screen = console::Model();
     screen.SetCell(c.wantRow, c.wantCol, 'X', 0x07);
     console::SetCursor(c.row, c.col);
-    int16_t row = 0, col = 0;
-    LocalBackspace(row, col);
+    const auto [row, col] = LocalBackspace();
     EXPECT_EQ(row, c.wantRow) << c.row << "," << c.col;
     EXPECT_EQ(col, c.wantCol) << c.row << "," << c.col;
     EXPECT_EQ(screen.Char(c.wantRow, c.wantCol), ' ') << c.row << "," << c.col;
@@ -107,18 +106,14 @@ TEST(Attributes, PackAndUnpack) {
       {15, 0, 15},  {7, 1, 0x17}, {16, 7, 0xF0}, {0, 0, 0},
   };
   for (const Case& c : cases) {
-    int16_t attr = -1;
-    PackAttribute(c.fg, c.bg, attr);
+    const int attr = PackAttribute(c.fg, c.bg);
     EXPECT_EQ(attr, c.attr) << c.fg << " on " << c.bg;
-    int16_t fg = -1, bg = -1;
-    UnpackAttribute(fg, bg, c.attr);
+    const auto [fg, bg] = UnpackAttribute(c.attr);
     EXPECT_EQ(fg, c.fg) << c.attr;
     EXPECT_EQ(bg, c.bg) << c.attr;
   }
   // Only the low bits count when packing.
-  int16_t attr = 0;
-  PackAttribute(12 + 32, 9, attr);
-  EXPECT_EQ(attr, 0x9C);
+  EXPECT_EQ(PackAttribute(12 + 32, 9), 0x9C);
 }
 
 }  // namespace

@@ -77,7 +77,6 @@ struct Door {
   bool starting = false;           // start-up runs, until the link is open
                                    // (or the session found local)
   bool useFossil = false;          // link through the board's connection
-  int16_t fossilStatus = 0;        // 6484 when the board's connection answered
   int16_t comIrq = 0;              // interrupt line from the command line
   // The door as the program names it.
   std::string title;               // shown on the status line and farewell

@@ -41,7 +41,7 @@ std::string TimeText() {
 
 std::string HourMinuteText() { return TimeText().substr(0, 5); }
 
-void DelaySeconds(int16_t n) {
+void DelaySeconds(int n) {
   if (n <= 0) return;
   console::Flush();
   ComFlush();
@@ -65,11 +65,10 @@ void PauseOrKey(int64_t ms) {
   }
 }
 
-void DosVersion(int16_t& major, int16_t& minor) {
-  int ma = 0, mi = 0;
-  TheHost().DosVersion(ma, mi);
-  major = static_cast<int16_t>(ma == 0 ? 1 : ma);
-  minor = static_cast<int16_t>(mi);
+DosVersionNumber DosVersion() {
+  int major = 0, minor = 0;
+  TheHost().DosVersion(major, minor);
+  return {major == 0 ? 1 : major, minor};
 }
 
 double ParseNumber(const std::string& text) {

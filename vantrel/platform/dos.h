@@ -19,11 +19,14 @@ std::string HourMinuteText();        // "hh:mm"
 
 // Waits n periods of 18 ticks of the 18.2 Hz timer (0 returns at once).
 // The local screen is shown first.
-void DelaySeconds(int16_t n);
+void DelaySeconds(int n);
 // Waits up to ms, ending early when a local key is pressed (the key is taken).
 void PauseOrKey(int64_t ms);
 
-void DosVersion(int16_t& major, int16_t& minor);  // major 0 counts as 1
+struct DosVersionNumber {
+  int major = 1, minor = 0;  // a major 0 counts as 1
+};
+DosVersionNumber DosVersion();
 
 // --- Names -----------------------------------------------------------------
 // A DOS name on this file system: "\" and "/" both separate directories and
@@ -38,13 +41,13 @@ std::string ResolvePath(const std::string& name);
 // directories need not be read.
 void RememberSpelling(const std::string& name);
 
-// -1 when the file can be opened for reading, else 0 (never an error).
-int16_t FileExists(const std::string& name);
+// The file can be opened for reading (never an error).
+bool FileExists(const std::string& name);
 // Why name cannot be read: 0 when it can; else the DOS error number of the
 // failure (53 missing, 76 no such directory, 70 refused, 75 others) with
 // the system's reason in why ("No such file or directory", "is a
 // directory").
-int16_t ReadProblem(const std::string& name, std::string& why);
+int ReadProblem(const std::string& name, std::string& why);
 
 // --- Files -----------------------------------------------------------------
 // Reads a text file as lines: CR LF or LF ends a line, Ctrl-Z ends the file.

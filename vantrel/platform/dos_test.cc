@@ -46,11 +46,11 @@ TEST_F(DosTest, NamesResolveWithoutRegardToCase) {
       {"HOME//BBS/./NODE1/", "home/bbs/./node1/"},
   };
   for (const auto& c : cases) EXPECT_EQ(ResolvePath(c.name), c.expected) << c.name;
-  EXPECT_EQ(FileExists("HOME/BBS/NODE1/DOOR.SYS"), -1);
-  EXPECT_EQ(FileExists("HOME/BBS/NODE1/DORINFO1.DEF"), 0);
-  EXPECT_EQ(FileExists("HOME/BBS"), 0) << "a directory is no file";
-  EXPECT_EQ(FileExists(std::string("HOME/BBS/NODE1/DOOR.SYS\0junk", 28)), -1);
-  EXPECT_EQ(FileExists(""), 0);
+  EXPECT_TRUE(FileExists("HOME/BBS/NODE1/DOOR.SYS"));
+  EXPECT_FALSE(FileExists("HOME/BBS/NODE1/DORINFO1.DEF"));
+  EXPECT_FALSE(FileExists("HOME/BBS")) << "a directory is no file";
+  EXPECT_TRUE(FileExists(std::string("HOME/BBS/NODE1/DOOR.SYS\0junk", 28)));
+  EXPECT_FALSE(FileExists(""));
 }
 
 // The door upper-cases the names the sysop wrote, as DOS does; the sysop's
@@ -328,9 +328,7 @@ TEST_F(DosTest, ClockInDosTerms) {
   DelaySeconds(0);
   EXPECT_NEAR(static_cast<double>(host.sleptMs), 1977, 1);
   host.dosMajor = 0;
-  int16_t major = 0, minor = 0;
-  DosVersion(major, minor);
-  EXPECT_EQ(major, 1);
+  EXPECT_EQ(DosVersion().major, 1);
 }
 
 TEST_F(DosTest, PauseOrKeyEndsEarlyOnAKey) {

@@ -8,14 +8,13 @@
 // calls exit() deep inside.
 #pragma once
 
-#include <cstdint>
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace vantrel::detail {
 
 struct RunTimeError {
-  int16_t number;    // error number: 53 file not found, 62 input past end...
+  int number;        // error number: 53 file not found, 62 input past end...
   std::string what;  // host detail for debugging; never shown to the caller
 };
 
@@ -30,11 +29,32 @@ constexpr int kNoArguments = 2;
 
 // Where the program is: each operation and start-up step records its
 // location number here before it acts (table in locations.h).
-extern int16_t ErrorLocation;
+extern int ErrorLocation;
 
-inline void At(int16_t location) { ErrorLocation = location; }
+inline void At(int location) { ErrorLocation = location; }
 
-[[noreturn]] inline void Fail(int16_t number, std::string what = {}) {
+// The location of an operation that others call in the middle of their own
+// steps: recorded for as long as the object lives, the caller's put back
+// when it goes. Not while an error unwinds the call: the report names the
+// operation the error happened in.
+class ScopedLocation {
+ public:
+  explicit ScopedLocation(int location)
+      : outer_(ErrorLocation), unwinding_(std::uncaught_exceptions()) {
+    ErrorLocation = location;
+  }
+  ~ScopedLocation() {
+    if (std::uncaught_exceptions() == unwinding_) ErrorLocation = outer_;
+  }
+  ScopedLocation(const ScopedLocation&) = delete;
+  ScopedLocation& operator=(const ScopedLocation&) = delete;
+
+ private:
+  int outer_;
+  int unwinding_;
+};
+
+[[noreturn]] inline void Fail(int number, std::string what = {}) {
   throw RunTimeError{number, std::move(what)};
 }
 

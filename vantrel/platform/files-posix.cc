@@ -284,16 +284,16 @@ std::string ResolvePath(const std::string& name) {
   return Join(n, chosen);
 }
 
-int16_t FileExists(const std::string& name) {
+bool FileExists(const std::string& name) {
   std::string n = name.substr(0, name.find('\0'));
-  if (n.empty()) return 0;
+  if (n.empty()) return false;
   std::string path = ResolvePath(n);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return 0;
+  if (fd < 0) return false;
   struct stat st;
   bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
   ::close(fd);
-  return regular ? -1 : 0;
+  return regular;
 }
 
 namespace {
@@ -367,7 +367,7 @@ int64_t FileLength(const std::string& name) {
   return st.st_size;
 }
 
-int16_t ReadProblem(const std::string& name, std::string& why) {
+int ReadProblem(const std::string& name, std::string& why) {
   why.clear();
   if (name.empty()) {
     why = "no file name";

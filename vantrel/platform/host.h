@@ -51,7 +51,8 @@ class Host {
   // A failure the door ends on, for the sysop beyond the screen: the system
   // log (named after the door), and standard error where that cannot reach
   // the caller. Nothing by default.
-  virtual void ReportFailure(const std::string& door, const std::string& text) {}
+  virtual void ReportFailure(const std::string& /*door*/,
+                             const std::string& /*text*/) {}
   // A failure or warning at start-up, before the caller's link is open: the
   // system log, and standard error whatever standard input is, so that a
   // sysop at a terminal always reads why (and a caller there why the

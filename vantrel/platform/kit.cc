@@ -62,7 +62,7 @@ struct Kit {
   LineEnds lineEnds;       // CR LF, CR NUL and LF as one CR
   std::string useLink;     // link named by the drop file
   std::string linkName;    // the link the last ComOpen opened
-  int16_t useTelnet = -1;  // -1 as the link turns out, 0 off, 1 on
+  int useTelnet = -1;      // -1 as the link turns out, 0 off, 1 on
   std::string out;         // output not yet handed to the link
   size_t replies = 0;      // telnet answers in out
   std::string error;
@@ -80,7 +80,7 @@ namespace {
 
 Kit& K() { return TheDoor().kit.Get(); }
 
-std::string LinkFor(int16_t port, int16_t fossil) {
+std::string LinkFor(int port, bool fossil) {
   Kit& kit = K();
   if (!kit.useLink.empty()) return kit.useLink;
   std::string named = TheHost().Env("VANTREL_COM" + std::to_string(port));
@@ -231,8 +231,7 @@ size_t SendAtFor(const LinkInfo& info) {
 
 }  // namespace
 
-void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
-             int32_t speed, int16_t handshake, int16_t fossil) {
+bool ComOpen(int port, bool fossil) {
   Kit& kit = K();
   kit.error.clear();
   kit.linkName = LinkFor(port, fossil);
@@ -249,7 +248,7 @@ void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
   ComUseUtf8(false);
   if (!kit.open)
     kit.error = kit.info.error.empty() ? "cannot open" : kit.info.error;
-  if (fossil) cell = kit.open ? 6484 : 0;
+  return kit.open;
 }
 
 void ComClose() {
@@ -274,19 +273,19 @@ void ComPurgeInput() {
     kit.buffer.clear();
 }
 
-int16_t ComDataWaiting() {
+bool ComDataWaiting() {
   Kit& kit = K();
-  if (!kit.open) return 0;
+  if (!kit.open) return false;
   SendOut();
   if (Lost()) {
     Report();
-    return 0;
+    return false;
   }
   Fill();
-  return kit.next < kit.buffer.size() ? 1 : 0;
+  return kit.next < kit.buffer.size();
 }
 
-int16_t ComReadByte() {
+int ComReadByte() {
   Kit& kit = K();
   if (!kit.open) return 0;
   Fill();
@@ -294,7 +293,7 @@ int16_t ComReadByte() {
   return static_cast<unsigned char>(kit.buffer[kit.next++]);
 }
 
-int16_t ComReadReceivedByte() {
+int ComReadReceivedByte() {
   Kit& kit = K();
   if (kit.next >= kit.buffer.size()) return 0;
   return static_cast<unsigned char>(kit.buffer[kit.next++]);
@@ -331,14 +330,14 @@ void ComFlush() {
   if (!SendOut()) Report();
 }
 
-int16_t ComCarrierLost() {
+bool ComCarrierLost() {
   Kit& kit = K();
-  if (!kit.open) return 0;
+  if (!kit.open) return false;
   SendOut();
-  return Lost() ? 1 : 0;
+  return Lost();
 }
 
-int16_t ComLinkIsSerial() { return K().open && K().info.serial ? 1 : 0; }
+bool ComLinkIsSerial() { return K().open && K().info.serial; }
 
 void ComSetWriteDeadline(int64_t (*deadline)()) { K().deadline = deadline; }
 
@@ -350,7 +349,7 @@ const std::string& ComLinkName() { return K().linkName; }
 
 void ComUseLink(const std::string& linkName) { K().useLink = linkName; }
 
-void ComUseTelnet(int16_t mode) { K().useTelnet = mode; }
+void ComUseTelnet(int mode) { K().useTelnet = mode; }
 
 void ComUseUtf8(bool on) {
   Kit& kit = K();

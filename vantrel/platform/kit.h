@@ -18,27 +18,27 @@
 
 namespace vantrel::detail {
 
-// Opens the link. fossil 1: the board's connection ("FOSSIL"); cell then
-// receives 6484 when it answers. fossil 0: cell is the interrupt line (unused
-// here). dataBits, parity, speed 0 leave the line as the board set it;
-// handshake 3 selects RTS/CTS and XON/XOFF.
-void ComOpen(int16_t port, int16_t& cell, int16_t dataBits, int16_t parity,
-             int32_t speed, int16_t handshake, int16_t fossil);
+// Opens the link for port, as the board set it up (speed, framing and
+// flow control are the board's). fossil: the board's own connection
+// ("FOSSIL"), standard input and output unless VANTREL_COM<port> names
+// another. True when it opened (the FOSSIL answer); ComOpenError says why
+// not.
+bool ComOpen(int port, bool fossil);
 void ComClose();                    // gives the link back as found
 void ComPurgeInput();               // drops every byte received so far
-int16_t ComDataWaiting();           // nonzero when a byte waits; carrier check
-int16_t ComReadByte();              // next byte, 0 at once when none
+bool ComDataWaiting();              // a byte waits; carrier check
+int ComReadByte();                  // next byte, 0 at once when none
 void ComWriteString(std::string_view text);  // into the output buffer
 void ComFlush();                    // sends the buffer now; carrier check
-int16_t ComCarrierLost();           // nonzero when the carrier is gone
-int16_t ComLinkIsSerial();          // nonzero on a serial device we opened
+bool ComCarrierLost();              // the carrier is gone
+bool ComLinkIsSerial();             // a serial device we opened
 
 // The caller's bytes come in only while the door waits on the line: a loop
 // that sends output as fast as it can need look at the line again only
 // after the output buffer went to it (the count changed), and may take
 // what was received meanwhile with ComReadReceivedByte.
 uint64_t ComSendCount();            // times the output buffer went out
-int16_t ComReadReceivedByte();      // as ComReadByte, without reading the line
+int ComReadReceivedByte();          // as ComReadByte, without reading the line
 bool ComHasReceived();              // a byte received waits; the line unread
 // The last read from the line took all it had then (less than a full
 // piece): once what it brought is taken, a burst of keys is over.
@@ -69,7 +69,7 @@ void ComUseLink(const std::string& linkName);
 
 // Telnet on the next ComOpen: -1 as the link turns out (a TCP socket speaks
 // it unless VANTREL_TELNET is off), 0 never, 1 always (Session.LinkTelnet).
-void ComUseTelnet(int16_t mode);
+void ComUseTelnet(int mode);
 
 // The caller's terminal decodes UTF-8 (the terminal probe found it, or the
 // sysop said so): from now on the CP437 text the door sends goes out as

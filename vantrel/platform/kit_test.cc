@@ -32,9 +32,7 @@ class KitTest : public DoorTest {
 
   void Open(bool telnet) {
     host.linkInfo.telnet = telnet;
-    int16_t cell = 0;
-    ComOpen(1, cell, 0, 0, 0, 3, 1);
-    ASSERT_EQ(cell, 6484);
+    ASSERT_TRUE(ComOpen(1, true));
     ComSetCarrierHandler(Count);
   }
 
@@ -49,19 +47,20 @@ TEST_F(KitTest, LinkNamedByDropFileEnvironmentOrDefault) {
   struct {
     const char* useLink;
     const char* env;  // VANTREL_COM3
-    int16_t fossil;
+    bool fossil;
     const char* opened;
   } cases[] = {
-      {"", "", 0, "/dev/ttyS2"},   {"", "", 1, "stdio"},
-      {"", "fd:7", 0, "fd:7"},     {"", "/dev/ttyUSB0", 1, "/dev/ttyUSB0"},
-      {"fd:5", "fd:7", 1, "fd:5"},
+      {"", "", false, "/dev/ttyS2"},
+      {"", "", true, "stdio"},
+      {"", "fd:7", false, "fd:7"},
+      {"", "/dev/ttyUSB0", true, "/dev/ttyUSB0"},
+      {"fd:5", "fd:7", true, "fd:5"},
   };
   for (const auto& c : cases) {
     TheDoor().Reset();
     host.SetEnv("VANTREL_COM3", c.env);
     ComUseLink(c.useLink);
-    int16_t cell = 0;
-    ComOpen(3, cell, 0, 0, 0, 3, c.fossil);
+    ComOpen(3, c.fossil);
     EXPECT_EQ(host.linkSpec, c.opened) << c.useLink << "|" << c.env;
     ComClose();
   }
@@ -70,9 +69,7 @@ TEST_F(KitTest, LinkNamedByDropFileEnvironmentOrDefault) {
 TEST_F(KitTest, UnopenableLinkLeavesNoAnswerAndAReason) {
   host.linkInfo.open = false;
   host.linkInfo.error = "/dev/ttyS0: No such file or directory";
-  int16_t cell = 1;
-  ComOpen(1, cell, 0, 0, 0, 3, 1);
-  EXPECT_EQ(cell, 0) << "no FOSSIL answer";
+  EXPECT_FALSE(ComOpen(1, true)) << "no FOSSIL answer";
   EXPECT_EQ(ComOpenError(), "/dev/ttyS0: No such file or directory");
   EXPECT_EQ(ComDataWaiting(), 0);
   EXPECT_EQ(ComReadByte(), 0);
@@ -308,8 +305,7 @@ TEST_F(KitTest, CallerWhoStopsReadingIsGone) {
     SetHost(&fresh);
     reports = 0;
     if (c.script) c.script(fresh);
-    int16_t cell = 0;
-    ComOpen(1, cell, 0, 0, 0, 3, 1);
+    ComOpen(1, true);
     ComSetCarrierHandler(Count);
     dueAt = fresh.MonotonicMs() + c.dueInMs;
     ComSetWriteDeadline(c.dueInMs < 0 ? nullptr : Due);

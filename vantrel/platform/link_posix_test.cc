@@ -492,10 +492,9 @@ TEST_F(KitLinkTest, TelnetCommandsAreAnsweredAndNeverReachTheDoor) {
   TcpPair tcp;
   ASSERT_GE(tcp.server, 0);
   setenv("VANTREL_COM1", Fd(tcp.server).c_str(), 1);
-  int16_t cell = 0;
-  ComOpen(1, cell, 0, 0, 0, 3, 1);
+  const bool opened = ComOpen(1, true);
   unsetenv("VANTREL_COM1");
-  ASSERT_EQ(cell, 6484) << ComOpenError();
+  ASSERT_TRUE(opened) << ComOpenError();
 
   // As a telnet client sends them, split at awkward places.
   WriteAll(tcp.client, B({kIac, kDo, kEcho}) + "A\r");
@@ -528,9 +527,7 @@ TEST_F(KitLinkTest, WithTelnetOffBytesPassUnchanged) {
   ASSERT_GE(tcp.server, 0);
   setenv("VANTREL_TELNET", "off", 1);
   ComUseLink(Fd(tcp.server));
-  int16_t cell = 0;
-  ComOpen(1, cell, 0, 0, 0, 3, 1);
-  ASSERT_EQ(cell, 6484) << ComOpenError();
+  ASSERT_TRUE(ComOpen(1, true)) << ComOpenError();
   WriteAll(tcp.client, "\xff\xfd\x01Z");
   EXPECT_EQ(KitReadAll(4), "\xff\xfd\x01Z");
   ComWriteString("\xff");
@@ -544,8 +541,7 @@ TEST_F(KitLinkTest, LineEndsFoldToOneCr) {
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   ComUseLink(Fd(pair[0]));
-  int16_t cell = 0;
-  ComOpen(1, cell, 0, 0, 0, 3, 0);
+  ComOpen(1, false);
   ASSERT_TRUE(ComOpenError().empty()) << ComOpenError();
   WriteAll(pair[1], std::string("a\r\nb\r\0c\nd\r\re\r", 13));
   ReadSome(pair[1], 0, 10);
@@ -562,8 +558,7 @@ TEST_F(KitLinkTest, CarrierLossIsReportedOnEndOfFile) {
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   ComUseLink(Fd(pair[0]));
-  int16_t cell = 0;
-  ComOpen(1, cell, 0, 0, 0, 3, 1);
+  ComOpen(1, true);
   ComSetCarrierHandler([] { reports++; });
   EXPECT_EQ(ComCarrierLost(), 0);
   close(pair[1]);

@@ -8,7 +8,7 @@
 
 namespace vantrel::detail {
 
-enum Location : int16_t {
+enum Location : int {
   // Start-up steps.
   LocStartDosVersion = 1,
   LocStartFields = 2,

@@ -16,7 +16,7 @@ namespace {
 
 class UpdateRecordTest : public DoorTest {
  protected:
-  int16_t ErrorOf(const std::function<void()>& body) {
+  int ErrorOf(const std::function<void()>& body) {
     try {
       body();
     } catch (const RunTimeError& e) {

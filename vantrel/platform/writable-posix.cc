@@ -12,7 +12,7 @@ namespace vantrel::detail {
 
 namespace {
 
-int16_t NumberFor(int err) {
+int NumberFor(int err) {
   switch (err) {
     case EACCES:
     case EPERM:
@@ -31,7 +31,7 @@ int16_t NumberFor(int err) {
 
 }  // namespace
 
-int16_t DirectoryWriteError(const std::string& dir, std::string& why) {
+int DirectoryWriteError(const std::string& dir, std::string& why) {
   char real[PATH_MAX];
   std::string shown = realpath(dir.c_str(), real) ? real : dir;
   std::string path = (dir.empty() ? std::string(".") : dir) + "/VANTREL-XXXXXX";

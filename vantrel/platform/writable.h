@@ -11,6 +11,6 @@ namespace vantrel::detail {
 // 0 when a new file can be made in dir; otherwise the DOS error number
 // (70 permission denied, 61 disk full, 76 path not found, 75 otherwise) and
 // why holds "<absolute dir>: <system's error text>".
-int16_t DirectoryWriteError(const std::string& dir, std::string& why);
+int DirectoryWriteError(const std::string& dir, std::string& why);
 
 }  // namespace vantrel::detail

@@ -31,7 +31,7 @@ TEST(DirectoryWriteErrorTest, TriesAFileForReal) {
   };
   for (const Case& c : cases) {
     std::string why;
-    int16_t number = DirectoryWriteError(c.dir, why);
+    int number = DirectoryWriteError(c.dir, why);
     if (c.number == 0) {
       EXPECT_EQ(number, 0) << c.dir << ": " << why;
     } else {

@@ -3,6 +3,7 @@
 // from what the local screen already shows beneath it.
 #include "vantrel/screen/boxit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -29,7 +30,9 @@ constexpr Border kBorders[] = {
 };
 constexpr Border kBlankBorder = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-const Border& BorderFor(int16_t style) {
+// A frame outside the four (a value cast in) draws blanks.
+const Border& BorderFor(Frame frame) {
+  const int style = static_cast<int>(frame);
   return style >= 1 && style <= 4 ? kBorders[style - 1] : kBlankBorder;
 }
 
@@ -40,40 +43,44 @@ std::string Chars(uint8_t ch, int count) {
 std::string Char(uint8_t ch) { return std::string(1, static_cast<char>(ch)); }
 
 // Draws with markup off, so the border and title bytes go out as they are.
-void Draw(const std::string& text, int16_t fg, int16_t bg, int16_t row,
-          int16_t col) {
-  DisplayText(text, fg, bg, 0, 0, row, col, 0, 0, 0, 0);
+void Draw(const std::string& text, int fg, int bg, int row = 0, int col = 0) {
+  DisplayText(text, {.fg = fg, .bg = bg, .row = row, .col = col});
 }
 
 // The cells from (row, fromCol) to (row, toCol) rewritten as they stand on
 // the local screen but on the shadow background, in a darker foreground.
 // Cells off the text area (rows 24 and 25 carry the status lines) or past
 // column 80 are left alone.
-void Shadow(int16_t row, int fromCol, int toCol, int16_t shadow) {
+void Shadow(int row, int fromCol, int toCol, int shadow) {
   if (row < 1 || row > 23) return;
   std::string cells;
-  int16_t fg = 8;
+  int fg = 8;
   for (int col = fromCol; col <= toCol && col <= 80; ++col) {
     if (col < 1) continue;
     uint16_t cell = console::ReadCell(row, col);
     uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
     cells += static_cast<char>(ch < 32 ? ' ' : ch);  // never a control byte
-    fg = static_cast<int16_t>((cell >> 8 & 15) - 8);
+    fg = (cell >> 8 & 15) - 8;
   }
   if (cells.empty()) return;
   if (fg < 1) fg = 8;
-  int16_t start = static_cast<int16_t>(fromCol < 1 ? 1 : fromCol);
-  Draw(cells, fg, shadow, row, start);
+  Draw(cells, fg, shadow, row, fromCol < 1 ? 1 : fromCol);
 }
 
 }  // namespace
 
-void DrawBox(int16_t top, int16_t left, int16_t bottom, int16_t right,
-             int16_t style, int16_t borderFg, int16_t borderBg,
-             int16_t fillFg, int16_t fillBg, int16_t fillChar, int16_t shadow,
-             const std::string& title, int16_t titleFg, int16_t titleBg) {
+void DrawBox(const BoxOptions& box) {
   At(LocDrawBox);
-  const Border& b = BorderFor(style);
+  const auto& [top0, left0, bottom0, right0, frame, borderFg, borderBg, fillFg,
+               fillBg, fillChar, shadow, title, titleFg, titleBg] = box;
+  // An edge far off the screen is drawn from as far as edges have ever
+  // gone: a border is never gigabytes long, and nothing overflows.
+  constexpr int kFar = 32767;
+  const int top = std::clamp(top0, -kFar - 1, kFar);
+  const int left = std::clamp(left0, -kFar - 1, kFar);
+  const int bottom = std::clamp(bottom0, -kFar - 1, kFar);
+  const int right = std::clamp(right0, -kFar - 1, kFar);
+  const Border& b = BorderFor(frame);
   const int w = right - left - 1;
   const bool fill = fillFg != 0 || fillBg != 0;
   const bool shadowed = shadow >= 0 && shadow <= 7;
@@ -89,25 +96,24 @@ void DrawBox(int16_t top, int16_t left, int16_t bottom, int16_t right,
     const int n = spare / 2 - 1;
     Draw(Char(b.topLeft) + Chars(b.horizontal, n) + Char(b.beforeTitle),
          borderFg, borderBg, top, left);
-    Draw(padded, titleFg, titleBg, 0, 0);
+    Draw(padded, titleFg, titleBg);
     Draw(Char(b.afterTitle) + Chars(b.horizontal, n + spare % 2) +
              Char(b.topRight),
-         borderFg, borderBg, 0, 0);
+         borderFg, borderBg);
   }
 
   for (int row = top + 1; row <= bottom - 1; ++row) {
-    const int16_t r = static_cast<int16_t>(row);
-    Draw(Char(b.vertical), borderFg, borderBg, r, left);
-    if (fill) Draw(Chars(static_cast<uint8_t>(fillChar), w), fillFg, fillBg, 0, 0);
-    Draw(Char(b.vertical), borderFg, borderBg, r, right);
-    if (shadowed) Shadow(r, right + 1, right + 2, shadow);
+    Draw(Char(b.vertical), borderFg, borderBg, row, left);
+    if (fill) Draw(Chars(static_cast<uint8_t>(fillChar), w), fillFg, fillBg);
+    Draw(Char(b.vertical), borderFg, borderBg, row, right);
+    if (shadowed) Shadow(row, right + 1, right + 2, shadow);
   }
 
   Draw(Char(b.bottomLeft) + Chars(b.horizontal, w) + Char(b.bottomRight),
        borderFg, borderBg, bottom, left);
   if (shadowed) {
     Shadow(bottom, right + 1, right + 2, shadow);
-    Shadow(static_cast<int16_t>(bottom + 1), left + 2, left + w + 3, shadow);
+    Shadow(bottom + 1, left + 2, left + w + 3, shadow);
   }
   if (fill) console::SetColor(fillFg, fillBg);
 }

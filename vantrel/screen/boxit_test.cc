@@ -25,15 +25,27 @@ class BoxTest : public DoorTest {
   // Rows 1 to 23 full of "x" in the given colour.
   void Cover(int16_t fg) {
     for (int16_t row = 1; row <= 23; ++row)
-      DisplayText(std::string(80, 'x'), fg, 0, 0, 0, row, 1, 0, 0, 0, 0);
+      DisplayText(std::string(80, 'x'), {.fg = fg, .row = row, .col = 1});
   }
 
   // A plain box with the given style, title and shadow, border 15 on 1.
-  void Box(int16_t top, int16_t left, int16_t bottom, int16_t right,
-           int16_t style = 1, const std::string& title = "",
-           int16_t shadow = 8, int16_t fillFg = 0, int16_t fillBg = 0) {
-    DrawBox(top, left, bottom, right, style, 15, 1, fillFg, fillBg, 176, shadow,
-            title, 14, 1);
+  void Box(int top, int left, int bottom, int right, int style = 1,
+           const std::string& title = "", int shadow = 8, int fillFg = 0,
+           int fillBg = 0) {
+    DrawBox({.top = top,
+             .left = left,
+             .bottom = bottom,
+             .right = right,
+             .frame = static_cast<Frame>(style),
+             .borderFg = White,
+             .borderBg = Blue,
+             .fillFg = fillFg,
+             .fillBg = fillBg,
+             .fill = '\xb0',  // 176
+             .shadow = shadow,
+             .title = title,
+             .titleFg = Yellow,
+             .titleBg = Blue});
   }
 
   static std::string C(int code, int count = 1) {

@@ -12,10 +12,9 @@
 
 namespace vantrel::detail {
 
-void ClearToEol(int16_t row, int16_t col, int16_t bg) {
+void ClearToEol(int row, int col, int bg) {
   if (row < 1 || row > 23 || col < 1 || col > 80) return;
-  const int16_t outer = ErrorLocation;
-  At(LocClearToEol);
+  ScopedLocation at(LocClearToEol);
   SessionRecord& s = Session;
   const std::string clear = ColorSequence(15, bg) + "\x1b[0K";
   console::SetCursor(row, col);
@@ -23,11 +22,10 @@ void ClearToEol(int16_t row, int16_t col, int16_t bg) {
   if (s.LocalMode == 0) {
     // The caller's cursor first goes to (row, col); the door only uses this
     // for ANSI callers, so the sequence goes whatever the terminal.
-    DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
+    DisplayText("", {.row = row, .col = col});
     ComWriteString(clear);
   }
-  DisplayText("", 15, 0, 0, 0, s.CursorRow, s.CursorCol, 0, 0, 0, 0);
-  ErrorLocation = outer;
+  DisplayText("", {.row = s.CursorRow, .col = s.CursorCol});
 }
 
 }  // namespace vantrel::detail

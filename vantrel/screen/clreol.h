@@ -1,10 +1,10 @@
 // Clearing from a position to the end of its line on both screens.
 #pragma once
 
-#include <cstdint>
+#include "vantrel/screen/style.h"
 
 namespace vantrel::detail {
 
-void ClearToEol(int16_t row, int16_t col, int16_t bg);
+void ClearToEol(int row, int col, int bg = Black);
 
 }  // namespace vantrel::detail

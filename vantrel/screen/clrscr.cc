@@ -8,15 +8,14 @@
 
 namespace vantrel::detail {
 
-void ClearScreen(int16_t& bg) {
-  const int16_t outer = ErrorLocation;
-  At(LocClearScreen);
+int ClearScreen(int bg) {
+  ScopedLocation at(LocClearScreen);
   SessionRecord& s = Session;
   s.CursorRow = 1;
   s.CursorCol = 1;
   // Only backgrounds 0..7 exist: 8..31 fold down, anything else is black.
   if (bg >= 8 && bg <= 31) {
-    bg = static_cast<int16_t>(bg % 8);
+    bg %= 8;
   } else if (bg < 0 || bg > 31) {
     bg = 0;
   }
@@ -34,7 +33,7 @@ void ClearScreen(int16_t& bg) {
     console::Clear();
   }
   ShowStatusLine();
-  ErrorLocation = outer;
+  return bg;
 }
 
 }  // namespace vantrel::detail

@@ -35,9 +35,7 @@ TEST_F(ClearScreenTest, BackgroundIsFoldedIntoRange) {
   };
   for (const Case& c : cases) {
     host.Sent().clear();
-    int16_t bg = c.bg;
-    ClearScreen(bg);
-    EXPECT_EQ(bg, c.folded) << c.bg;
+    EXPECT_EQ(ClearScreen(c.bg), c.folded) << c.bg;
     EXPECT_EQ(host.Sent(), std::string("\x1b[1;37;") + c.piece + "\x1b[2J\x1b[H")
         << c.bg;
     EXPECT_EQ(Session.CursorRow, 1);

@@ -39,7 +39,7 @@ constexpr std::array<const char*, 8> kBackground = {"40m", "44m", "42m", "46m",
 
 struct Marker {
   char ch;
-  int16_t colour;  // the bright colour; the dark variant is 8 less
+  int colour;  // the bright colour; the dark variant is 8 less
 };
 constexpr std::array<Marker, 7> kMarkers = {{{'@', 11},
                                              {'^', 12},
@@ -65,7 +65,7 @@ bool IsPrefixPair(char a, char b) {
 // judged by fg: a dark colour gets intensity "5" in place of "0"; a bright
 // one keeps its sequence and gets a second copy with "5", so it stays
 // bright and blinks.
-std::string Sequence(int16_t fg, int16_t bg, bool blink) {
+std::string Sequence(int fg, int bg, bool blink) {
   std::string seq = ColorSequence(fg, bg);
   if (!blink) return seq;
   if (fg <= 7) {
@@ -80,8 +80,8 @@ std::string Sequence(int16_t fg, int16_t bg, bool blink) {
 // Resolves the marker pairs of text. Returns the coloured form and counts,
 // per marker, the pairs taken (the plain form loses two of each pair's
 // marker characters).
-std::string ColouredForm(const std::string& text, int16_t fg, int16_t bg,
-                         bool blink, std::array<int, 7>& pairs) {
+std::string ColouredForm(const std::string& text, int fg, int bg, bool blink,
+                         std::array<int, 7>& pairs) {
   const int n = static_cast<int>(text.size());
   std::vector<char> present(n, 1);
   std::vector<std::string> before(n);  // sequences in place of a marker
@@ -114,7 +114,7 @@ std::string ColouredForm(const std::string& text, int16_t fg, int16_t bg,
     // there always left a sequence in its place, which ends in "m", so only
     // characters still present can be a prefix.
     auto shown = [&](int i) { return i >= 0 && present[i] ? text[i] : 'm'; };
-    int16_t colour = kMarkers[best].colour;
+    int colour = kMarkers[best].colour;
     bool runBlinks = false;
     int cut = 0;
     if (IsPrefixPair(shown(open - 2), shown(open - 1))) {
@@ -164,25 +164,24 @@ void DropPairedMarkers(std::string& plain, const std::array<int, 7>& pairs) {
 
 }  // namespace
 
-void AnsiColor(int16_t fg, int16_t bg, std::string& fgPiece,
-               std::string& bgPiece) {
-  fgPiece = kEsc + (fg >= 0 && fg <= 15 ? kForeground[fg] : kForeground[15]);
-  bgPiece = bg >= 0 && bg <= 7 ? kBackground[bg] : kBackground[0];
+ColourPieces AnsiColor(int fg, int bg) {
+  return {kEsc + (fg >= 0 && fg <= 15 ? kForeground[fg] : kForeground[15]),
+          bg >= 0 && bg <= 7 ? kBackground[bg] : kBackground[0]};
 }
 
-std::string ColorSequence(int16_t fg, int16_t bg) {
+std::string ColorSequence(int fg, int bg) {
   if (Session.ColorMode == 0) return kNoColour;
-  std::string fgPiece, bgPiece;
-  AnsiColor(fg, bg, fgPiece, bgPiece);
-  return fgPiece + bgPiece;
+  ColourPieces pieces = AnsiColor(fg, bg);
+  return pieces.fg + pieces.bg;
 }
 
 // Scans from the first "*" or "%" at or after start (0-based) to the end,
 // never stepping back: a two-character prefix and its marker go first, then
 // a one-character prefix and its marker, then the scan moves on by one.
-void StripMarkup(std::string& text, int start) {
-  size_t first = text.find_first_of("*%", start < 0 ? 0 : start);
-  if (first == std::string::npos) return;
+std::string StripMarkup(std::string text, int start) {
+  size_t first =
+      text.find_first_of("*%", start < 0 ? 0 : static_cast<size_t>(start));
+  if (first == std::string::npos) return text;
   std::string out = text.substr(0, first);
   out.reserve(text.size());
   size_t r = first;  // the unscanned rest begins here
@@ -194,43 +193,40 @@ void StripMarkup(std::string& text, int start) {
     if (r + 1 < n && IsPrefix(text[r]) && IsMarker(text[r + 1])) r += 2;
     if (r < n) out += text[r++];
   }
-  text.swap(out);
+  return out;
 }
 
 std::string ShownForm(const std::string& text) {
-  std::string plain = text;
-  StripMarkup(plain, 0);
+  std::string plain = StripMarkup(text, 0);
   std::array<int, 7> pairs;
   ColouredForm(text, 15, 0, false, pairs);
   DropPairedMarkers(plain, pairs);
   return plain;
 }
 
-void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
-                 int16_t beep, int16_t row, int16_t col, int16_t newLine,
-                 int16_t centre, int16_t letterCase, int16_t markup) {
-  const int16_t outer = ErrorLocation;
-  At(LocDisplayText);
+void DisplayText(std::string text, const Style& style) {
+  ScopedLocation at(LocDisplayText);
   SessionRecord& s = Session;
-  if (row != 0) s.CursorRow = row;
-  if (col != 0) s.CursorCol = col;
-  if (letterCase == 1) text = Upper(std::move(text));
-  if (letterCase == -1) text = Lower(std::move(text));
+  if (style.row != 0)
+    s.CursorRow = static_cast<int16_t>(std::clamp(style.row, 1, 23));
+  if (style.col != 0)
+    s.CursorCol = static_cast<int16_t>(std::clamp(style.col, 1, 80));
+  if (style.letterCase == LetterCase::Upper) text = Upper(std::move(text));
+  if (style.letterCase == LetterCase::Lower) text = Lower(std::move(text));
 
-  std::string plain = text;
-  if (markup != 0) StripMarkup(plain, 0);
+  std::string plain = style.markup ? StripMarkup(text, 0) : text;
   std::string coloured;
-  if (markup != 0 && !TheDoor().suppressMarkup) {
+  if (style.markup && !TheDoor().suppressMarkup) {
     std::array<int, 7> pairs;
-    coloured = ColouredForm(text, fg, bg, blink != 0, pairs);
+    coloured = ColouredForm(text, style.fg, style.bg, style.blink, pairs);
     DropPairedMarkers(plain, pairs);
   } else {
-    coloured = Sequence(fg, bg, blink != 0) + text;
+    coloured = Sequence(style.fg, style.bg, style.blink) + text;
   }
 
   s.CursorRow = std::clamp<int16_t>(s.CursorRow, 1, 23);
   s.CursorCol = std::clamp<int16_t>(s.CursorCol, 1, 80);
-  if (centre == 1 && plain.size() <= 80) {
+  if (style.centre && plain.size() <= 80) {
     int spare = 80 - static_cast<int>(plain.size());
     s.CursorCol = static_cast<int16_t>(spare >= 2 ? spare / 2 : 1);
   }
@@ -249,20 +245,18 @@ void DisplayText(std::string text, int16_t fg, int16_t bg, int16_t blink,
   // display shows it (viewers, the screen save).
   console::SetCursor(s.CursorRow, s.CursorCol);
   console::Write(output);
-  if (s.LocalMode == 0) ComWriteString(beep != 0 ? output + '\a' : output);
+  if (s.LocalMode == 0) ComWriteString(style.beep ? output + '\a' : output);
 
   s.CursorCol = static_cast<int16_t>(
       std::min<size_t>(80, static_cast<size_t>(s.CursorCol) + plain.size()));
-  if (newLine != 0) NewLines(1);
+  if (style.newLine) NewLines(1);
   console::SetColor(15, 0);
   TheDoor().suppressMarkup = false;
-  ErrorLocation = outer;
 }
 
-void NewLines(int16_t count) {
+void NewLines(int count) {
   if (count < 1) return;
-  const int16_t outer = ErrorLocation;
-  At(LocNewLines);
+  ScopedLocation at(LocNewLines);
   SessionRecord& s = Session;
   for (int i = 0; i < count; ++i) {
     if (s.LocalMode == 0) ComWriteString("\r\n");
@@ -276,7 +270,6 @@ void NewLines(int16_t count) {
     }
   }
   s.CursorCol = 1;
-  ErrorLocation = outer;
 }
 
 }  // namespace vantrel::detail

@@ -44,11 +44,16 @@ class DisplayTest : public DoorTest {
   }
 
   // What one call sends.
-  std::string Sent(const std::string& text, int16_t fg, int16_t bg, int16_t row,
-                   int16_t col, int16_t blink = 0, int16_t beep = 0,
-                   int16_t markup = 1) {
+  std::string Sent(const std::string& text, int fg, int bg, int row, int col,
+                   bool blink = false, bool beep = false, bool markup = true) {
     host.Sent().clear();
-    DisplayText(text, fg, bg, blink, beep, row, col, 0, 0, 0, markup);
+    DisplayText(text, {.fg = fg,
+                       .bg = bg,
+                       .row = row,
+                       .col = col,
+                       .markup = markup,
+                       .blink = blink,
+                       .beep = beep});
     return host.Sent();
   }
 };
@@ -167,11 +172,15 @@ TEST_F(DisplayTest, LiteralTextAndSuppressedMarkup) {
 
 TEST_F(DisplayTest, LetterCase) {
   host.Sent().clear();
-  DisplayText("Ab^c^", 15, 0, 0, 0, 1, 1, 0, 0, 1, 1);
+  DisplayText(
+      "Ab^c^",
+      {.row = 1, .col = 1, .markup = true, .letterCase = LetterCase::Upper});
   EXPECT_EQ(host.Sent(),
             Pos(1, 1) + White + "AB" + R + LightRed + "C" + R + White + R);
   host.Sent().clear();
-  DisplayText("AB", 15, 0, 0, 0, 1, 1, 0, 0, -1, 1);
+  DisplayText(
+      "AB",
+      {.row = 1, .col = 1, .markup = true, .letterCase = LetterCase::Lower});
   EXPECT_EQ(host.Sent(), Pos(1, 1) + White + "ab" + R);
 }
 
@@ -218,7 +227,7 @@ TEST_F(DisplayTest, Centring) {
   };
   for (const Case& c : cases) {
     host.Sent().clear();
-    DisplayText(c.text, 15, 0, 0, 0, 10, 17, 0, 1, 0, 1);
+    DisplayText(c.text, {.row = 10, .col = 17, .centre = true, .markup = true});
     EXPECT_EQ(host.Sent().substr(0, Pos(10, c.wantCol).size()),
               Pos(10, c.wantCol))
         << c.text.size();
@@ -227,7 +236,7 @@ TEST_F(DisplayTest, Centring) {
 
 TEST_F(DisplayTest, NewLineAfterTheText) {
   host.Sent().clear();
-  DisplayText("ab", 15, 0, 0, 0, 4, 10, 1, 0, 0, 1);
+  DisplayText("ab", {.row = 4, .col = 10, .newLine = true, .markup = true});
   EXPECT_EQ(host.Sent(), Pos(4, 10) + White + "ab" + R + "\r\n");
   EXPECT_EQ(Session.CursorRow, 5);
   EXPECT_EQ(Session.CursorCol, 1);
@@ -260,7 +269,7 @@ TEST_F(DisplayTest, NewLines) {
 
 TEST_F(DisplayTest, ErrorLocationOfTheCallerSurvives) {
   ErrorLocation = 30;
-  DisplayText("x", 15, 0, 0, 0, 1, 1, 1, 0, 0, 1);
+  DisplayText("x", {.row = 1, .col = 1, .newLine = true, .markup = true});
   EXPECT_EQ(ErrorLocation, 30);
 }
 
@@ -271,18 +280,13 @@ TEST_F(DisplayTest, ColourPieces) {
                               "[1;31;", "[1;35;", "[1;33;", "[1;37;"};
   const char* bgPieces[8] = {"40m", "44m", "42m", "46m",
                              "41m", "45m", "43m", "47m"};
-  std::string f, b;
-  for (int16_t fg = 0; fg < 16; ++fg) {
-    AnsiColor(fg, 0, f, b);
-    EXPECT_EQ(f, std::string("\x1b") + fgPieces[fg]) << fg;
-  }
-  for (int16_t bg = 0; bg < 8; ++bg) {
-    AnsiColor(7, bg, f, b);
-    EXPECT_EQ(b, bgPieces[bg]) << bg;
-  }
-  for (int16_t odd : {int16_t{-1}, int16_t{16}, int16_t{255}}) {
-    AnsiColor(odd, odd, f, b);
-    EXPECT_EQ(f + b, White) << odd;
+  for (int fg = 0; fg < 16; ++fg)
+    EXPECT_EQ(AnsiColor(fg, 0).fg, std::string("\x1b") + fgPieces[fg]) << fg;
+  for (int bg = 0; bg < 8; ++bg)
+    EXPECT_EQ(AnsiColor(7, bg).bg, bgPieces[bg]) << bg;
+  for (int odd : {-1, 16, 255}) {
+    const ColourPieces pieces = AnsiColor(odd, odd);
+    EXPECT_EQ(pieces.fg + pieces.bg, White) << odd;
   }
   EXPECT_EQ(ColorSequence(14, 1), Seq("1;33;44"));
   Session.ColorMode = 0;
@@ -309,9 +313,7 @@ TEST(StripMarkup, PrefixAndOpeningMarkerLeave) {
       {"a*{b*}c", "abc"},
   };
   for (const Case& c : cases) {
-    std::string text = c.in;
-    StripMarkup(text, 0);
-    EXPECT_EQ(text, c.out) << c.in;
+    EXPECT_EQ(StripMarkup(c.in, 0), c.out) << c.in;
   }
 }
 
@@ -357,8 +359,7 @@ struct Reference {
                        std::string& coloured, std::string& plain) {
     coloured = Cs(fg, bg) + text;
     if (blink) coloured = Blinked(coloured, fg);
-    plain = text;
-    StripMarkup(plain, 0);
+    plain = StripMarkup(text, 0);
     size_t scan = 0;
     for (;;) {
       size_t o = std::string::npos, c = 0;
@@ -433,7 +434,8 @@ TEST_F(DisplayTest, LocalScreenShowsTheColours) {
   Session.LocalMode = 1;
   Session.LocalDisplay = -1;
   host.Sent().clear();
-  DisplayText("Go ^now^", 15, 1, 0, 0, 3, 5, 0, 0, 0, 1);
+  DisplayText("Go ^now^",
+              {.bg = Colour::Blue, .row = 3, .col = 5, .markup = true});
   Screen& screen = console::Model();
   EXPECT_EQ(Row(3).substr(4, 6), "Go now");
   EXPECT_EQ(screen.Attr(3, 5), 0x1F);     // white on blue
@@ -447,7 +449,8 @@ TEST_F(DisplayTest, LocalScreenWithoutAnsiCallerIsPlainAtThePosition) {
   Session.LocalDisplay = -1;
   Session.AnsiMode = 0;
   console::SetColor(14, 0);
-  DisplayText("a{b{", 12, 0, 0, 0, 6, 20, 0, 0, 0, 1);
+  DisplayText("a{b{",
+              {.fg = Colour::LightRed, .row = 6, .col = 20, .markup = true});
   EXPECT_EQ(Row(6).substr(19, 3), "ab ");
   EXPECT_EQ(console::Model().Attr(6, 20), 0x0E);  // in the console's colour
 }
@@ -468,8 +471,8 @@ TEST_F(DisplayTest, LocalLineEndsScrollTheTextArea) {
   Session.LocalMode = 1;
   Session.LocalDisplay = -1;
   console::SetScrollRegion(1, 23);
-  DisplayText("top", 15, 0, 0, 0, 1, 1, 0, 0, 0, 1);
-  DisplayText("bottom", 15, 0, 0, 0, 23, 1, 1, 0, 0, 1);
+  DisplayText("top", {.row = 1, .col = 1, .markup = true});
+  DisplayText("bottom", {.row = 23, .col = 1, .newLine = true, .markup = true});
   EXPECT_EQ(Row(1).substr(0, 3), "   ");  // scrolled away
   EXPECT_EQ(Row(22).substr(0, 6), "bottom");
   EXPECT_EQ(Session.CursorRow, 23);

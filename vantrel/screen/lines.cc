@@ -10,7 +10,6 @@
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/console.h"
-#include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
@@ -23,24 +22,26 @@ struct LineSet {
 };
 
 struct LineChars {
-  int16_t joinStyle, lineStyle;
+  LineJoin joins;
+  LineStyle style;
   LineSet horizontal, vertical;
 };
 
-// By the box side style the ends meet (0 none, 1 single, 2 double) and the
-// line's own style (1 single, 2 double).
+// By the box side the ends meet and the line's own style; any other pair
+// (values cast in from outside the enums too) is single on single.
 constexpr LineChars kLineChars[] = {
-    {0, 1, {196, 196, 196}, {179, 179, 179}},
-    {0, 2, {205, 205, 205}, {186, 186, 186}},
-    {1, 2, {205, 198, 181}, {186, 210, 208}},
-    {2, 1, {196, 199, 182}, {179, 209, 207}},
-    {2, 2, {205, 204, 185}, {186, 203, 202}},
+    {LineJoin::None, LineStyle::Single, {196, 196, 196}, {179, 179, 179}},
+    {LineJoin::None, LineStyle::Double, {205, 205, 205}, {186, 186, 186}},
+    {LineJoin::Single, LineStyle::Double, {205, 198, 181}, {186, 210, 208}},
+    {LineJoin::Double, LineStyle::Single, {196, 199, 182}, {179, 209, 207}},
+    {LineJoin::Double, LineStyle::Double, {205, 204, 185}, {186, 203, 202}},
 };
-constexpr LineChars kSingleOnSingle = {1, 1, {196, 195, 180}, {179, 194, 193}};
+constexpr LineChars kSingleOnSingle = {
+    LineJoin::Single, LineStyle::Single, {196, 195, 180}, {179, 194, 193}};
 
-const LineChars& CharsFor(int16_t joinStyle, int16_t lineStyle) {
+const LineChars& CharsFor(LineJoin joins, LineStyle style) {
   for (const LineChars& c : kLineChars)
-    if (c.joinStyle == joinStyle && c.lineStyle == lineStyle) return c;
+    if (c.joins == joins && c.style == style) return c;
   return kSingleOnSingle;
 }
 
@@ -68,8 +69,8 @@ uint8_t CellChar(uint8_t under, bool horizontal, bool doubleLine,
 }
 
 // The cells of the line from (row, col), one step at a time in its direction.
-std::string Build(int16_t row, int16_t col, int16_t length, bool horizontal,
-                  const LineSet& set, bool doubleLine, int16_t joinStyle) {
+std::string Build(int row, int col, int length, bool horizontal,
+                  const LineSet& set, bool doubleLine, LineJoin joins) {
   std::string cells;
   for (int i = 0; i < length; ++i) {
     int r = horizontal ? row : row + i;
@@ -77,7 +78,7 @@ std::string Build(int16_t row, int16_t col, int16_t length, bool horizontal,
     uint8_t under = static_cast<uint8_t>(console::ReadCell(r, c) & 0xFF);
     cells += static_cast<char>(CellChar(under, horizontal, doubleLine, set.line));
   }
-  if (joinStyle != 0 && !cells.empty()) {
+  if (joins != LineJoin::None && !cells.empty()) {
     cells.front() = static_cast<char>(set.first);
     cells.back() = static_cast<char>(set.last);
   }
@@ -135,62 +136,64 @@ uint8_t JointFor(int row, int col) {
   return 0;
 }
 
-}  // namespace
-
-void JoinLineEnds(int16_t row, int16_t col, int16_t length, bool vertical,
-                  int16_t fg, int16_t bg) {
-  if (length < 1) return;
-  const int16_t savedRow = Session.CursorRow;
-  const int16_t savedCol = Session.CursorCol;
-  const int16_t last = static_cast<int16_t>(length - 1);
-  const int16_t ends[2][2] = {
-      {row, col},
-      {static_cast<int16_t>(vertical ? row + last : row),
-       static_cast<int16_t>(vertical ? col : col + last)}};
+// The two end cells of a line as drawn turned into their joints.
+void JoinLineEnds(const LinePlace& at, bool vertical, int fg, int bg) {
+  if (at.length < 1) return;
+  const int savedRow = Session.CursorRow;
+  const int savedCol = Session.CursorCol;
+  const int last = at.length - 1;
+  const int ends[2][2] = {
+      {at.row, at.col},
+      {vertical ? at.row + last : at.row, vertical ? at.col : at.col + last}};
   for (const auto& end : ends) {
     uint8_t joint = JointFor(end[0], end[1]);
     if (joint != 0 && joint != CharAt(end[0], end[1]))
-      DisplayText(std::string(1, static_cast<char>(joint)), fg, bg, 0, 0,
-                  end[0], end[1], 0, 0, 0, 0);
+      DisplayText(std::string(1, static_cast<char>(joint)),
+                  {.fg = fg, .bg = bg, .row = end[0], .col = end[1]});
   }
-  DisplayText("", 15, 0, 0, 0, savedRow, savedCol, 0, 0, 0, 0);
+  DisplayText("", {.row = savedRow, .col = savedCol});
 }
 
-void DrawLine(int16_t& row, int16_t& col, int16_t& length,
-              const std::string& direction, int16_t joinStyle,
-              int16_t lineStyle, int16_t fg, int16_t bg) {
+}  // namespace
+
+LinePlace DrawLine(const LineOptions& line) {
   At(LocDrawLine);
-  const int16_t savedRow = Session.CursorRow;
-  const int16_t savedCol = Session.CursorCol;
-  length = std::max<int16_t>(length, 2);
-  row = std::clamp<int16_t>(row, 1, 22);
-  col = std::clamp<int16_t>(col, 1, 80);
-
-  const std::string dir = Upper(direction);
-  if (dir != "H" && dir != "V") {
+  const int savedRow = Session.CursorRow;
+  const int savedCol = Session.CursorCol;
+  LinePlace at{std::clamp(line.row, 1, 22), std::clamp(line.col, 1, 80),
+               std::max(line.length, 2)};
+  const bool vertical = line.direction == LineDirection::Vertical;
+  if (!vertical && line.direction != LineDirection::Horizontal) {
     NewLines(1);
-    DisplayText("Invalid Direction! Must be H or V string variable.", 12, 0, 1,
-                0, 0, 0, 1, 1, 0, 0);
-    return;
+    DisplayText(
+        "Invalid Direction! Must be H or V string variable.",
+        {.fg = LightRed, .newLine = true, .centre = true, .blink = true});
+    return at;
   }
 
-  const LineChars& chars = CharsFor(joinStyle, lineStyle);
-  if (dir == "H") {
-    if (col + length > 80) length = static_cast<int16_t>(80 - col);
+  const LineChars& chars = CharsFor(line.joins, line.style);
+  if (!vertical) {
+    if (at.length > 80 - at.col) at.length = 80 - at.col;
     const bool doubleLine = chars.horizontal.line == kDoubleHorizontal;
-    std::string cells =
-        Build(row, col, length, true, chars.horizontal, doubleLine, joinStyle);
-    if (!cells.empty()) DisplayText(cells, fg, bg, 0, 0, row, col, 0, 0, 0, 0);
+    std::string cells = Build(at.row, at.col, at.length, true, chars.horizontal,
+                              doubleLine, line.joins);
+    if (!cells.empty())
+      DisplayText(cells,
+                  {.fg = line.fg, .bg = line.bg, .row = at.row, .col = at.col});
   } else {
-    if (row + length > 23) length = static_cast<int16_t>(23 - row);
+    if (at.length > 23 - at.row) at.length = 23 - at.row;
     const bool doubleLine = chars.vertical.line == kDoubleVertical;
-    std::string cells =
-        Build(row, col, length, false, chars.vertical, doubleLine, joinStyle);
+    std::string cells = Build(at.row, at.col, at.length, false, chars.vertical,
+                              doubleLine, line.joins);
     for (size_t i = 0; i < cells.size(); ++i)
-      DisplayText(cells.substr(i, 1), fg, bg, 0, 0,
-                  static_cast<int16_t>(row + i), col, 0, 0, 0, 0);
+      DisplayText(cells.substr(i, 1), {.fg = line.fg,
+                                       .bg = line.bg,
+                                       .row = at.row + static_cast<int>(i),
+                                       .col = at.col});
   }
-  DisplayText("", 15, 0, 0, 0, savedRow, savedCol, 0, 0, 0, 0);
+  DisplayText("", {.row = savedRow, .col = savedCol});
+  if (line.corners) JoinLineEnds(at, vertical, line.fg, line.bg);
+  return at;
 }
 
 }  // namespace vantrel::detail

@@ -1,23 +1,20 @@
 // Horizontal and vertical lines that join box sides and cross other lines.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "vantrel/screen/style.h"
 
 namespace vantrel::detail {
 
-// row, col and length are clamped in place. The two unused integers of the
-// original interface are dropped.
-void DrawLine(int16_t& row, int16_t& col, int16_t& length,
-              const std::string& direction, int16_t joinStyle,
-              int16_t lineStyle, int16_t fg, int16_t bg);
+// Where a line went: its row, column and length clamped to the text area.
+struct LinePlace {
+  int row = 1, col = 1, length = 0;
+};
 
-// Turns the two end cells of a line DrawLine drew (with its clamped row, col
-// and length) into the joint their neighbours call for: a line ending on the
-// top of a post becomes ┌, one ending on a post's middle ├, one running
-// into a bottom edge ┴. A cell whose neighbours call for no CP437 character
-// (a single and a double line from opposite sides) stays as drawn.
-void JoinLineEnds(int16_t row, int16_t col, int16_t length, bool vertical,
-                  int16_t fg, int16_t bg);
+// Draws the line and returns where it went. With corners, each end cell
+// then becomes the joint its neighbours call for: a line ending on the top
+// of a post becomes ┌, one ending on a post's middle ├, one running into a
+// bottom edge ┴. A cell whose neighbours call for no CP437 character (a
+// single and a double line from opposite sides) stays as drawn.
+LinePlace DrawLine(const LineOptions& line);
 
 }  // namespace vantrel::detail

@@ -26,13 +26,26 @@ class LineTest : public DoorTest {
     Session.AnsiMode = -1;
     Session.ColorMode = -1;
   }
-  void Put(int16_t row, int16_t col, int ch) {
-    DisplayText(std::string(1, static_cast<char>(ch)), 7, 0, 0, 0, row, col, 0,
-                0, 0, 0);
+  void Put(int row, int col, int ch) {
+    DisplayText(std::string(1, static_cast<char>(ch)),
+                {.fg = LightGrey, .row = row, .col = col});
   }
-  void Line(int16_t row, int16_t col, int16_t length, const std::string& direction,
-            int16_t join, int16_t style) {
-    DrawLine(row, col, length, direction, join, style, 9, 1);
+  // direction: "H" or "V" (any case); anything else is no direction.
+  static LineDirection Direction(const std::string& direction) {
+    if (direction == "H" || direction == "h") return LineDirection::Horizontal;
+    if (direction == "V" || direction == "v") return LineDirection::Vertical;
+    return static_cast<LineDirection>(2);
+  }
+  LinePlace Line(int row, int col, int length, const std::string& direction,
+                 int join, int style, int fg = LightBlue, int bg = Blue) {
+    return DrawLine({.row = row,
+                     .col = col,
+                     .length = length,
+                     .direction = Direction(direction),
+                     .joins = static_cast<LineJoin>(join),
+                     .style = static_cast<LineStyle>(style),
+                     .fg = fg,
+                     .bg = bg});
   }
   int At(int row, int col) { return console::Model().Char(row, col); }
 };
@@ -90,7 +103,7 @@ TEST_F(LineTest, EndsJoinTheBoxSides) {
   }
 }
 
-TEST_F(LineTest, ArgumentsAreClampedInPlace) {
+TEST_F(LineTest, WhereTheLineWentIsClamped) {
   struct Case {
     int16_t row, col, length;
     const char* dir;
@@ -105,11 +118,11 @@ TEST_F(LineTest, ArgumentsAreClampedInPlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
     Fresh();
-    int16_t row = c.row, col = c.col, length = c.length;
-    DrawLine(row, col, length, c.dir, 0, 1, 7, 0);
-    EXPECT_EQ(row, c.row2);
-    EXPECT_EQ(col, c.col2);
-    EXPECT_EQ(length, c.length2);
+    const LinePlace at =
+        Line(c.row, c.col, c.length, c.dir, 0, 1, LightGrey, Black);
+    EXPECT_EQ(at.row, c.row2);
+    EXPECT_EQ(at.col, c.col2);
+    EXPECT_EQ(at.length, c.length2);
   }
   // The vertical one from row 20: rows 20 to 22 drawn, row 23 not.
   Fresh();

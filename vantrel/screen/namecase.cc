@@ -2,6 +2,8 @@
 // roman-numeral suffixes II, III and IV put back in capitals.
 #include "vantrel/screen/namecase.h"
 
+#include <utility>
+
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 
@@ -22,7 +24,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 }  // namespace
 
-void ProperCase(std::string& text) {
+std::string ProperCase(std::string text) {
   bool inWord = false;
   for (char& c : text) {
     if (!IsLetter(c)) {
@@ -34,19 +36,21 @@ void ProperCase(std::string& text) {
       inWord = true;
     }
   }
+  return text;
 }
 
-void NameCase(std::string& name) {
+std::string NameCase(std::string name) {
   At(LocNameCase);
-  ProperCase(name);
+  name = ProperCase(std::move(name));
   bool numeral = EndsWith(name, " Ii") || EndsWith(name, " Iii") ||
                  EndsWith(name, " Iv");
   size_t blanks = 0;
   for (char c : name) blanks += c == ' ';
-  if (!numeral || blanks < 2) return;
+  if (!numeral || blanks < 2) return name;
   // From the last character leftwards up to the blank before the last word.
   for (size_t i = name.size(); i > 0 && name[i - 1] != ' '; --i)
     name[i - 1] = ToUpper(name[i - 1]);
+  return name;
 }
 
 }  // namespace vantrel::detail

@@ -5,7 +5,7 @@
 
 namespace vantrel::detail {
 
-void ProperCase(std::string& text);  // each word capitalised, in place
-void NameCase(std::string& name);    // ProperCase, then II/III/IV repaired
+std::string ProperCase(std::string text);  // each word capitalised
+std::string NameCase(std::string name);  // ProperCase, then II/III/IV repaired
 
 }  // namespace vantrel::detail

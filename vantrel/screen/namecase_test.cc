@@ -34,19 +34,13 @@ TEST(NameCase, CapitalisesWordsAndRepairsRomanSuffixes) {
       {"\x84XEL", "\x84Xel"},
   };
   for (const Case& c : cases) {
-    std::string name = c.in;
-    NameCase(name);
-    EXPECT_EQ(name, c.out) << "for \"" << c.in << "\"";
+    EXPECT_EQ(NameCase(c.in), c.out) << "for \"" << c.in << "\"";
   }
 }
 
 TEST(NameCase, ProperCaseKeepsLengthAndLeavesSuffixesToNameCase) {
-  std::string text = "JOHN SMITH III";
-  ProperCase(text);
-  EXPECT_EQ(text, "John Smith Iii");
-  std::string empty;
-  ProperCase(empty);
-  EXPECT_EQ(empty, "");
+  EXPECT_EQ(ProperCase("JOHN SMITH III"), "John Smith Iii");
+  EXPECT_EQ(ProperCase(""), "");
 }
 
 }  // namespace

@@ -12,29 +12,25 @@
 
 namespace vantrel::detail {
 
-void SaveScreen(uint16_t buffer[2000], int16_t page, int16_t fast) {
-  // One page on this screen, and the copy is always a block move.
-  const int16_t outer = ErrorLocation;
-  At(LocSaveScreen);
-  console::SaveCells(buffer);
-  ErrorLocation = outer;
+SavedScreen SaveScreen() {
+  ScopedLocation at(LocSaveScreen);
+  SavedScreen cells;
+  console::SaveCells(cells.data());
+  return cells;
 }
 
 namespace {
 
-struct Colour {
-  int16_t fg = 7, bg = 0, blink = 0;
-  bool operator==(const Colour&) const = default;
+struct CellColour {
+  int fg = 7, bg = 0;
+  bool blink = false;
+  bool operator==(const CellColour&) const = default;
 };
 
-Colour ColourOf(uint16_t cell) {
-  Colour c;
-  UnpackAttribute(c.fg, c.bg, static_cast<int16_t>(cell >> 8));
-  if (c.fg >= 16) {
-    c.fg = static_cast<int16_t>(c.fg - 16);
-    c.blink = 1;
-  }
-  return c;
+CellColour ColourOf(uint16_t cell) {
+  const Attribute a = UnpackAttribute(cell >> 8);
+  // A foreground of 16 and more is the blink bit.
+  return {a.fg & 15, a.bg, a.fg >= 16};
 }
 
 // A control character in a cell would act on both terminals (a NUL shows
@@ -45,36 +41,34 @@ char Shown(uint16_t cell) {
   return static_cast<char>(ch < 32 || ch == 127 ? ' ' : ch);
 }
 
-void Piece(const std::string& text, const Colour& c, int16_t newLine) {
-  DisplayText(text, c.fg, c.bg, c.blink, 0, 0, 0, newLine, 0, 0, 0);
+void Piece(const std::string& text, const CellColour& c, bool newLine = false) {
+  DisplayText(text,
+              {.fg = c.fg, .bg = c.bg, .newLine = newLine, .blink = c.blink});
 }
 
 }  // namespace
 
-void RestoreScreen(const uint16_t buffer[2000]) {
-  const int16_t outer = ErrorLocation;
-  At(LocRestoreScreen);
-  int16_t black = 0;
-  ClearScreen(black);
-  Colour previous = ColourOf(buffer[0]);
+void RestoreScreen(const uint16_t cells[2000]) {
+  ScopedLocation at(LocRestoreScreen);
+  ClearScreen(Black);
+  CellColour previous = ColourOf(cells[0]);
   std::string run;
   for (int row = 0; row < 23; ++row) {
     for (int col = 0; col < 80; ++col) {
-      const uint16_t cell = buffer[row * 80 + col];
-      const Colour colour = ColourOf(cell);
+      const uint16_t cell = cells[row * 80 + col];
+      const CellColour colour = ColourOf(cell);
       if (colour == previous) {
         run += Shown(cell);
       } else {
-        Piece(run, previous, 0);
-        Piece(std::string(1, Shown(cell)), colour, 0);
+        Piece(run, previous);
+        Piece(std::string(1, Shown(cell)), colour);
         run.clear();
       }
       previous = colour;
     }
-    Piece(run, previous, row < 22 ? 1 : 0);
+    Piece(run, previous, row < 22);
     run.clear();
   }
-  ErrorLocation = outer;
 }
 
 }  // namespace vantrel::detail

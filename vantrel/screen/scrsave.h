@@ -1,11 +1,15 @@
 // Saving the local screen and redrawing it on both screens (chat, shell).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace vantrel::detail {
 
-void SaveScreen(uint16_t buffer[2000], int16_t page, int16_t fast);
-void RestoreScreen(const uint16_t buffer[2000]);
+// The 2000 cells of the local screen, row by row (character | attr << 8).
+using SavedScreen = std::array<uint16_t, 2000>;
+
+SavedScreen SaveScreen();
+void RestoreScreen(const uint16_t cells[2000]);
 
 }  // namespace vantrel::detail

@@ -82,22 +82,21 @@ TEST_F(ScreenSaveTest, CallerWithoutAnsiGetsPlainLines) {
 TEST_F(ScreenSaveTest, SavedLocalScreenComesBackCellForCell) {
   Session.LocalMode = 1;
   Session.LocalDisplay = -1;
-  int16_t black = 0;
-  ClearScreen(black);
-  DisplayText("Chat with ^the sysop^ now", 14, 1, 0, 0, 3, 10, 0, 0, 0, 1);
-  DisplayText("blinking", 12, 0, 1, 0, 23, 73, 0, 0, 0, 0);
-  DisplayText("dark", 6, 0, 1, 0, 12, 1, 0, 0, 0, 0);
-  uint16_t before[2000];
-  SaveScreen(before, 0, 1);
+  ClearScreen(Black);
+  DisplayText("Chat with ^the sysop^ now",
+              {.fg = Yellow, .bg = Blue, .row = 3, .col = 10, .markup = true});
+  DisplayText("blinking",
+              {.fg = LightRed, .row = 23, .col = 73, .blink = true});
+  DisplayText("dark", {.fg = Brown, .row = 12, .col = 1, .blink = true});
+  const SavedScreen before = SaveScreen();
   EXPECT_EQ(before[2 * 80 + 9], Cell('C', 0x1E));
 
   // Something else on the screen meanwhile.
   console::Write("\x1b[2J");
-  DisplayText("shell output", 7, 0, 0, 0, 3, 1, 0, 0, 0, 0);
+  DisplayText("shell output", {.fg = LightGrey, .row = 3, .col = 1});
 
-  RestoreScreen(before);
-  uint16_t after[2000];
-  SaveScreen(after, 0, 1);
+  RestoreScreen(before.data());
+  const SavedScreen after = SaveScreen();
   for (int i = 0; i < 23 * 80; ++i)
     ASSERT_EQ(after[i], before[i])
         << "row " << i / 80 + 1 << " col " << i % 80 + 1;

@@ -35,7 +35,7 @@ bool IsStopKey(Key key) {
 // reaches the next input as text. look: read the line for new bytes;
 // otherwise the byte comes from those already received.
 bool CallerStops(bool look) {
-  int16_t byte = look ? ComReadByte() : ComReadReceivedByte();
+  int byte = look ? ComReadByte() : ComReadReceivedByte();
   if (byte == 0) return false;
   RemoteKeyDecoder& keys = CallerKeys();
   Key key = keys.Feed(static_cast<uint8_t>(byte), TheHost().MonotonicMs());
@@ -48,12 +48,14 @@ bool CallerStops(bool look) {
 
 }  // namespace
 
-void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
+void ShowAnsiFile(const std::string& given, const FileOptions& options) {
   At(LocShowAnsiFile);
-  name = Trim(name);
-  if (FileExists(name) == 0) {
+  const std::string name = Trim(given);
+  if (!FileExists(name)) {
     NewLines(1);
-    DisplayText("File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    DisplayText(
+        "File not found!",
+        {.fg = LightRed, .newLine = true, .centre = true, .beep = true});
     DelaySeconds(2);
     return;
   }
@@ -84,8 +86,8 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
     for (; shown < size; shown = std::min(shown + kBlock, size)) {
       const bool look = !remote || ComSendCount() != sentSeen;
       sentSeen = ComSendCount();
-      stopped = (remote && abortable == 1 && CallerStops(look)) ||
-                (look && console::ReadKey() && abortable == 1);
+      stopped = (remote && options.stoppable && CallerStops(look)) ||
+                (look && console::ReadKey() && options.stoppable);
       if (stopped) break;
     }
     const std::string_view blocks(piece, shown);
@@ -98,7 +100,7 @@ void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable) {
   if (remote && pieceSize == kPiece) ComFlush();
   console::SetScrollRegion(1, 23);
 
-  if (waitMode == 1) PressEnter();
+  if (options.waitForEnter) PressEnter();
 }
 
 }  // namespace vantrel::detail

@@ -76,7 +76,7 @@ class AnsiFileTest : public DoorTest {
   // Shows the file and answers the pause that follows with ENTER.
   void Show(std::string name) {
     link.After(1, [this] { link.Send("\r"); });
-    ShowAnsiFile(name, 1, 1);
+    ShowAnsiFile(name);
   }
 
   LinkRecorder link;
@@ -170,8 +170,12 @@ TEST_F(AnsiFileTest, StopKeysEndTheDisplayAtTheNextBlock) {
     // what keys the display left.
     link.After(1, [this] { link.Send("\r"); });
     std::string name = "LONG.ANS";
-    ShowAnsiFile(name, 0, 1);
-    const std::string left = GetInput(80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+    ShowAnsiFile(name, {.waitForEnter = false, .stoppable = true});
+    const std::string left = GetInput({.maxLength = 80,
+                                       .promptFg = LightCyan,
+                                       .echoFg = Black,
+                                       .echo = false})
+                                 .value_or("-1");
     link.duringFirstWrite = nullptr;
     size_t shown = 0;
     while (shown < picture.size() && link.Sent()[shown] == picture[shown])
@@ -211,9 +215,7 @@ TEST_F(AnsiFileTest, StopKeyOnASlowSerialLineEndsTheDisplayAfterOnePiece) {
 }
 
 TEST_F(AnsiFileTest, MissingFileSaysSoAndDoesNotPause) {
-  std::string name = "  NOPE.ANS ";
-  ShowAnsiFile(name, 1, 1);
-  EXPECT_EQ(name, "NOPE.ANS");
+  ShowAnsiFile("  NOPE.ANS ");
   size_t said = link.Sent().find("File not found!");
   ASSERT_NE(said, std::string::npos);
   EXPECT_NE(link.Sent().find('\a', said), std::string::npos);  // a bell
@@ -229,10 +231,8 @@ TEST_F(AnsiFileTest, LocalSessionShowsTheFileOnlyLocally) {
   ComClose();
   Session.LocalMode = 1;
   WriteFile("PIC.ANS", "\x1b[2;5HHello");
-  std::string name = " PIC.ANS";
   link.After(1, [this] { link.Type("\r"); });
-  ShowAnsiFile(name, 1, 1);
-  EXPECT_EQ(name, "PIC.ANS");
+  ShowAnsiFile(" PIC.ANS");  // the name is trimmed before it is looked up
   EXPECT_EQ(Row(2).substr(4, 5), "Hello");
   EXPECT_TRUE(link.writes.empty());
 }

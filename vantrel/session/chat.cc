@@ -26,22 +26,21 @@ namespace {
 
 // What an interruption saves and puts back.
 struct Interrupted {
-  uint16_t screen[2000];
+  SavedScreen screen;
   int16_t row, col;
 };
 
 void Save(Interrupted& saved) {
-  SaveScreen(saved.screen, 0, 1);
+  saved.screen = SaveScreen();
   saved.row = Session.CursorRow;
   saved.col = Session.CursorCol;
 }
 
 void PutBack(const Interrupted& saved) {
-  RestoreScreen(saved.screen);
+  RestoreScreen(saved.screen.data());
   Session.CursorRow = saved.row;
   Session.CursorCol = saved.col;
-  DisplayText("", 15, 0, 0, 0, Session.CursorRow, Session.CursorCol, 0, 0, 0,
-              0);
+  DisplayText("", {.row = Session.CursorRow, .col = Session.CursorCol});
 }
 
 }  // namespace
@@ -55,8 +54,7 @@ void SysopChat() {
   Save(*saved);
 
   ClearScreen(0);
-  DisplayText("Sysop CHAT active at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
-              0, 0, 0);
+  DisplayText("Sysop CHAT active at " + HourMinuteText(), {.newLine = true});
   int16_t startMinute = MinutesSinceMidnight();
   TheDoor().chatActive = true;
   Session.CursorRow = 3;
@@ -67,12 +65,15 @@ void SysopChat() {
   for (;;) {
     console::SetCursor(Session.CursorRow, Session.CursorCol);
     if (line == escape) break;
-    line = GetInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+    line = GetInput({.maxLength = 0,
+                     .promptFg = LightCyan,
+                     .echoFg = LightGreen,
+                     .autoReturn = true})
+               .value_or("");
   }
 
   NewLines(2);
-  DisplayText("Sysop CHAT ended at " + HourMinuteText(), 15, 0, 0, 0, 0, 0, 1,
-              0, 0, 0);
+  DisplayText("Sysop CHAT ended at " + HourMinuteText(), {.newLine = true});
   int chatMinutes = MinutesSinceMidnight() - startMinute;
   if (chatMinutes < 0) chatMinutes += 1440;  // ran past midnight
   Session.TimeAdjust = static_cast<int16_t>(Session.TimeAdjust - chatMinutes);
@@ -94,7 +95,7 @@ void SysopShell() {
   Save(*saved);
 
   NewLines(1);
-  DisplayText("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  DisplayText("Sysop has exited to DOS ...", {.fg = LightRed, .newLine = true});
   NewLines(1);
 
   ComFlush();  // the caller is told to wait before the wait
@@ -122,7 +123,8 @@ void SysopShell() {
   TheDoor().lastKeyTime = SecondsSinceMidnight();
   ClearScreen(0);
   NewLines(2);
-  DisplayText("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  DisplayText("I'm back. Thanks for waiting!",
+              {.fg = LightCyan, .newLine = true, .centre = true});
   PressEnter();
   PutBack(*saved);
 }

@@ -52,10 +52,12 @@ class ChatTest : public DoorTest {
   // A screen worth putting back: text in three colours on a few rows.
   void DrawMenu() {
     ClearScreen(0);
-    DisplayText("Main Menu", 11, 1, 0, 0, 5, 30, 0, 0, 0, 0);
-    DisplayText("W - Words", 3, 1, 0, 0, 9, 33, 0, 0, 0, 0);
-    DisplayText("Q - Quit", 12, 0, 1, 0, 13, 33, 0, 0, 0, 0);
-    DisplayText("Your Choice? ", 15, 0, 0, 0, 19, 34, 0, 0, 0, 0);
+    DisplayText("Main Menu",
+                {.fg = LightCyan, .bg = Blue, .row = 5, .col = 30});
+    DisplayText("W - Words", {.fg = Cyan, .bg = Blue, .row = 9, .col = 33});
+    DisplayText("Q - Quit",
+                {.fg = LightRed, .row = 13, .col = 33, .blink = true});
+    DisplayText("Your Choice? ", {.row = 19, .col = 34});
   }
 
   std::array<uint16_t, 2000> Cells() {
@@ -199,7 +201,13 @@ TEST_F(ChatTest, ChatTextNeverEntersTheInterruptedInput) {
                host.Sent().find("Sysop CHAT ended") != std::string::npos;
       },
       [this] { host.Send("c\r"); });
-  EXPECT_EQ(GetInput(20, 0, 15, 0, 0, "Name: ", 11, 0, 10, 1, 1), "abc");
+  EXPECT_EQ(GetInput({.prompt = "Name: ",
+                      .maxLength = 20,
+                      .row = 10,
+                      .col = 1,
+                      .promptFg = LightCyan,
+                      .markup = true}),
+            "abc");
   EXPECT_EQ(Row(10).substr(0, 9), "Name: abc");
 }
 
@@ -376,7 +384,7 @@ TEST_F(ChatTest, TheDoorsTickStaysOffTheChat) {
   ChatFor(95);  // three half minutes pass in the chat
   EXPECT_EQ(ticks, 0);
   host.After(31, [this] { host.Send("\r"); });
-  GetInput(1, 0, 15, 0, 0, "", 15, 0, 0, 0, 1);
+  GetInput({});
   EXPECT_GE(ticks, 1);
 }
 

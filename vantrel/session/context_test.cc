@@ -35,11 +35,12 @@ void StartVisit() {
   Session.CallTimeMinutes = Session.DoorStartMinutes;
   TheDoor().keyTimeoutSeconds = 3000;
   Session.LocalMode = 0;
-  int16_t cell = 0;
-  ComOpen(1, cell, 0, 0, 0, 3, 0);
+  ComOpen(1, false);
 }
 
-std::string Line() { return GetInput(0, 0, 15, 0, 0, "", 11, 0, 0, 0, 1); }
+std::string Line() {
+  return GetInput({.maxLength = 0, .promptFg = LightCyan}).value_or("-1");
+}
 
 TEST(DoorContextTest, TheNextSessionStartsFromNothing) {
   struct Case {

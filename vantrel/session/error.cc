@@ -22,7 +22,7 @@ namespace vantrel::detail {
 namespace {
 
 struct ErrorText {
-  int16_t number;
+  int number;
   const char* message;
 };
 
@@ -63,7 +63,7 @@ void LocalText(int row, int& col, const std::string& text, uint8_t attr) {
 
 }  // namespace
 
-const char* ErrorMessage(int16_t errorNumber) {
+const char* ErrorMessage(int errorNumber) {
   for (const ErrorText& e : kErrors)
     if (e.number == errorNumber) return e.message;
   return "Undefined error";
@@ -76,7 +76,7 @@ std::string LogName() {
   return name;
 }
 
-void ReportError(int16_t errorNumber, int16_t locationNumber,
+void ReportError(int errorNumber, int locationNumber,
                  const std::string& reason) {
   const std::string message = ErrorMessage(errorNumber);
 

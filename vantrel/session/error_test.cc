@@ -54,7 +54,7 @@ TEST_F(ReportErrorTest, AFailingFileOperationIsReportedByItsMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir / "VANTREL.ERR");
-    int16_t number = 0;
+    int number = 0;
     try {
       c.fails();
     } catch (const RunTimeError& e) {

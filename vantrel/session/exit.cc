@@ -32,8 +32,8 @@ std::string Padding(size_t visibleLength) {
 // the last screen (the menu's footer when the sysop ends the visit there):
 // the row is cleared first, on the caller's screen when it takes ANSI, on
 // the local one always.
-void GoodbyeLine(const std::string& text, size_t visibleLength, int16_t fg,
-                 int16_t newLine) {
+void GoodbyeLine(const std::string& text, size_t visibleLength, int fg,
+                 bool newLine) {
   if (Session.AnsiMode == -1) {
     ClearToEol(Session.CursorRow, 1, 0);
   } else {
@@ -42,19 +42,22 @@ void GoodbyeLine(const std::string& text, size_t visibleLength, int16_t fg,
     console::SetCursor(Session.CursorRow, Session.CursorCol);
   }
   if (Session.AnsiMode == -1)
-    DisplayText(text, fg, 0, 0, 0, 0, 0, newLine, 1, 0, 1);
+    DisplayText(text,
+                {.fg = fg, .newLine = newLine, .centre = true, .markup = true});
   else
-    DisplayText(Padding(visibleLength) + text, fg, 0, 0, 0, 0, 0, newLine, 0, 0, 1);
+    DisplayText(Padding(visibleLength) + text,
+                {.fg = fg, .newLine = newLine, .markup = true});
 }
 
 void SayGoodbye() {
   const std::string board = Trim(Session.BbsName);
   NewLines(1);
   GoodbyeLine("Thank you for using ^" + TheDoor().title + "^",
-              20 + TheDoor().title.size(), 14, 1);
+              20 + TheDoor().title.size(), Yellow, true);
   NewLines(1);
-  GoodbyeLine("Please wait while |" + board + "| reloads.", 27 + board.size(), 11, 0);
-  DisplayText(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  GoodbyeLine("Please wait while |" + board + "| reloads.", 27 + board.size(),
+              LightCyan, false);
+  DisplayText(" ", {.newLine = true});
 }
 
 // No drop file was read, so there is nothing to give back: the sysop is told.
@@ -69,13 +72,13 @@ void DropFileNotWritten() {
 
 }  // namespace
 
-void ExitDoor(const std::string& mode) {
+void ExitDoor(Farewell farewell) {
   At(LocExitDoor);
   if (Session.Command.local) {
     // Started by hand: nothing to write back.
     console::Write("\r\nReturning you to DOS\r\n");
   } else {
-    if (Upper(mode) == "Y") SayGoodbye();
+    if (farewell == Farewell::Thanks) SayGoodbye();
     ComFlush();  // the goodbye reaches the caller before the drop file
     At(LocWriteDropFile);
     if (!WriteDropFile()) DropFileNotWritten();

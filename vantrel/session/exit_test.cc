@@ -31,9 +31,9 @@ class ExitTest : public DoorTest {
     TheDoor().title = "Vokrina";
   }
   // ExitDoor's end, with the exit code it carries.
-  int Exit(const std::string& mode) {
+  int Exit(Farewell farewell) {
     try {
-      ExitDoor(mode);
+      ExitDoor(farewell);
     } catch (const DoorEnd& end) {
       return end.code;
     }
@@ -56,17 +56,19 @@ class ExitTest : public DoorTest {
 
 TEST_F(ExitTest, Modes) {
   struct Case {
-    const char* mode;
+    const char* name;
+    Farewell farewell;
     bool goodbye;
-  } cases[] = {{"Y", true}, {"y", true}, {"N", false}, {"X", false}, {"", false}};
+  } cases[] = {{"thanks", Farewell::Thanks, true},
+               {"none", Farewell::None, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(c.name);
     TheDoor().Reset();
     host.Sent().clear();
     host.linkCloses = 0;
     StartRemote();
     Session.TimeLeftNow = 42;
-    EXPECT_EQ(Exit(c.mode), 0);
+    EXPECT_EQ(Exit(c.farewell), 0);
     EXPECT_EQ(host.Sent().find("Thank you for using Vokrina") != std::string::npos,
               c.goodbye);
     EXPECT_EQ(host.Sent().find("Please wait while Night Owl BBS reloads.") !=
@@ -81,7 +83,7 @@ TEST_F(ExitTest, Modes) {
 
 TEST_F(ExitTest, GoodbyeInOrder) {
   StartRemote("  Night Owl BBS  ");
-  Exit("Y");
+  Exit(Farewell::Thanks);
   size_t thanks = host.Sent().find("Thank you for using Vokrina");
   size_t wait = host.Sent().find("Please wait while Night Owl BBS reloads.");
   ASSERT_NE(thanks, std::string::npos);
@@ -92,8 +94,8 @@ TEST_F(ExitTest, GoodbyeInOrder) {
 }
 
 TEST_F(ExitTest, StartedLocally) {
-  for (const char* mode : {"Y", "N"}) {
-    SCOPED_TRACE(mode);
+  for (Farewell farewell : {Farewell::Thanks, Farewell::None}) {
+    SCOPED_TRACE(farewell == Farewell::Thanks ? "thanks" : "none");
     TheDoor().Reset();
     WriteFile("DOOR.SYS", CrLfLines(kDoorSys));
     host.commandTail = "LOCAL";
@@ -101,7 +103,7 @@ TEST_F(ExitTest, StartedLocally) {
     // Even a drop file in the record is not written in a local session.
     Session.DropFileKind = 3;
     Session.DropFilePath = "DOOR.SYS";
-    EXPECT_EQ(Exit(mode), 0);
+    EXPECT_EQ(Exit(farewell), 0);
     EXPECT_EQ(Trim(Row(2)), "Returning you to DOS");
     EXPECT_FALSE(ScreenShows("Thank you"));
     EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
@@ -125,7 +127,7 @@ TEST_F(ExitTest, CentredByBlanksForACallerWithoutAnsi) {
     host.Sent().clear();
     StartRemote(c.board);
     TheDoor().title = c.title;
-    Exit("Y");
+    Exit(Farewell::Thanks);
     EXPECT_EQ(BlanksBefore("Thank you for using " + c.title), c.titlePad);
     EXPECT_EQ(BlanksBefore("Please wait while " + c.board), c.boardPad);
   }
@@ -135,7 +137,7 @@ TEST_F(ExitTest, CentredInPlaceForAnAnsiCaller) {
   StartRemote();
   Session.AnsiMode = -1;
   TheDoor().title = "TenLetters";
-  Exit("Y");
+  Exit(Farewell::Thanks);
   EXPECT_EQ(BlanksBefore("Thank you"), 0u);
   EXPECT_NE(host.Sent().find(";25f"), std::string::npos);
 }
@@ -156,11 +158,11 @@ TEST_F(ExitTest, GoodbyeLinesReplaceWhatWasOnTheirRows) {
     StartRemote("Stand-in Board");
     Session.AnsiMode = ansiMode;
     TheDoor().title = "VOKRINA";
-    DisplayText("Menu text on row 20", 15, 0, 0, 0, 20, 1, 0, 0, 0, 0);
-    DisplayText("You may use your ARROW KEYS or LETTER KEYS to select.", 15,
-                0, 0, 0, 22, 15, 1, 0, 0, 0);
-    DisplayText("Your Choice? ", 15, 0, 0, 0, 19, 34, 0, 0, 0, 0);
-    Exit("Y");
+    DisplayText("Menu text on row 20", {.row = 20, .col = 1});
+    DisplayText("You may use your ARROW KEYS or LETTER KEYS to select.",
+                {.row = 22, .col = 15, .newLine = true});
+    DisplayText("Your Choice? ", {.row = 19, .col = 34});
+    Exit(Farewell::Thanks);
     Screen caller;
     AnsiInterpreter ansi{caller};
     ansi.Feed(host.Sent());
@@ -178,7 +180,7 @@ TEST_F(ExitTest, GtUserIsNotWrittenBack) {
   StartRemote();
   Session.DropFileKind = 9;
   Session.DropFilePath = "GTUSER.BBS";
-  EXPECT_EQ(Exit("Y"), 0);
+  EXPECT_EQ(Exit(Farewell::Thanks), 0);
   EXPECT_NE(host.Sent().find("Thank you for using"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "GTUSER.BBS"));
   EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
@@ -194,7 +196,7 @@ TEST_F(ExitTest, NoDropFileWasRead) {
     host.sleptMs = 0;
     StartRemote();
     Session.DropFileKind = static_cast<int16_t>(kind);
-    EXPECT_EQ(Exit("N"), 0);
+    EXPECT_EQ(Exit(Farewell::None), 0);
     Screen& screen = console::Model();
     EXPECT_EQ(screen.Char(8, 20), '#');
     EXPECT_EQ(screen.Attr(8, 20), 207);
@@ -209,7 +211,7 @@ TEST_F(ExitTest, NoDropFileWasRead) {
 TEST_F(ExitTest, CarrierLostDuringTheGoodbye) {
   StartRemote();
   host.writeBudget = 5;
-  EXPECT_EQ(Exit("Y"), 0);
+  EXPECT_EQ(Exit(Farewell::Thanks), 0);
   EXPECT_TRUE(ScreenShows("Carrier lost ..."));
   EXPECT_EQ(host.Sent().size(), 5u);
   // Written back once, by the carrier-loss path (32 lines, line 32 empty).

@@ -16,8 +16,8 @@ namespace {
 constexpr int64_t kTryEveryMs = 100;
 }  // namespace
 
-bool TakeFileLock(OpenLock& lock, int32_t seconds) {
-  const int64_t bound = std::max<int32_t>(seconds, 0) * 1000LL;
+bool TakeFileLock(OpenLock& lock, int seconds) {
+  const int64_t bound = std::max(seconds, 0) * 1000LL;
   if (!HostInstalled()) return lock.TryFor(bound);  // a command, no visit
   Host& host = TheHost();
   const int64_t end = host.MonotonicMs() + bound;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,9 +68,6 @@ struct InputHolds {
   // is kept for the next input, so neither side's key is lost.
   Key heldLocalKey;
   int heldViewer = -1;
-  // The last GetInput ended by its own time-out (its "-1" is not typed
-  // text).
-  bool timedOut = false;
   // The door's tick after each status refresh, and whether it runs now.
   std::function<void()> waitTick;
   bool inTick = false;
@@ -98,13 +96,10 @@ Key ReadLocalKey() {
 enum class Outcome { kGoOn, kFinish, kQuick };
 
 struct Call {
-  int16_t maxLength;
-  int16_t echoFg, echoBg;
-  int16_t autoReturn;
-  int16_t echo;
+  const AskOptions& options;
   std::vector<std::string> wrapped;  // earlier lines moved off by word wrap
   size_t wrappedLength = 0;
-  int16_t startCol = 1;              // where the first line's text begins
+  int startCol = 1;     // where the first line's text begins
   bool belled = false;  // a key was refused since the line last went quiet
   std::string text;     // typed so far on the line being edited
 };
@@ -116,7 +111,9 @@ size_t Length(const Call& call) {
 void Backspace(Call& call) {
   if (!call.text.empty()) {
     console::SetCursor(Session.CursorRow, Session.CursorCol);
-    LocalBackspace(Session.CursorRow, Session.CursorCol);
+    const CellPosition erased = LocalBackspace();
+    Session.CursorRow = static_cast<int16_t>(erased.row);
+    Session.CursorCol = static_cast<int16_t>(erased.col);
     if (Session.LocalMode == 0) ComWriteString("\b \b");
     call.text.pop_back();
     console::SetCursor(Session.CursorRow, Session.CursorCol);
@@ -125,11 +122,11 @@ void Backspace(Call& call) {
   // Back to the end of the previous line.
   call.text = call.wrapped.back();
   call.wrapped.pop_back();
-  int16_t length = static_cast<int16_t>(call.text.size());
+  const int length = static_cast<int>(call.text.size());
   Session.CursorCol =
       static_cast<int16_t>(length + (call.wrapped.empty() ? call.startCol : 1));
   if (Session.CursorRow > 1) --Session.CursorRow;
-  DisplayText("", 15, 0, 0, 0, Session.CursorRow, Session.CursorCol, 0, 0, 0, 0);
+  DisplayText("", {.row = Session.CursorRow, .col = Session.CursorCol});
   call.wrappedLength = 0;
   for (const std::string& line : call.wrapped) call.wrappedLength += line.size();
 }
@@ -138,7 +135,7 @@ void Backspace(Call& call) {
 // an echoed input wraps: without echo nothing is on the screen to move, and
 // the text stays whole either way.
 void WordWrap(Call& call) {
-  if (call.echo != 1 || Session.CursorCol < kScreenRight) return;
+  if (!call.options.echo || Session.CursorCol < kScreenRight) return;
   std::string& text = call.text;
   size_t blank = text.rfind(' ');
   if (blank == std::string::npos) return;
@@ -147,11 +144,14 @@ void WordWrap(Call& call) {
   call.wrappedLength += blank + 1;
   int from = Session.CursorCol - static_cast<int>(partial.size());
   TheDoor().suppressMarkup = true;
-  DisplayText(std::string(partial.size(), ' '), call.echoFg, call.echoBg, 0, 0,
-              0, static_cast<int16_t>(from < 1 ? 1 : from), 1, 0, 0, 0);
+  DisplayText(std::string(partial.size(), ' '), {.fg = call.options.echoFg,
+                                                 .bg = call.options.echoBg,
+                                                 .col = from < 1 ? 1 : from,
+                                                 .newLine = true});
   if (!partial.empty()) {
     TheDoor().suppressMarkup = true;
-    DisplayText(partial, call.echoFg, call.echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+    DisplayText(partial,
+                {.fg = call.options.echoFg, .bg = call.options.echoBg});
   }
   text = partial;
 }
@@ -159,23 +159,23 @@ void WordWrap(Call& call) {
 Outcome Printable(Call& call, uint8_t code) {
   TheDoor().lastKeyTime = SecondsSinceMidnight();
   TheDoor().suppressMarkup = true;
-  bool limited = call.maxLength > 0;
-  if (limited && Length(call) >= static_cast<size_t>(call.maxLength) &&
-      call.autoReturn == 0) {
+  const AskOptions& o = call.options;
+  bool limited = o.maxLength > 0;
+  if (limited && Length(call) >= static_cast<size_t>(o.maxLength) &&
+      !o.autoReturn) {
     // The caller's bell, once for a burst of keys refused together (2 MB
     // pasted would be 2 million bells back).
-    if (!call.belled) DisplayText("", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+    if (!call.belled) DisplayText("", {.beep = true});
     call.belled = true;
     return Outcome::kGoOn;
   }
   std::string ch(1, static_cast<char>(code));
-  if (call.echo == 1)
-    DisplayText(ch, call.echoFg, call.echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+  if (o.echo) DisplayText(ch, {.fg = o.echoFg, .bg = o.echoBg});
   TheDoor().suppressMarkup = false;
   call.text += ch;
   WordWrap(call);
-  if (limited && Length(call) >= static_cast<size_t>(call.maxLength) &&
-      call.autoReturn == 1)
+  if (limited && Length(call) >= static_cast<size_t>(o.maxLength) &&
+      o.autoReturn)
     return Outcome::kFinish;
   return Outcome::kGoOn;
 }
@@ -240,11 +240,11 @@ void RunWaitTick() {
   holds.inTick = true;
   holds.waitTick();
   if (Session.CursorRow != row || Session.CursorCol != col)
-    DisplayText("", 15, 0, 0, 0, row, col, 0, 0, 0, 0);
+    DisplayText("", {.row = row, .col = col});
 }
 
 void FinishNormally(Call& call) {
-  if (TheDoor().skipInputNewLine) {
+  if (!call.options.newLine || TheDoor().skipInputNewLine) {
     TheDoor().skipInputNewLine = false;
   } else {
     NewLines(1);
@@ -280,26 +280,28 @@ int64_t IdleWaitMs(int32_t turnSecond, int32_t start, int64_t timeout) {
 
 }  // namespace
 
-std::string GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
-                     int16_t echoBg, int16_t autoReturn,
-                     const std::string& prompt, int16_t promptFg,
-                     int16_t promptBg, int16_t row, int16_t col, int16_t echo) {
+std::optional<std::string> GetInput(const AskOptions& options) {
   At(LocGetInput);
   Host& host = TheHost();
-  Call call{maxLength, echoFg, echoBg, autoReturn, echo, {}, 0, 1};
+  Call call{options};
 
   console::SetCursorVisible(true);
-  Holds().timedOut = false;
+  call.text.clear();
   const int32_t start = SecondsSinceMidnight();
   TheDoor().lastKeyTime = start;
-  DisplayText(prompt, promptFg, promptBg, 0, 0, row, col, 0, 0, 0, 1);
+  DisplayText(options.prompt, {.fg = options.promptFg,
+                               .bg = options.promptBg,
+                               .row = options.row,
+                               .col = options.col,
+                               .markup = options.markup});
   // Typing begins after the prompt; backspace returns the cursor there.
   call.startCol = Session.CursorCol;
-  const int64_t limit = std::llabs(static_cast<int64_t>(timeout));
+  const int64_t limit =
+      std::llabs(static_cast<int64_t>(options.timeoutSeconds));
   bool tookByte = false;  // the last turn took a byte from the caller
 
   for (;;) {
-    CheckTime(TheDoor().lastKeyTime);
+    CheckTime();
 
     // The status refresh (and with it the time accounting that the time
     // limit rests on) runs once for each 30-second mark of the clock, also
@@ -325,8 +327,8 @@ std::string GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     // A zero byte is a byte too: the first half of a scan-code key. Right
     // after a byte, only what its read brought is taken: a byte that came
     // since wakes this turn's wait at once, so the line is not asked first.
-    if (remote && (tookByte ? ComHasReceived() : ComDataWaiting() != 0)) {
-      int16_t byte = ComReadByte();
+    if (remote && (tookByte ? ComHasReceived() : ComDataWaiting())) {
+      int byte = ComReadByte();
       gotByte = true;
       remoteKey =
           CallerKeys().Feed(static_cast<uint8_t>(byte), host.MonotonicMs());
@@ -353,8 +355,8 @@ std::string GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     if (outcome == Outcome::kQuick) return call.text;
 
     if (limit != 0 && SecondsSince(start) > limit) {
-      Holds().timedOut = true;
-      return "-1";
+      call.text = "-1";
+      return std::nullopt;
     }
 
     // Nothing came this turn. A byte that arrives from here on wakes the
@@ -374,8 +376,6 @@ std::string GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
     }
   }
 }
-
-bool InputTimedOut() { return Holds().timedOut; }
 
 void SetWaitTick(std::function<void()> tick) {
   Holds().waitTick = std::move(tick);

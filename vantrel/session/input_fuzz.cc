@@ -46,13 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Session.CallTimeMinutes = Session.DoorStartMinutes;
   TheDoor().keyTimeoutSeconds = 3000;
   Session.Command.local = true;  // started by hand: nothing to write back
-  int16_t cell = 0;
-  ComOpen(1, cell, 0, 0, 0, 3, 0);
+  ComOpen(1, false);
   host.Send(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   const int16_t maxLength = data[0] >> 4;  // 0 (no limit) to 15
   while (!host.callerIn.empty() || ComDataWaiting()) {
-    const std::string text = GetInput(maxLength, 2, 10, 0, data[0] & 4 ? 1 : 0,
-                                      "", 11, 0, 0, 0, data[0] & 8 ? 1 : 0);
+    const std::string text = GetInput({.maxLength = maxLength,
+              .promptFg = LightCyan,
+              .echoFg = LightGreen,
+              .timeoutSeconds = 2,
+              .autoReturn = (data[0] & 4) != 0,
+              .echo = (data[0] & 8) != 0})
+                                 .value_or("-1");
     if (!Acceptable(text)) std::abort();
   }
   SetHost(nullptr);

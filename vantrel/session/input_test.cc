@@ -46,12 +46,17 @@ class InputTest : public DoorTest {
 
   // A line of any length, echoed in light green.
   std::string Line(const std::string& prompt = "") {
-    return GetInput(0, 0, 10, 0, 1, prompt, 11, 0, 0, 0, 1);
+    return GetInput({.prompt = prompt,
+              .maxLength = 0,
+              .promptFg = LightCyan,
+              .echoFg = LightGreen,
+              .autoReturn = true,
+              .markup = true}).value_or("-1");
   }
 
   // One key, as the menus and the quiz read it.
-  std::string Key(int16_t autoReturn = 1) {
-    return GetInput(1, 0, 15, 0, autoReturn, "", 15, 0, 0, 0, 1);
+  std::string Key(bool autoReturn = true) {
+    return GetInput({.autoReturn = autoReturn}).value_or("-1");
   }
 
   // The bytes the caller received from `mark` on.
@@ -258,7 +263,7 @@ TEST_F(InputTest, TimeOutGivesMinusOneWithoutLineEnd) {
     Session.LocalMode = 0;
     ConnectCaller();
     int16_t row = Session.CursorRow;
-    EXPECT_EQ(GetInput(10, c.timeout, 15, 0, 0, "", 15, 0, 0, 0, 1), "-1");
+    EXPECT_EQ(GetInput({.maxLength = 10, .timeoutSeconds = c.timeout}).value_or("-1"), "-1");
     EXPECT_EQ(fresh.MonotonicMs(), c.firesAtMs);
     EXPECT_EQ(fresh.Sent().find("\r\n"), std::string::npos);
     EXPECT_EQ(Session.CursorRow, row);
@@ -279,8 +284,42 @@ TEST_F(InputTest, SkipInputNewLineLeavesOutOneLineEnd) {
 
 TEST_F(InputTest, PromptIsShownWithMarkupWhereAsked) {
   host.Type("x\r");
-  GetInput(0, 0, 15, 0, 0, "Pick ^A^: ", 14, 0, 5, 10, 1);
+  GetInput({.prompt = "Pick ^A^: ",
+            .maxLength = 0,
+            .row = 5,
+            .col = 10,
+            .promptFg = Yellow,
+            .markup = true});
   EXPECT_EQ(Row(5).substr(9, 9), "Pick A: x");
+}
+
+// The prompt goes to the caller once, in its colour, its markers read only
+// when asked for (a caller's name with ~ or ^ in it shows as typed).
+TEST_F(InputTest, PromptMarkersAreReadOnlyWhenAsked) {
+  struct Case {
+    bool markup;
+    const char* sent;  // the prompt as the caller receives it
+  } cases[] = {
+      {false, "\x1b[4;1f\x1b[1;36;40m~Ann~? \x1b[0m"},
+      {true, "\x1b[4;1f\x1b[1;36;40m\x1b[0m\x1b[1;34;40mAnn\x1b[0m"
+             "\x1b[1;36;40m? \x1b[0m"},
+  };
+  Remote();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markup);
+    host.Sent().clear();
+    host.Send("y");
+    EXPECT_EQ(GetInput({.prompt = "~Ann~? ",
+                        .row = 4,
+                        .col = 1,
+                        .promptFg = LightCyan,
+                        .autoReturn = true,
+                        .echo = false,
+                        .newLine = false,
+                        .markup = c.markup}),
+              "y");
+    EXPECT_EQ(host.Sent(), c.sent);
+  }
 }
 
 TEST_F(InputTest, BothSidesTypingAtOnceLoseNothing) {
@@ -315,7 +354,7 @@ TEST_F(InputTest, StatusLineIsRedrawnOnTheThirtiethSecond) {
   host.SetTime(10, 0, 5);
   bool blankBefore = false;
   host.After(20, [&] { blankBefore = Row(25) == std::string(80, ' '); });
-  EXPECT_EQ(GetInput(0, 30, 15, 0, 0, "", 15, 0, 0, 0, 1), "-1");
+  EXPECT_EQ(GetInput({.maxLength = 0, .timeoutSeconds = 30}).value_or("-1"), "-1");
   EXPECT_TRUE(blankBefore);
   EXPECT_NE(Row(25).find("HOME=Help"), std::string::npos);
 }
@@ -423,7 +462,12 @@ TEST_F(InputTest, AnIdleTurnSleepsUntilSomethingCanChange) {
     Session.DoorStartMinutes = MinutesSinceMidnight();
     TheDoor().keyTimeoutSeconds = c.keyTimeout;
     if (c.keyAt > 0) idle.After(c.keyAt, [&idle] { idle.Type("x"); });
-    bool ended = Ends([&] { GetInput(1, c.timeout, 15, 0, 1, "Name? ", 15, 0, 0, 0, 1); });
+    bool ended = Ends([&] {
+      GetInput({.prompt = "Name? ",
+                .timeoutSeconds = c.timeout,
+                .autoReturn = true,
+                .markup = true});
+    });
     SetHost(&host);
     EXPECT_EQ(ended, c.ends);
     EXPECT_EQ(idle.wakes, c.wakes);

@@ -25,7 +25,7 @@ constexpr int kDayMinutes = 1440;
 
 // The time-out in minutes as the message shows it: " 5.0" for 300 seconds,
 // " 5.50" for 330 (the seconds as hundredths of a minute).
-std::string TimeoutMinutesText(int16_t seconds) {
+std::string TimeoutMinutesText(int seconds) {
   return " " + std::to_string(seconds / 60) + "." +
          std::to_string(seconds % 60 * 100 / 60);
 }
@@ -58,12 +58,12 @@ int32_t IdleSeconds(int32_t now) {
 // byte or key that arrives ends the pause at once: a key typed then is
 // echoed at once and a cursor key's sequence is never torn apart.
 void RefreshIdleLink() {
-  if (ComLinkIsSerial() != 0) {
+  if (ComLinkIsSerial()) {
     DisarmCarrierWatch();
     console::Flush();
-    if (ComDataWaiting() == 0 && ComCarrierLost() == 0)
+    if (!ComDataWaiting() && !ComCarrierLost())
       TheHost().WaitForInput(kRefreshPauseMs);
-    if (ComCarrierLost() != 0) CarrierLost();
+    if (ComCarrierLost()) CarrierLost();
     ArmCarrierWatch();
   }
   Session.LocalMode = 0;
@@ -71,27 +71,29 @@ void RefreshIdleLink() {
 
 [[noreturn]] void TimeExpired() {
   NewLines(1);
-  DisplayText("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
-  ExitDoor("Y");
+  DisplayText("Sorry, but your time has expired!",
+              {.fg = LightRed, .newLine = true, .centre = true, .beep = true});
+  ExitDoor(Farewell::Thanks);
 }
 
 }  // namespace
 
-void CheckTime(int32_t& lastKey) {
+void CheckTime() {
   At(LocCheckTime);
   SessionRecord& s = Session;
-  if (lastKey < 1) lastKey = SecondsSinceMidnight();
-  int32_t idle = SecondsSinceMidnight() - lastKey;
+  if (TheDoor().lastKeyTime < 1) TheDoor().lastKeyTime = SecondsSinceMidnight();
+  int32_t idle = SecondsSinceMidnight() - TheDoor().lastKeyTime;
   if (idle < 0) idle += kDaySeconds;  // midnight since the last key
   if (TheDoor().keyTimeoutSeconds < 60) TheDoor().keyTimeoutSeconds = 300;
 
   if (idle > TheDoor().keyTimeoutSeconds) {
     NewLines(2);
-    DisplayText("Keyboard timeout after" + TimeoutMinutesText(TheDoor().keyTimeoutSeconds) +
-                    " minutes . . .",
-                12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    DisplayText(
+        "Keyboard timeout after" + TimeoutMinutesText(TheDoor().keyTimeoutSeconds) +
+            " minutes . . .",
+        {.fg = LightRed, .newLine = true, .centre = true, .beep = true});
     DelaySeconds(3);
-    ExitDoor("Y");
+    ExitDoor(Farewell::Thanks);
   }
   if (s.TimeLeftNow < 2) TimeExpired();
   console::SetCursor(s.CursorRow, s.CursorCol);
@@ -102,7 +104,7 @@ void CheckTime(int32_t& lastKey) {
     RefreshIdleLink();
 }
 
-int32_t SecondsUntilLimits() {
+int SecondsUntilLimits() {
   const SessionRecord& s = Session;
   int32_t now = SecondsSinceMidnight();
   int32_t untilIdle = KeyTimeout() + 1 - IdleSeconds(now);
@@ -116,10 +118,10 @@ int32_t SecondsUntilLimits() {
   return std::max<int32_t>(0, std::min(untilIdle, untilTime));
 }
 
-int32_t SecondsUntilCheck() {
+int SecondsUntilCheck() {
   int32_t until = SecondsUntilLimits();
   const SessionRecord& s = Session;
-  if (ComLinkIsSerial() != 0 && (s.LocalMode == 0 || s.BaudText != "LOCAL")) {
+  if (ComLinkIsSerial() && (s.LocalMode == 0 || s.BaudText != "LOCAL")) {
     int32_t idle = IdleSeconds(SecondsSinceMidnight());
     for (const auto& w : kIdleWindows) {
       if (idle < w[0]) until = std::min(until, w[0] - idle);
@@ -150,7 +152,7 @@ void CarrierLost() {
   console::Write("Carrier lost ...");
   console::SetColor(11, 0);
   console::Write(" Loading " + s.BbsName);
-  ExitDoor("N");
+  ExitDoor(Farewell::None);
 }
 
 }  // namespace vantrel::detail

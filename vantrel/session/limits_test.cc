@@ -31,8 +31,8 @@ class LimitsTest : public DoorTest {
   }
   // Runs CheckTime once with the last key idle seconds ago.
   bool CheckAfterIdle(int32_t idle) {
-    int32_t lastKey = SecondsSinceMidnight() - idle;
-    return Ends([&] { CheckTime(lastKey); });
+    TheDoor().lastKeyTime = SecondsSinceMidnight() - idle;
+    return Ends([] { CheckTime(); });
   }
   bool ScreenShows(const std::string& text) {
     for (int row = 1; row <= 25; ++row)
@@ -156,22 +156,22 @@ TEST_F(LimitsTest, KeyboardTimeoutText) {
 TEST_F(LimitsTest, IdleTimeAcrossMidnight) {
   StartLocal();
   host.SetTime(23, 59, 50);
-  int32_t lastKey = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
   host.SetTime(0, 0, 10);
-  EXPECT_FALSE(Ends([&] { CheckTime(lastKey); }));
+  EXPECT_FALSE(Ends([] { CheckTime(); }));
 
   host.SetTime(23, 58, 0);
-  lastKey = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
   host.SetTime(0, 3, 1);
-  EXPECT_TRUE(Ends([&] { CheckTime(lastKey); }));
+  EXPECT_TRUE(Ends([] { CheckTime(); }));
 }
 
 TEST_F(LimitsTest, UnsetLastKeyStartsNow) {
   StartLocal();
   host.SetTime(11, 0, 0);
-  int32_t lastKey = 0;
-  EXPECT_FALSE(Ends([&] { CheckTime(lastKey); }));
-  EXPECT_EQ(lastKey, 11 * 3600);
+  TheDoor().lastKeyTime = 0;
+  EXPECT_FALSE(Ends([] { CheckTime(); }));
+  EXPECT_EQ(TheDoor().lastKeyTime, 11 * 3600);
 }
 
 // The refresh pauses only on a serial line: a socket or a pseudo-terminal
@@ -232,10 +232,10 @@ TEST_F(LimitsTest, IdleRefreshAcrossMidnight) {
   host.linkInfo.serial = true;
   StartRemote();
   host.SetTime(23, 59, 30);
-  int32_t lastKey = SecondsSinceMidnight();
+  TheDoor().lastKeyTime = SecondsSinceMidnight();
   host.SetTime(0, 0, 20);
   int64_t before = host.MonotonicMs();
-  EXPECT_FALSE(Ends([&] { CheckTime(lastKey); }));
+  EXPECT_FALSE(Ends([] { CheckTime(); }));
   EXPECT_GE(host.MonotonicMs() - before, 1900) << "50 s idle across midnight";
 }
 
@@ -290,7 +290,7 @@ TEST_F(LimitsTest, CarrierDropsInTheMiddleOfAScreen) {
   StartRemote();
   host.writeBudget = 10;
   EXPECT_TRUE(Ends([] {
-    DisplayText(std::string(200, 'x'), 15, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+    DisplayText(std::string(200, 'x'), {.row = 1, .col = 1, .newLine = true});
     ComFlush();  // as before the next wait
     ADD_FAILURE() << "the door went on after the carrier dropped";
   }));

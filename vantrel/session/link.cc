@@ -15,7 +15,6 @@
 namespace vantrel::detail {
 
 namespace {
-constexpr int16_t kFossilAnswer = 6484;  // 0x1954: the driver is there
 
 // Output waits no longer than input does: until the time limit or the
 // inactivity time-out is due.
@@ -33,23 +32,26 @@ void OpenCallerLink() {
   ComUseTelnet(s.LinkTelnet);
   ComSetWriteDeadline(LimitsDueMs);
   if (TheDoor().useFossil) {
-    ComOpen(s.ComPort, TheDoor().fossilStatus, 0, 0, 0, 3, 1);
-    if (TheDoor().fossilStatus != kFossilAnswer) {
+    if (!ComOpen(s.ComPort, true)) {
       TheHost().ReportAtStart(
           LogName(), "/FD: the board's connection cannot be used: " + ComOpenError());
       ClearScreen(0);
-      DisplayText("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+      DisplayText("Fossil driver not initialized!", {.fg = LightRed,
+                                                     .row = 10,
+                                                     .newLine = true,
+                                                     .centre = true,
+                                                     .blink = true});
       DelaySeconds(5);
-      ExitDoor("Y");
+      ExitDoor(Farewell::Thanks);
     }
   } else {
-    ComOpen(s.ComPort, TheDoor().comIrq, 0, 0, 0, 3, 0);
+    ComOpen(s.ComPort, false);
     // A UART never says no, but a device or descriptor can: a caller who
     // silently sees nothing helps nobody.
     if (!ComOpenError().empty()) Fail(68, ComOpenError());
     // A board that runs its doors on standard input and output, and no /FD:
     // the caller sits at a terminal while the door talks to a device.
-    if (ComLinkIsSerial() != 0 && !s.Command.local &&
+    if (ComLinkIsSerial() && !s.Command.local &&
         TheHost().UnnamedTerminalOnStdio())
       TheHost().ReportAtStart(
           LogName(), "the caller's link is " + ComLinkName() + " (COM" +

@@ -159,7 +159,7 @@ class NodeTest : public DoorTest {
   }
 
   // One wait of the input routine that ends on its own after 2 seconds.
-  void Wait() { GetInput(1, 2, 15, 0, 0, "", 15, 0, 0, 0, 0); }
+  void Wait() { GetInput({.timeoutSeconds = 2, .echo = false}); }
 
   std::vector<int> open_;
 };
@@ -214,7 +214,7 @@ TEST_F(NodeTest, LiveSocketOfAnotherDoorIsNeverTaken) {
 }
 
 TEST_F(NodeTest, WholeScreenOnAttachThenOnlyChanges) {
-  DisplayText("Main Menu", 11, 1, 0, 0, 5, 30, 0, 0, 0, 0);
+  DisplayText("Main Menu", {.fg = LightCyan, .bg = Blue, .row = 5, .col = 30});
   ShowStatusLine();
   int viewer = Attach();
   console::Flush();
@@ -225,7 +225,7 @@ TEST_F(NodeTest, WholeScreenOnAttachThenOnlyChanges) {
 
   console::Flush();
   EXPECT_EQ(Read(viewer).screen, "");  // nothing changed, nothing sent
-  DisplayText("W", 14, 0, 0, 0, 9, 33, 0, 0, 0, 0);
+  DisplayText("W", {.fg = Yellow, .row = 9, .col = 33});
   console::Flush();
   Got next = Read(viewer);
   EXPECT_LT(next.screen.size(), 40u);
@@ -385,7 +385,7 @@ TEST_F(NodeTest, EveryEndTellsTheViewerAndRemovesTheSocket) {
     void (*body)();
   };
   const Case cases[] = {
-      {"the door's goodbye", [] { ExitDoor("N"); }},
+      {"the door's goodbye", [] { ExitDoor(Farewell::None); }},
       {"a run-time error", [] { Fail(53, "NOFILE.DAT"); }},
       {"an exception the door lets out", [] { throw std::runtime_error("x"); }},
       {"carrier loss", [] { CarrierLost(); }},
@@ -465,7 +465,7 @@ TEST_F(NodeTest, AnIdleWaitEndsInTimeToCloseASilentConnection) {
   bool closedBy6 = false;
   host.After(6, [&] { closedBy6 = Read(fd).closed; });
   host.After(8, [this] { host.Send("x"); });
-  GetInput(1, 0, 15, 0, 1, "", 15, 0, 0, 0, 0);
+  GetInput({.autoReturn = true, .echo = false});
   EXPECT_TRUE(closedBy6);
 }
 

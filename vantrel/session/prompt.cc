@@ -18,7 +18,7 @@ namespace {
 const char kAnsiPrompt[] = " Press (%}ENTER}) to Continue ";
 const char kPlainPrompt[] = " Press (ENTER) to Continue ";
 constexpr int kPlainIndent = 27;  // stands the plain prompt near the middle
-constexpr int16_t kLastRow = 23;
+constexpr int kLastRow = 23;
 
 }  // namespace
 
@@ -30,14 +30,20 @@ void PressEnter() {
   int16_t col = Session.CursorCol;
   if (ansi) {
     ClearToEol(kLastRow, 1, 0);
-    DisplayText(kAnsiPrompt, 12, 0, 0, 0, kLastRow, 1, 0, 1, 0, 1);
+    DisplayText(kAnsiPrompt, {.fg = LightRed,
+                              .row = kLastRow,
+                              .col = 1,
+                              .centre = true,
+                              .markup = true});
   } else {
     if (Session.CursorRow < kLastRow) NewLines(1);
-    DisplayText(std::string(kPlainIndent, ' ') + kPlainPrompt, 15, 0, 0, 0, 0,
-                0, 0, 0, 0, 0);
+    DisplayText(std::string(kPlainIndent, ' ') + kPlainPrompt);
   }
-  TheDoor().skipInputNewLine = true;
-  GetInput(80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+  GetInput({.maxLength = 80,
+            .promptFg = LightCyan,
+            .echoFg = Black,
+            .echo = false,
+            .newLine = false});
   if (ansi) {
     At(LocPressEnter);
     ClearToEol(kLastRow, 1, 0);

@@ -19,7 +19,7 @@ namespace {
 
 // The error number a C++ exception is reported with: the nearest run-time
 // error, else Illegal Function Call.
-int16_t NumberFor(const std::exception& e) {
+int NumberFor(const std::exception& e) {
   if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;      // Out of Memory
   if (dynamic_cast<const std::out_of_range*>(&e)) return 9;   // Subscript
   if (dynamic_cast<const std::length_error*>(&e)) return 14;  // String Space
@@ -32,7 +32,7 @@ int16_t NumberFor(const std::exception& e) {
 // The board gets its drop file back (time used and all) before the report,
 // where one was read whole: a record half filled from a damaged file is
 // never written over the board's.
-[[noreturn]] void WrittenBackThenReported(int16_t number, int16_t location,
+[[noreturn]] void WrittenBackThenReported(int number, int location,
                                           const std::string& text) {
   if (!Session.Command.local && Session.DropFileRead == 1) {
     try {
@@ -46,7 +46,7 @@ int16_t NumberFor(const std::exception& e) {
 
 // Not one of the framework's own errors: the door ended mid-way by a fault of
 // the program, not of the board's files.
-[[noreturn]] void Foreign(int16_t number, const std::string& text) {
+[[noreturn]] void Foreign(int number, const std::string& text) {
   WrittenBackThenReported(number, ErrorLocation, text);
 }
 

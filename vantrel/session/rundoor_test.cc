@@ -10,6 +10,7 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/errors.h"
+#include "vantrel/platform/locations.h"
 #include "tests/test_support.h"
 #include "vantrel/platform/context.h"
 
@@ -117,6 +118,22 @@ TEST_F(RunDoorTest, AFailureWhileReadingTheDropFileWritesNothingBack) {
     EXPECT_EQ(RunDoor(Body), 0);
     EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(kDoorSys));
   }
+}
+
+// An error inside an operation that other steps call is logged with that
+// operation's location, not with the step that called it.
+TEST_F(RunDoorTest, AnErrorInsideAnOperationIsLoggedWhereItHappened) {
+  body = [] {
+    DoorStart();
+    At(300);  // the door's own step
+    ScopedLocation inside(LocDisplayText);
+    Fail(53, "QUEST9.DAT: No such file or directory");
+  };
+  EXPECT_EQ(RunDoor(Body), 0);
+  EXPECT_EQ(
+      ReadFile("VANTREL.ERR").rfind("Vantrel: ERROR #  53  in Line 200 ", 0),
+      0u)
+      << ReadFile("VANTREL.ERR");
 }
 
 TEST_F(RunDoorTest, LocalSessionWritesNoDropFile) {

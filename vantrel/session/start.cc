@@ -32,7 +32,7 @@ void LocalBeep() { console::Write("\a"); }
 
 // The pause that lets the sysop read a start-up screen: only a console
 // shows one, so without it the board gets its node back at once.
-void PauseForConsole(int16_t seconds) {
+void PauseForConsole(int seconds) {
   if (TheHost().TerminalPresent()) DelaySeconds(seconds);
 }
 
@@ -176,7 +176,7 @@ void ConnectOption() {
 void ReadConfiguration(const std::string& configPath, const std::string& configGiven) {
   At(LocStartConfigFile);
   std::string why;
-  if (int16_t number = ReadProblem(configPath, why))
+  if (int number = ReadProblem(configPath, why))
     Fail(number, configGiven + ": cannot read the configuration file: " + why);
   std::vector<std::string> config = ReadTextLines(configPath);
   if (config.size() < 4) Fail(62, configGiven + ": fewer than four lines");
@@ -220,15 +220,13 @@ void DoorStart() {
   const ParsedCommandLine& command = s.Command;
 
   At(LocStartDosVersion);
-  int16_t major = 0, minor = 0;
-  DosVersion(major, minor);
-  if (major < 3) {
+  if (DosVersion().major < 3) {
     LocalBeep();
     console::Clear();
     console::Write("\r\nThis program requires the use of DOS 3.x and above!!\r\n");
     LocalBeep();
     DelaySeconds(3);
-    ExitDoor("N");
+    ExitDoor(Farewell::None);
   }
 
   At(LocStartFields);
@@ -286,7 +284,7 @@ void DoorStart() {
   // caller plays a game whose score would be lost.
   At(LocStartDoorDirectory);
   std::string why;
-  if (int16_t number = DirectoryWriteError(".", why)) Fail(number, why);
+  if (int number = DirectoryWriteError(".", why)) Fail(number, why);
 
   At(LocStartLocalMode);
   s.LocalMode = s.BaudText == "LOCAL" ? 1 : 0;

@@ -36,7 +36,7 @@ class StartTest : public DoorTest {
     host.commandTail = "DOOR.CFG";
   }
   // DoorStart's run-time error, or 0 when there was none.
-  int16_t StartError() {
+  int StartError() {
     try {
       DoorStart();
     } catch (const RunTimeError& e) {

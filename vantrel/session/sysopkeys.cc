@@ -130,7 +130,7 @@ void ToggleLocalDisplay() {
   ShowStatusLine();
 }
 
-void Exit() { ExitDoor("Y"); }  // with the farewell to the caller
+void Exit() { ExitDoor(Farewell::Thanks); }
 
 void Chat() {
   if (!TheDoor().chatActive) SysopChat();  // never a chat inside a chat

@@ -89,7 +89,8 @@ class SysopKeysTest : public DoorTest {
   // the input ends with "" unless a key was input itself.
   std::string TypeDuringInput(const std::string& keys) {
     host.Type(keys + "\r");
-    return GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0);
+    return GetInput({.promptFg = LightCyan, .autoReturn = true, .echo = false})
+        .value_or("-1");
   }
 };
 
@@ -316,7 +317,7 @@ std::string TerminalShows(const std::string& sent, int row) {
 }
 
 TEST_F(SysopKeysTest, LocalDisplayOffAndOnAgain) {
-  DisplayText("Menu text", 15, 0, 0, 0, 5, 10, 1, 0, 0, 0);
+  DisplayText("Menu text", {.row = 5, .col = 10, .newLine = true});
   console::Flush();
   SysopKey(kF9);
   EXPECT_EQ(Session.LocalDisplay, 0);
@@ -328,7 +329,7 @@ TEST_F(SysopKeysTest, LocalDisplayOffAndOnAgain) {
   // Nothing of the session shows locally now; the caller still sees it, and
   // so does the model (viewers, the screen save).
   host.Sent().clear();
-  DisplayText("Hidden", 15, 0, 0, 0, 6, 1, 1, 0, 0, 0);
+  DisplayText("Hidden", {.row = 6, .col = 1, .newLine = true});
   ShowStatusLine();
   SysopKey(kHome);
   console::Flush();
@@ -351,7 +352,7 @@ TEST_F(SysopKeysTest, LocalDisplayOffAndOnAgain) {
             std::string::npos);
   ExpectRowAttrs(25, kBar);
   ExpectDrawingEnded();
-  DisplayText("Shown", 15, 0, 0, 0, 7, 1, 1, 0, 0, 0);
+  DisplayText("Shown", {.row = 7, .col = 1, .newLine = true});
   EXPECT_EQ(Row(7).substr(0, 5), "Shown");
 }
 
@@ -398,7 +399,7 @@ TEST_F(SysopKeysTest, UntrustedConsoleDrivesNothing) {
   }));
   EXPECT_EQ(typed, "");
   host.Type("ok\r");
-  EXPECT_EQ(GetInput(5, 0, 15, 0, 0, "", 11, 0, 0, 0, 1), "ok");
+  EXPECT_EQ(GetInput({.maxLength = 5, .promptFg = LightCyan}).value_or("-1"), "ok");
   EXPECT_EQ(Session.TimeAdjust, 0);
   EXPECT_EQ(Session.SecurityLevel, 100);
   EXPECT_FALSE(TheDoor().keyHelpShown);
@@ -463,7 +464,7 @@ TEST_F(SysopKeysTest, ArrowsWithArrowKeysOnAreInputNotTime) {
                                                        {"\x1b[C", "RIGHT"}};
   for (auto& [keys, result] : cases) {
     host.Type(keys);
-    EXPECT_EQ(GetInput(1, 0, 15, 0, 1, "", 11, 0, 0, 0, 0), result);
+    EXPECT_EQ(GetInput({.promptFg = LightCyan, .autoReturn = true, .echo = false}).value_or("-1"), result);
   }
   EXPECT_EQ(Session.TimeAdjust, 0);
   EXPECT_EQ(Session.SecurityLevel, 100);
@@ -479,7 +480,10 @@ TEST_F(SysopKeysTest, EscapeOutsideChatDoesNothing) {
   const std::string row25 = Row(25);
   // A lone Escape: told from a sequence by the pause after it.
   host.Type("\x1b");
-  EXPECT_EQ(GetInput(1, 2, 15, 0, 1, "", 11, 0, 0, 0, 0), "-1");
+  EXPECT_EQ(GetInput({.promptFg = LightCyan,
+            .timeoutSeconds = 2,
+            .autoReturn = true,
+            .echo = false}).value_or("-1"), "-1");
   EXPECT_FALSE(TheDoor().chatActive);
   EXPECT_EQ(Row(25), row25);
 }
@@ -552,7 +556,7 @@ TEST_F(SysopKeysTest, NothingTheCallerSendsReachesTheTable) {
     EXPECT_FALSE(Ends([this] {
       for (int i = 0; i < 1000 && (!host.callerIn.empty() || ComDataWaiting());
            ++i)
-        GetInput(80, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+        GetInput({.maxLength = 80, .promptFg = LightCyan});
     }));
     EXPECT_TRUE(host.callerIn.empty());
     EXPECT_EQ(ComDataWaiting(), 0);

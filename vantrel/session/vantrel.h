@@ -4,21 +4,47 @@
 // to the board.
 #pragma once
 
-#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "vantrel/terminal/keys.h"
+#include "vantrel/screen/style.h"
 
 namespace vantrel::detail {
 
 class OpenLock;
 
+// door.h's AskOptions and FileOptions, for the session layer (the twins of
+// style.h say why).
+struct AskOptions {
+  std::string prompt;  // shown first, at (row, col)
+  int maxLength = 1;   // characters the caller may type; 0: no limit
+  int row = 0;         // where the prompt goes; 0 as in Style
+  int col = 0;
+  int promptFg = White, promptBg = Black;
+  int echoFg = White, echoBg = Black;  // colour of the typed characters
+  int timeoutSeconds = 0;   // 0: none (the inactivity limit still holds)
+  bool autoReturn = false;  // the answer ends at maxLength without ENTER
+  bool echo = true;         // typed characters are shown
+  bool newLine = true;      // CR LF once the answer is complete
+  bool markup = false;      // colour markers in the prompt take effect
+};
+
+struct FileOptions {
+  bool waitForEnter = true;  // PressEnter once the file is shown
+  bool stoppable = true;     // Q, X or space from either side stops it
+};
+
 // Start-up: command line, configuration file, drop file, status line, link.
 void DoorStart();
 
-// The one way back to the board: "Y" says goodbye first. Throws DoorEnd.
-[[noreturn]] void ExitDoor(const std::string& mode);
+// How a visit ends: with the caller thanked and told where they return to,
+// or without a word (the line is gone, the door could not start).
+enum class Farewell { Thanks, None };
+
+// The one way back to the board. Throws DoorEnd.
+[[noreturn]] void ExitDoor(Farewell farewell);
 
 // The caller link.
 void OpenCallerLink();
@@ -26,14 +52,15 @@ void ArmCarrierWatch();
 void DisarmCarrierWatch();
 void CloseCallerLink();
 
-// Session limits (the time accounting itself is the status rows', display.h).
-void CheckTime(int32_t& lastKey);
+// Session limits (the time accounting itself is the status rows', display.h),
+// counted from the caller's last key (LastKeyTime; none yet: now).
+void CheckTime();
 // Whole seconds from now until the time limit or the inactivity time-out
 // ends the visit at a check (0 when one is due now).
-int32_t SecondsUntilLimits();
+int SecondsUntilLimits();
 // Whole seconds from now until CheckTime can next act: the limits, and the
 // idle refresh of a serial line.
-int32_t SecondsUntilCheck();
+int SecondsUntilCheck();
 [[noreturn]] void CarrierLost();
 // For a wait that is not for input (a lock held by another node): carrier
 // loss, a hang-up signal and the time limit end the visit as they do in the
@@ -43,17 +70,12 @@ void CheckLimitsWhileBusy();
 // Takes lock by trying without blocking, ten times a second, for up to
 // seconds, with CheckLimitsWhileBusy between the tries. False when another
 // process held it all that time.
-bool TakeFileLock(OpenLock& lock, int32_t seconds);
+bool TakeFileLock(OpenLock& lock, int seconds);
 
-// The input routine: the only place the door waits for keys. Returns the
-// text typed ("-1" after its time-out; an arrow key's word with arrow keys
-// on; ESC alone from the sysop in chat).
-std::string GetInput(int16_t maxLength, int32_t timeout, int16_t echoFg,
-                     int16_t echoBg, int16_t autoReturn,
-                     const std::string& prompt, int16_t promptFg,
-                     int16_t promptBg, int16_t row, int16_t col, int16_t echo);
-// True when the last GetInput ended by its time-out (its "-1" is no text).
-bool InputTimedOut();
+// The input routine: the only place the door waits for keys. Returns what
+// was typed (an arrow key's word with arrow keys on; ESC alone from the
+// sysop in chat), or nullopt when the time-out passed first.
+std::optional<std::string> GetInput(const AskOptions& options);
 // What GetInput runs after each refresh of the status rows while it waits
 // (the door's own clock on its screen); the cursor is put back afterwards.
 // None by default; an empty function removes it.
@@ -63,7 +85,7 @@ void SetWaitTick(std::function<void()> tick);
 void PressEnter();
 
 // Sends a prepared ANSI screen file to both screens as stored.
-void ShowAnsiFile(std::string& name, int16_t waitMode, int16_t abortable);
+void ShowAnsiFile(const std::string& given, const FileOptions& options = {});
 
 // The sysop key table: acts on a local key the input routine hands over;
 // Home shows or hides the key help on rows 24 and 25.
@@ -78,9 +100,9 @@ void ViewerSysopKey(Key key);
 // reason (the path, the device, the system's or the exception's text) is
 // shown below the message and goes to the host's failure report (standard
 // error, system log); VANTREL.ERR's line is the same with or without it.
-[[noreturn]] void ReportError(int16_t errorNumber, int16_t locationNumber,
+[[noreturn]] void ReportError(int errorNumber, int locationNumber,
                               const std::string& reason = {});
-const char* ErrorMessage(int16_t errorNumber);
+const char* ErrorMessage(int errorNumber);
 // The door's name as the system log shows it: lower case, "vantrel" when
 // the door gave none.
 std::string LogName();
