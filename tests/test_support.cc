@@ -67,7 +67,7 @@ void DoorTest::WriteRemoteDropFile(const RemoteCaller& caller,
 }
 
 void DoorTest::ConnectCaller() {
-  Session.LocalMode = 0;
+  Session.LocalMode = false;
   ComOpen(1, false);
 }
 

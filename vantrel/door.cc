@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/league/channel.h"
 #include "vantrel/terminal/charset.h"
 #include "vantrel/platform/console.h"
@@ -157,7 +158,7 @@ void Start(const DoorInfo& door) {
   TheDoor().title = door.title;
   TheDoor().name = door.name;
   TheDoor().version = door.version;
-  Session.ErrorWritesBack = door.errorWritesBack ? 1 : 0;
+  Session.ErrorWritesBack = door.errorWritesBack;
   TheDoor().detectTerminal = door.detectTerminal;
   DoorStart();
   if (door.detectTerminal) DetectTerminal();
@@ -168,21 +169,11 @@ DoorInfo ThisDoor() {
           .name = TheDoor().name,
           .version = TheDoor().version,
           .detectTerminal = TheDoor().detectTerminal,
-          .errorWritesBack = Session.ErrorWritesBack == 1};
+          .errorWritesBack = Session.ErrorWritesBack};
 }
 
 CallerInfo Caller() {
-  SessionRecord& s = Session;
-  // The time accounting brought up to date for the minutes left, and the
-  // record left as it was: looking changes nothing the door writes back.
-  const int16_t saved[] = {s.NowMinutes, s.MinutesInDoor, s.MinutesUsed,
-                           s.TimeLeftNow};
-  AccountTime();
-  const int16_t left = s.TimeLeftNow;
-  s.NowMinutes = saved[0];
-  s.MinutesInDoor = saved[1];
-  s.MinutesUsed = saved[2];
-  s.TimeLeftNow = saved[3];
+  const SessionRecord& s = Session;
   CallerInfo c;
   c.name = s.UserName;
   c.firstName = s.FirstName;
@@ -192,14 +183,14 @@ CallerInfo Caller() {
   c.board = s.BbsName;
   c.securityLevel = s.SecurityLevel;
   c.node = s.NodeNumber;
-  c.minutesLeft = left;
-  c.ansi = s.AnsiMode != 0;
-  c.colour = s.ColorMode != 0;
-  c.local = s.LocalMode != 0;
+  c.minutesLeft = TimeLeftNow();
+  c.ansi = s.AnsiMode;
+  c.colour = s.ColorMode;
+  c.local = s.LocalMode;
   return c;
 }
 
-void SetColour(bool on) { Session.ColorMode = on ? -1 : 0; }
+void SetColour(bool on) { Session.ColorMode = on; }
 
 std::string ConfigurationFile() {
   return Session.Command.local ? std::string() : Session.Command.configPath;

@@ -31,15 +31,14 @@ namespace {
 class DoorHeaderTest : public DoorTest {
  protected:
   DoorHeaderTest() {
-    Session.LocalDisplay = -1;
+    Session.LocalDisplay = true;
     Session.Command.local = true;  // started by hand: nothing to write back
     Session.BaudText = "LOCAL";
     Session.MinutesLeft = 600;
-    Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
     TheDoor().keyTimeoutSeconds = 3000;
-    Session.AnsiMode = Session.ColorMode = -1;
+    Session.AnsiMode = Session.ColorMode = true;
     ConnectCaller();
   }
 };
@@ -102,15 +101,17 @@ TEST_F(DoorHeaderTest, KeyTakesOneKeyWithoutEcho) {
 
 TEST_F(DoorHeaderTest, LookingAtTheCallerChangesNothingWrittenBack) {
   Session.UserName = "ANN ~SYSOP";
-  Session.TimeLeftNow = 17;
-  Session.MinutesUsed = 3;
+  const int start = Session.DoorStartMinutes;
   host.SetTime(host.Now().hour + 1, host.Now().minute);
   vantrel::CallerInfo c = vantrel::Caller();
   EXPECT_EQ(c.name, "ANN ~SYSOP");
   EXPECT_EQ(c.minutesLeft, 540);  // an hour of the 600 gone
   EXPECT_TRUE(c.ansi && c.colour && !c.local);
-  EXPECT_EQ(Session.TimeLeftNow, 17);
-  EXPECT_EQ(Session.MinutesUsed, 3);
+  // What the minutes are worked out from stays as it was.
+  EXPECT_EQ(Session.MinutesLeft, 600);
+  EXPECT_EQ(Session.TimeAdjust, 0);
+  EXPECT_EQ(Session.DoorStartMinutes, start);
+  EXPECT_EQ(vantrel::Caller().minutesLeft, 540);
 }
 
 TEST_F(DoorHeaderTest, EveryExceptionEndsLikeARunTimeError) {

@@ -52,7 +52,7 @@ class GameTest : public DoorTest {
     TheDoor().version = " 1.5";
     ASSERT_FALSE(Ends(DoorStart));
     TheDoor().arrowKeys = true;
-    SavedColour = Session.ColorMode != 0;
+    SavedColour = Session.ColorMode;
     SetMenuItems();
   }
   void StartLocal() {
@@ -66,7 +66,7 @@ class GameTest : public DoorTest {
   void StartRemote() {
     WriteRemoteFiles();
     Prepare();
-    Session.AnsiMode = -1;
+    Session.AnsiMode = true;
   }
 
   // Runs body until a step throws Stop (true) or the door ends (false).
@@ -222,7 +222,7 @@ TEST_P(ColourQuestion, AskedOnlyWithoutColour) {
   host.CallerReplies("to Continue", "\r");
   host.CallerReplies("to Continue", "\r");
   if (c.asked) host.CallerReplies("[Y/n] > ", c.answer);
-  int16_t colourInPlay = 0;
+  bool colourInPlay = false;
   if (c.plays) {
     host.CallerReplies("Your Choice? ", "q");
     host.When(
@@ -240,11 +240,11 @@ TEST_P(ColourQuestion, AskedOnlyWithoutColour) {
             c.asked);
   EXPECT_EQ(out.find("Your Choice? ") != std::string::npos, c.plays);
   if (c.plays) {
-    EXPECT_EQ(colourInPlay, -1);
+    EXPECT_TRUE(colourInPlay);
     // The farewell, then the caller's own setting back for ExitDoor.
     EXPECT_NE(out.find("Returning you to"), std::string::npos);
     EXPECT_EQ(out.find("Thank you for using"), std::string::npos);
-    EXPECT_EQ(Session.ColorMode, std::string(c.graphics) == "GR" ? -1 : 0);
+    EXPECT_EQ(Session.ColorMode, std::string(c.graphics) == "GR");
   } else {
     EXPECT_NE(out.find("Thank you for using"), std::string::npos);
   }

@@ -112,7 +112,7 @@ class LeagueGameEnd : public DoorTest {
     TheDoor().name = "VOKRINA";
     TheDoor().version = " 1.5";
     EXPECT_FALSE(Ends(DoorStart));
-    Session.AnsiMode = -1;
+    Session.AnsiMode = true;
     SavedColour = true;
     Score = 30;
   }

@@ -6,7 +6,9 @@
 #include "vantrel/dropfile/fields.h"
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
+#include "vantrel/dropfile/lines.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -40,124 +42,114 @@ std::string CodeFromSpeed(const std::string& speed) {
 
 void MakeLocal() {
   Session.BaudText = "LOCAL";
-  Session.LocalMode = 1;
+  Session.LocalMode = true;
 }
 
-// The 36 lines the writer gives for the record as it is.
-Lines CallInfoLines() {
-  const SessionRecord& s = Session;
-  return {
-      s.UserName,                     // 1
-      CodeFromSpeed(s.BaudText),      // 2
-      s.UserCity,                     // 3
-      Number(s.SecurityLevel),        // 4
-      Number(s.TimeLeftNow),          // 5
-      s.GraphicsMode,                 // 6
-      s.UserPassword,                 // 7
-      Number(s.UserRecord),           // 8
-      Number(s.MinutesUsed),          // 9
-      s.CallInfo10,                   // 10
-      s.LogonText,                    // 11
-      s.ConferencesText,              // 12
-      Number(s.FilesToday),           // 13
-      Number(s.DailyDownloadLimitK),  // 14
-      Number(s.DailyDownloadK),       // 15
-      Number(s.CallInfo16),           // 16
-      s.HomePhone,                    // 17
-      s.LastCallDateText,             // 18
-      s.ExpertMode,                   // 19
-      s.Protocol,                     // 20
-      s.LastScanDate,                 // 21
-      Number(s.TimesOn),              // 22
-      Number(s.ScreenLength),         // 23
-      s.CallInfo24,                   // 24
-      Number(s.Uploads),              // 25
-      Number(s.Downloads),            // 26
-      s.CallInfo27,                   // 27
-      s.CallInfoLocalText,            // 28
-      s.PortText,                     // 29
-      s.BirthDate,                    // 30
-      s.LockedSpeedText,              // 31
-      s.CallInfo32,                   // 32
-      s.ConnectTypeText,              // 33
-      s.CallInfo34,                   // 34
-      Number(s.NodeNumber),           // 35
-      s.CallInfo36,                   // 36
-  };
-}
+// The lines no other part of the door reads, kept for the write-back.
+struct CallInfoKept : FormatKept {
+  std::string line10, line24, line27, localText, line32, connectType, line34,
+      line36;
+  int line16 = 0;
+};
+
+using SR = SessionRecord;
+using K = CallInfoKept;
+
+// Lines 1 to 30 in order: 28 and 29 can each make the call local after
+// line 2 was translated. Lines 31 to 36 are newer and count only when given.
+const LineRule kCallInfoLines[36] = {
+    /*  1 */ kText<&SR::UserName>,
+    /*  2 */ {[](const std::string& line) {
+                Session.BaudText = SpeedFromCode(line);
+                if (Session.BaudText == "LOCAL") Session.LocalMode = true;
+              },
+              [] { return CodeFromSpeed(Session.BaudText); }},
+    /*  3 */ kText<&SR::UserCity>,
+    /*  4 */ kNumber32<&SR::SecurityLevel>,
+    /*  5 */ {[](const std::string& line) { Session.MinutesLeft = ParseInt(line); },
+              [] { return Number(Int16(TimeLeftNow())); }},
+    /*  6 */ {[](const std::string& line) {
+                Session.GraphicsMode = line;
+                Session.ColorMode = line == "COLOR";
+              },
+              [] { return Session.GraphicsMode; }},
+    /*  7 */ kText<&SR::UserPassword>,
+    /*  8 */ kNumber16<&SR::UserRecord>,
+    /*  9 */ {nullptr, [] { return Number(Int16(MinutesUsedNow())); }},  // only written
+    /* 10 */ kText<&K::line10>,
+    /* 11 */ {[](const std::string& line) {
+                Session.LogonText = line;
+                SetCallTime(Trim(line.substr(0, 5)));
+              },
+              [] { return Session.LogonText; }},
+    /* 12 */ kText<&SR::ConferencesText>,
+    /* 13 */ kNumber32<&SR::FilesToday>,
+    /* 14 */ kNumber32<&SR::DailyDownloadLimitK>,
+    /* 15 */ kNumber32<&SR::DailyDownloadK>,
+    /* 16 */ kNumber32<&K::line16>,
+    /* 17 */ kText<&SR::HomePhone>,
+    /* 18 */ {[](const std::string& line) {
+                Session.LastCallDateText = line;
+                Session.LastCallDate = line.substr(0, 8);
+                for (char& c : Session.LastCallDate)
+                  if (c == '/') c = '-';
+              },
+              [] { return Session.LastCallDateText; }},
+    /* 19 */ kText<&SR::ExpertMode>,
+    /* 20 */ kText<&SR::Protocol>,
+    /* 21 */ kText<&SR::LastScanDate>,
+    /* 22 */ kNumber16<&SR::TimesOn>,
+    /* 23 */ kNumber16<&SR::ScreenLength>,
+    /* 24 */ kText<&K::line24>,
+    /* 25 */ kNumber32<&SR::Uploads>,
+    /* 26 */ kNumber32<&SR::Downloads>,
+    /* 27 */ kText<&K::line27>,
+    /* 28 */ {[](const std::string& line) {
+                Kept<K>().localText = line;
+                if (Upper(line) == "LOCAL") MakeLocal();
+              },
+              [] { return KeptCopy<K>().localText; }},
+    /* 29 */ {[](const std::string& line) {
+                Session.PortText = line;
+                Session.ComPort = PortNumber(line);
+                if (Session.ComPort <= 0 || Session.ComPort > 15) {
+                  Session.ComPort = 0;
+                  MakeLocal();
+                }
+              },
+              [] { return Session.PortText; }},
+    /* 30 */ kText<&SR::BirthDate>,
+    /* 31 */ Only(kText<&SR::LockedSpeedText>, When::NotBlank),
+    /* 32 */ Only(kText<&K::line32>, When::NotBlank),
+    /* 33 */ Only({[](const std::string& line) {
+                     Kept<K>().connectType = line;
+                     if (Contains(line, "MNP")) Session.ErrorCorrecting = true;
+                   },
+                   [] { return KeptCopy<K>().connectType; }},
+                  When::NotBlank),
+    /* 34 */ Only(kText<&K::line34>, When::NotBlank),
+    /* 35 */ {[](const std::string& line) {
+                int node = line.empty() ? 1 : ParseInt(line);
+                Session.NodeNumber = node <= 0 ? 1 : node;
+              },
+              [] { return Number(Int16(Session.NodeNumber)); }},
+    /* 36 */ Only(kText<&K::line36>, When::NotBlank),
+};
 
 }  // namespace
 
 void ReadCallInfo() {
-  SessionRecord& s = Session;
   BeginReading(DropKind::CallInfo);
-  Lines f = ReadBoardText(DropKind::CallInfo, s.DropFilePath);
-
-  // Lines 1 to 30 in order: 28 and 29 can each make the call local after
-  // line 2 was translated.
-  s.UserName = Text(f, 1);
-  s.BaudText = SpeedFromCode(Text(f, 2));
-  if (s.BaudText == "LOCAL") s.LocalMode = 1;
-  s.UserCity = Text(f, 3);
-  s.SecurityLevel = ParseLong(Text(f, 4));
-  s.MinutesLeft = ParseInt(Text(f, 5));
-  s.GraphicsMode = Text(f, 6);
-  s.ColorMode = s.GraphicsMode == "COLOR" ? -1 : 0;
-  s.UserPassword = Text(f, 7);
-  s.UserRecord = ParseInt(Text(f, 8));
-  // Line 9, the minutes used, is only written.
-  s.CallInfo10 = Text(f, 10);
-  s.LogonText = Text(f, 11);
-  SetCallTime(Trim(s.LogonText.substr(0, 5)));
-  s.ConferencesText = Text(f, 12);
-  s.FilesToday = ParseLong(Text(f, 13));
-  s.DailyDownloadLimitK = ParseLong(Text(f, 14));
-  s.DailyDownloadK = ParseLong(Text(f, 15));
-  s.CallInfo16 = ParseLong(Text(f, 16));
-  s.HomePhone = Text(f, 17);
-  s.LastCallDateText = Text(f, 18);
-  s.LastCallDate = s.LastCallDateText.substr(0, 8);
-  for (char& c : s.LastCallDate)
-    if (c == '/') c = '-';
-  s.ExpertMode = Text(f, 19);
-  s.Protocol = Text(f, 20);
-  s.LastScanDate = Text(f, 21);
-  s.TimesOn = ParseInt(Text(f, 22));
-  s.ScreenLength = ParseInt(Text(f, 23));
-  s.CallInfo24 = Text(f, 24);
-  s.Uploads = ParseLong(Text(f, 25));
-  s.Downloads = ParseLong(Text(f, 26));
-  s.CallInfo27 = Text(f, 27);
-  s.CallInfoLocalText = Text(f, 28);
-  if (Upper(s.CallInfoLocalText) == "LOCAL") MakeLocal();
-  s.PortText = Text(f, 29);
-  s.ComPort = PortNumber(s.PortText);
-  if (s.ComPort <= 0 || s.ComPort > 15) {
-    s.ComPort = 0;
-    MakeLocal();
-  }
-  s.BirthDate = Text(f, 30);
-
-  s.NodeNumber = 1;
-  if (!Text(f, 31).empty()) s.LockedSpeedText = Text(f, 31);
-  if (!Text(f, 32).empty()) s.CallInfo32 = Text(f, 32);
-  if (!Text(f, 33).empty()) {
-    s.ConnectTypeText = Text(f, 33);
-    if (Contains(s.ConnectTypeText, "MNP")) s.ErrorCorrecting = 1;
-  }
-  if (!Text(f, 34).empty()) s.CallInfo34 = Text(f, 34);
-  if (!Text(f, 35).empty()) {
-    s.NodeNumber = ParseInt(Text(f, 35));
-    if (s.NodeNumber <= 0) s.NodeNumber = 1;
-  }
-  if (!Text(f, 36).empty()) s.CallInfo36 = Text(f, 36);
-  s.LocalDisplay = -1;
-  KeepAsRead(DropKind::CallInfo, CallInfoLines());
+  Lines f = ReadBoardText(DropKind::CallInfo, Session.DropFilePath);
+  Kept<CallInfoKept>() = {};
+  ReadLines(f, kCallInfoLines);
+  Session.LocalDisplay = true;
+  KeepAsRead(DropKind::CallInfo, WriteLines(kCallInfoLines));
 }
 
 void WriteCallInfo() {
   BeginWriting(DropKind::CallInfo);
-  WriteBoardText(DropKind::CallInfo, CallInfoLines(), {5, 9});
+  WriteBoardText(DropKind::CallInfo, WriteLines(kCallInfoLines), {5, 9});
 }
 
 }  // namespace vantrel::detail

@@ -23,17 +23,17 @@ TEST_F(CallInfoTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   Read(board);
 
   const SessionRecord& s = Session;
-  EXPECT_EQ(s.DropFileKind, 4);
+  EXPECT_EQ(s.DropFileKind, DropKind::CallInfo);
   EXPECT_EQ(s.UserName, "JOHN SMITH");
   EXPECT_EQ(s.BaudText, "9600");
-  EXPECT_EQ(s.LocalMode, 0);
+  EXPECT_FALSE(s.LocalMode);
   EXPECT_EQ(s.ComPort, 2);
   EXPECT_EQ(s.PortText, "COM2");
   EXPECT_EQ(s.UserCity, "DALLAS, TX");
   EXPECT_EQ(s.SecurityLevel, 30);
   EXPECT_EQ(s.MinutesLeft, 45);
   EXPECT_EQ(s.GraphicsMode, "COLOR");
-  EXPECT_EQ(s.ColorMode, -1);
+  EXPECT_TRUE(s.ColorMode);
   EXPECT_EQ(s.UserRecord, 42);
   EXPECT_EQ(s.CallTimeText, "09:48");
   EXPECT_EQ(s.CallTimeMinutes, 9 * 60 + 48);
@@ -46,10 +46,10 @@ TEST_F(CallInfoTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   EXPECT_EQ(s.DailyDownloadLimitK, 1024);
   EXPECT_EQ(s.DailyDownloadK, 100);
   EXPECT_EQ(s.LockedSpeedText, "19200");
-  EXPECT_EQ(s.ConnectTypeText, "V.42BIS/MNP5");
-  EXPECT_NE(s.ErrorCorrecting, 0);
+  EXPECT_EQ(RecordLine(WriteCallInfo, 33), "V.42BIS/MNP5");
+  EXPECT_TRUE(s.ErrorCorrecting);
   EXPECT_EQ(s.NodeNumber, 2);
-  EXPECT_EQ(s.LocalDisplay, -1);
+  EXPECT_TRUE(s.LocalDisplay);
 
   Spend(12);
   WriteCallInfo();
@@ -62,9 +62,9 @@ TEST_F(CallInfoTest, LocalLogonIsReadAndWrittenBack) {
   StartAt(10, 0);
   Read(board);
   EXPECT_EQ(Session.BaudText, "LOCAL");
-  EXPECT_EQ(Session.LocalMode, 1);
+  EXPECT_TRUE(Session.LocalMode);
   EXPECT_EQ(Session.ComPort, 1);
-  EXPECT_EQ(Session.ErrorCorrecting, 0);
+  EXPECT_FALSE(Session.ErrorCorrecting);
 
   Spend(5);
   WriteCallInfo();
@@ -102,7 +102,7 @@ TEST_F(CallInfoTest, SpeedCodesAndLocalMarkers) {
     StartAt(10, 0);
     Read(WithLines(board, {{2, c.code}, {28, c.localLine}, {29, c.port}}));
     EXPECT_EQ(Session.BaudText, c.baud);
-    EXPECT_EQ(Session.LocalMode, c.localMode);
+    EXPECT_EQ(Session.LocalMode, c.localMode != 0);
     EXPECT_EQ(Session.ComPort, c.comPort);
     Spend(0);
     WriteCallInfo();
@@ -126,7 +126,7 @@ TEST_F(CallInfoTest, ThirtyLineFileIsWrittenBackWithThirtySixLines) {
   Read(board);
   EXPECT_EQ(Session.NodeNumber, 1);
   EXPECT_EQ(Session.LockedSpeedText, "");
-  EXPECT_EQ(Session.ErrorCorrecting, 0);
+  EXPECT_FALSE(Session.ErrorCorrecting);
 
   Spend(12);
   WriteCallInfo();
@@ -158,7 +158,7 @@ TEST_F(CallInfoTest, NewerLinesCountOnlyWhenPresent) {
     SCOPED_TRACE(c.connect + " / " + c.node);
     ResetSession();
     Read(WithLines(board, {{33, c.connect}, {35, c.node}}));
-    EXPECT_EQ(Session.ErrorCorrecting != 0, c.errorCorrecting);
+    EXPECT_EQ(Session.ErrorCorrecting, c.errorCorrecting != 0);
     EXPECT_EQ(Session.NodeNumber, c.nodeNumber);
   }
 }

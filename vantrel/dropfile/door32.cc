@@ -12,6 +12,7 @@
 #include "vantrel/dropfile/fields.h"
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
+#include "vantrel/dropfile/lines.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/descriptor.h"
 #include "vantrel/platform/dos.h"
@@ -25,56 +26,75 @@ using namespace dropfile;
 
 namespace {
 
-enum CommType { kLocal = 0, kSerial = 1, kTelnet = 2 };
+struct Door32Kept : FormatKept {
+  int handle = -1;  // line 2: the link's descriptor, as the board wrote it
+};
+
+using SR = SessionRecord;
+
+// Read only: no row has a writer.
+const LineRule kDoor32Lines[11] = {
+    /*  1 */ {[](const std::string& line) {
+                Session.CommType = static_cast<CommKind>(ParseInt(line));
+              },
+              nullptr},
+    /*  2 */ {[](const std::string& line) { Kept<Door32Kept>().handle = ParseLong(line); },
+              nullptr},
+    /*  3 */ {[](const std::string& line) { Session.BaudText = line; }, nullptr},
+    /*  4 */ {[](const std::string& line) { Session.DropBbsName = line; }, nullptr},
+    /*  5 */ {[](const std::string& line) { Session.UserRecord = ParseInt(line); }, nullptr},
+    /*  6 */ {[](const std::string& line) { Session.UserName = line; }, nullptr},
+    /*  7 */ {[](const std::string& line) { Session.UserAlias = line; }, nullptr},
+    /*  8 */ {[](const std::string& line) { Session.SecurityLevel = ParseLong(line); },
+              nullptr},
+    /*  9 */ {[](const std::string& line) { Session.MinutesLeft = ParseInt(line); }, nullptr},
+    // 0 ASCII, 1 ANSI, 2 Avatar, 3 RIP, 4 and up richer still: all of them
+    // ANSI. The caller's terminal is still asked (terminal detection).
+    /* 10 */ {[](const std::string& line) {
+                Session.AnsiMode = Session.ColorMode = ParseInt(line) >= 1;
+              },
+              nullptr},
+    /* 11 */ {[](const std::string& line) {
+                int node = ParseInt(line);
+                Session.NodeNumber = node < 1 ? 1 : node;
+              },
+              nullptr},
+};
 
 }  // namespace
 
 void ReadDoor32() {
   SessionRecord& s = Session;
   BeginReading(DropKind::Door32);
-  Lines f = ReadTextLines(s.DropFilePath);
+  Kept<Door32Kept>() = {};
+  ReadLines(ReadTextLines(s.DropFilePath), kDoor32Lines);
 
-  int16_t type = ParseInt(Text(f, 1));     // 0 local, 1 serial, 2 telnet
-  int32_t handle = ParseLong(Text(f, 2));  // the link's descriptor
-  s.BaudText = Text(f, 3);
-  s.DropBbsName = Text(f, 4);
-  s.UserRecord = ParseInt(Text(f, 5));
-  s.UserName = Text(f, 6);
-  s.UserAlias = Text(f, 7);
-  s.SecurityLevel = ParseLong(Text(f, 8));
-  s.MinutesLeft = ParseInt(Text(f, 9));
-  // 0 ASCII, 1 ANSI, 2 Avatar, 3 RIP, 4 and up richer still: all of them
-  // ANSI. The caller's terminal is still asked (terminal detection).
-  int16_t emulation = ParseInt(Text(f, 10));
-  s.AnsiMode = s.ColorMode = emulation >= 1 ? -1 : 0;
-  s.NodeNumber = ParseInt(Text(f, 11));
-  if (s.NodeNumber < 1) s.NodeNumber = 1;
-
-  s.CommType = type;
+  const CommKind type = s.CommType;
+  const int handle = Kept<Door32Kept>().handle;
   bool open = DescriptorIsOpen(handle);
-  bool remote = type == kSerial || type == kTelnet ||
+  bool remote = type == CommKind::Serial || type == CommKind::Telnet ||
                 (open && DescriptorIsSocket(handle));
   if (TheDoor().useFossil) {
     // The board's connection: VANTREL_COM1 when the sysop named one, else
     // standard input and output (kit.h).
     s.CallerLinkSpec.clear();
-    s.LinkTelnet = -1;
+    s.LinkTelnet = TelnetMode::Auto;
     s.ComPort = 1;
   } else if (remote) {
     // The link opens on this, not on the VANTREL_COM<n> of the port.
     s.CallerLinkSpec = open ? "fd:" + std::to_string(handle) : "stdio";
     // A serial line carries bytes as they are; otherwise a TCP socket
     // speaks telnet unless the sysop turned that off.
-    s.LinkTelnet = type == kSerial ? 0 : -1;
+    s.LinkTelnet = type == CommKind::Serial ? TelnetMode::Off : TelnetMode::Auto;
     s.ComPort = 1;
   } else {
     s.ComPort = 0;
     s.BaudText = "LOCAL";
-    s.LocalMode = 1;
+    s.LocalMode = true;
   }
   s.LockedSpeedText = s.BaudText;
 
-  s.LocalDisplay = -1;
+  s.LocalDisplay = true;
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   s.LastCallDate = "01-01-80";

@@ -47,9 +47,9 @@ TEST_F(Door32Test, TelnetCallerOnAnInheritedSocket) {
   Read(WithLines(board, {{2, std::to_string(socket_)}}));
 
   const SessionRecord& s = Session;
-  EXPECT_EQ(s.DropFileKind, 11);
+  EXPECT_EQ(s.DropFileKind, DropKind::Door32);
   EXPECT_EQ(s.CallerLinkSpec, "fd:" + std::to_string(socket_));
-  EXPECT_EQ(s.LinkTelnet, -1);  // a TCP socket speaks telnet
+  EXPECT_EQ(s.LinkTelnet, TelnetMode::Auto);  // a TCP socket speaks telnet
   EXPECT_EQ(s.BaudText, "38400");
   EXPECT_EQ(s.LockedSpeedText, "38400");
   EXPECT_NE(s.BaudText, "LOCAL");
@@ -60,13 +60,13 @@ TEST_F(Door32Test, TelnetCallerOnAnInheritedSocket) {
   EXPECT_EQ(s.UserAlias, "Johnny");
   EXPECT_EQ(s.SecurityLevel, 30);
   EXPECT_EQ(s.MinutesLeft, 45);
-  EXPECT_EQ(s.AnsiMode, -1);
-  EXPECT_EQ(s.ColorMode, -1);
+  EXPECT_TRUE(s.AnsiMode);
+  EXPECT_TRUE(s.ColorMode);
   EXPECT_EQ(s.NodeNumber, 2);
   EXPECT_EQ(s.CallTimeText, "10:00");
   EXPECT_EQ(s.CallTimeMinutes, 600);
   EXPECT_EQ(s.TimesOn, 1);
-  EXPECT_EQ(s.LocalDisplay, -1);
+  EXPECT_TRUE(s.LocalDisplay);
   EXPECT_EQ(OpenedLink(), "fd:" + std::to_string(socket_));
 }
 
@@ -77,19 +77,19 @@ TEST_F(Door32Test, TheHandleDecidesTheLink) {
     std::string type;
     Handle handle;
     std::string link;  // "fd" for the handle itself; "" for a local session
-    int16_t telnet;
+    TelnetMode telnet;
   };
   const Case cases[] = {
-      {"telnet on a socket", "2", kSocket, "fd", -1},
-      {"telnet, board writes -1", "2", kMinusOne, "stdio", -1},
-      {"telnet, handle not open", "2", kClosed, "stdio", -1},
-      {"serial on a descriptor", "1", kPipe, "fd", 0},
-      {"serial, board writes -1", "1", kMinusOne, "stdio", 0},
-      {"type 0 with a live socket", "0", kSocket, "fd", -1},
-      {"type 0 with a pipe", "0", kPipe, "", -1},
-      {"type 0, handle not open", "0", kClosed, "", -1},
-      {"type 0 and -1", "0", kMinusOne, "", -1},
-      {"unknown type, no socket", "7", kPipe, "", -1},
+      {"telnet on a socket", "2", kSocket, "fd", TelnetMode::Auto},
+      {"telnet, board writes -1", "2", kMinusOne, "stdio", TelnetMode::Auto},
+      {"telnet, handle not open", "2", kClosed, "stdio", TelnetMode::Auto},
+      {"serial on a descriptor", "1", kPipe, "fd", TelnetMode::Off},
+      {"serial, board writes -1", "1", kMinusOne, "stdio", TelnetMode::Off},
+      {"type 0 with a live socket", "0", kSocket, "fd", TelnetMode::Auto},
+      {"type 0 with a pipe", "0", kPipe, "", TelnetMode::Auto},
+      {"type 0, handle not open", "0", kClosed, "", TelnetMode::Auto},
+      {"type 0 and -1", "0", kMinusOne, "", TelnetMode::Auto},
+      {"unknown type, no socket", "7", kPipe, "", TelnetMode::Auto},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,7 +104,7 @@ TEST_F(Door32Test, TheHandleDecidesTheLink) {
     EXPECT_EQ(Session.LinkTelnet, c.telnet);
     if (link.empty()) {
       EXPECT_EQ(Session.BaudText, "LOCAL");
-      EXPECT_EQ(Session.LocalMode, 1);
+      EXPECT_TRUE(Session.LocalMode);
       EXPECT_EQ(Session.ComPort, 0);
     } else {
       EXPECT_EQ(Session.BaudText, "38400");
@@ -139,9 +139,9 @@ TEST_F(Door32Test, FdMakesARemoteCallOnStandardInputAndOutput) {
     int fd = c.handle == -2 ? socket_ : c.handle == -3 ? closed_ : c.handle;
     Read(WithLines(board, {{1, c.type}, {2, std::to_string(fd)}}));
     EXPECT_EQ(Session.BaudText, "38400");
-    EXPECT_NE(Session.LocalMode, 1);
+    EXPECT_FALSE(Session.LocalMode);
     EXPECT_EQ(Session.ComPort, 1);
-    EXPECT_EQ(Session.CommType, ParseInt(c.type));
+    EXPECT_EQ(Session.CommType, static_cast<CommKind>(ParseInt(c.type)));
     EXPECT_EQ(OpenedLink(), c.link);
   }
 }
@@ -157,8 +157,8 @@ TEST_F(Door32Test, EmulationAndNode) {
     SCOPED_TRACE(c.emulation + "/" + c.node);
     TheDoor().Reset();
     Read(WithLines(board, {{10, c.emulation}, {11, c.node}}));
-    EXPECT_EQ(Session.AnsiMode, c.ansi);
-    EXPECT_EQ(Session.ColorMode, c.ansi);
+    EXPECT_EQ(Session.AnsiMode, c.ansi != 0);
+    EXPECT_EQ(Session.ColorMode, c.ansi != 0);
     EXPECT_EQ(Session.NodeNumber, c.nodeNumber);
   }
 }
@@ -171,12 +171,12 @@ TEST_F(Door32Test, LocalLogonWithABlankTwelfthLineIsNotWrittenBack) {
   host.commandTail = "DOOR.CFG";
   host.SetTime(10, 0);
   DoorStart();
-  EXPECT_EQ(Session.DropFileKind, 11);
+  EXPECT_EQ(Session.DropFileKind, DropKind::Door32);
   EXPECT_EQ(Session.UserName, "Ann Sysop");
   EXPECT_EQ(Session.FirstName, "Ann");
   EXPECT_EQ(Session.SecurityLevel, 255);
   EXPECT_EQ(Session.MinutesLeft, 120);
-  EXPECT_EQ(Session.LocalMode, 1);
+  EXPECT_TRUE(Session.LocalMode);
   EXPECT_EQ(host.linkOpens, 0);
 
   Spend(5);

@@ -1,14 +1,17 @@
 // DOOR.SYS: 52 lines, one value each. The table below says, line by line,
 // how a value is read into the session record and written back from it, so
 // that the board gets its file back as it wrote it, with the door's changes.
+// Numbers keep the widths the board gives them (16 or 32 bits).
 #include <cmath>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "vantrel/dropfile/fields.h"
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
+#include "vantrel/dropfile/lines.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -18,39 +21,8 @@ namespace vantrel::detail {
 
 namespace {
 
+using namespace dropfile;
 using SR = SessionRecord;
-
-struct LineRule {
-  void (*read)(const std::string& line);
-  std::string (*write)();
-};
-
-// A text line kept as read.
-template <auto Field>
-constexpr LineRule kText = {[](const std::string& line) { Session.*Field = line; },
-                            [] { return Session.*Field; }};
-
-// A leading number, 16 or 32 bits as the field is; written without blanks.
-template <auto Field>
-constexpr LineRule kNumber = {
-    [](const std::string& line) {
-      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(Session.*Field)>, int32_t>)
-        Session.*Field = ParseLong(line);
-      else
-        Session.*Field = ParseInt(line);
-    },
-    [] { return std::to_string(Session.*Field); }};
-
-// "Y" is true (as the field counts true), anything else false; any value
-// but 0 is written as true.
-template <auto Field, int16_t True>
-constexpr LineRule kYesNo = {
-    [](const std::string& line) { Session.*Field = line == "Y" ? True : 0; },
-    [] { return std::string(Session.*Field != 0 ? "Y" : "N"); }};
-
-std::string Mid(const std::string& text, size_t from, size_t count) {
-  return from < text.size() ? text.substr(from, count) : std::string();
-}
 
 // Line 1 is COMn: (the port line); a port outside 1 to 15 means a local
 // logon. Read with line 2, which the local case overrides.
@@ -61,7 +33,7 @@ void ReadPortAndSpeed(const std::string& speed) {
   double port = std::nearbyint(ParseNumber(s.PortText.substr(3)));
   if (port <= 0 || port > 15) {
     s.ComPort = 0;
-    s.LocalMode = 1;
+    s.LocalMode = true;
     s.BaudText = "LOCAL";
   } else {
     s.ComPort = static_cast<int16_t>(port);
@@ -77,33 +49,33 @@ void ReadLastCallDate(const std::string& line) {
 void ReadGraphics(const std::string& line) {
   Session.GraphicsMode = Upper(line);
   std::string mode = Trim(Session.GraphicsMode);
-  Session.ColorMode = mode == "GR" || mode == "RIP" ? -1 : 0;
+  Session.ColorMode = mode == "GR" || mode == "RIP";
 }
 
 const LineRule kDoorSysLines[52] = {
     /*  1 */ {[](const std::string& line) { Session.PortText = line; },
               [] { return Session.PortText; }},
     /*  2 */ {ReadPortAndSpeed, [] { return Session.DoorSysSpeedText; }},
-    /*  3 */ kNumber<&SR::DataBits>,
-    /*  4 */ kNumber<&SR::NodeNumber>,
+    /*  3 */ kNumber16<&SR::DataBits>,
+    /*  4 */ kNumber16<&SR::NodeNumber>,
     /*  5 */ kText<&SR::LockedSpeedText>,
-    /*  6 */ kYesNo<&SR::LocalDisplay, -1>,
-    /*  7 */ kYesNo<&SR::PrinterOn, -1>,
-    /*  8 */ kYesNo<&SR::PageBell, -1>,
-    /*  9 */ kYesNo<&SR::CallerAlarm, -1>,
+    /*  6 */ kYesNo<&SR::LocalDisplay>,
+    /*  7 */ kYesNo<&SR::PrinterOn>,
+    /*  8 */ kYesNo<&SR::PageBell>,
+    /*  9 */ kYesNo<&SR::CallerAlarm>,
     /* 10 */ kText<&SR::UserName>,
     /* 11 */ kText<&SR::UserCity>,
     /* 12 */ kText<&SR::HomePhone>,
     /* 13 */ kText<&SR::DataPhone>,
     /* 14 */ kText<&SR::UserPassword>,
-    /* 15 */ kNumber<&SR::SecurityLevel>,
-    /* 16 */ kNumber<&SR::TimesOn>,
+    /* 15 */ kNumber32<&SR::SecurityLevel>,
+    /* 16 */ kNumber16<&SR::TimesOn>,
     /* 17 */ {ReadLastCallDate, [] { return Session.LastCallDate; }},
     /* 18 */ kText<&SR::SecondsLeftText>,
     /* 19 */ {[](const std::string& line) { Session.MinutesLeft = ParseInt(line); },
-              [] { return std::to_string(Session.TimeLeftNow); }},
+              [] { return Number(Int16(TimeLeftNow())); }},
     /* 20 */ {ReadGraphics, [] { return Session.GraphicsMode; }},
-    /* 21 */ kNumber<&SR::ScreenLength>,
+    /* 21 */ kNumber16<&SR::ScreenLength>,
     /* 22 */ kText<&SR::ExpertMode>,
     /* 23 */ kText<&SR::ConferencesText>,
     /* 24 */ {[](const std::string& line) { Session.ConferenceText = line; },
@@ -113,59 +85,55 @@ const LineRule kDoorSysLines[52] = {
                 return first == std::string::npos ? std::string() : c.substr(first);
               }},
     /* 25 */ kText<&SR::ExpirationDate>,
-    /* 26 */ kNumber<&SR::UserRecord>,
+    /* 26 */ kNumber16<&SR::UserRecord>,
     /* 27 */ kText<&SR::Protocol>,
-    /* 28 */ kNumber<&SR::Uploads>,
-    /* 29 */ kNumber<&SR::Downloads>,
-    /* 30 */ kNumber<&SR::DailyDownloadK>,
-    /* 31 */ kNumber<&SR::DailyDownloadLimitK>,
+    /* 28 */ kNumber32<&SR::Uploads>,
+    /* 29 */ kNumber32<&SR::Downloads>,
+    /* 30 */ kNumber32<&SR::DailyDownloadK>,
+    /* 31 */ kNumber32<&SR::DailyDownloadLimitK>,
     /* 32 */ kText<&SR::BirthDate>,
     /* 33 */ kText<&SR::MainPath>,
     /* 34 */ kText<&SR::GenPath>,
     /* 35 */ kText<&SR::DoorSysSysopName>,
     /* 36 */ kText<&SR::UserAlias>,
     /* 37 */ kText<&SR::EventTime>,
-    /* 38 */ kYesNo<&SR::ErrorCorrecting, 1>,
+    /* 38 */ kYesNo<&SR::ErrorCorrecting>,
     /* 39 */ kText<&SR::AnsiNgText>,
     /* 40 */ kText<&SR::RecordLockingText>,
-    /* 41 */ kNumber<&SR::DefaultColor>,
-    /* 42 */ kNumber<&SR::TimeCredits>,
+    /* 41 */ kNumber16<&SR::DefaultColor>,
+    /* 42 */ kNumber16<&SR::TimeCredits>,
     /* 43 */ kText<&SR::LastScanDate>,
     /* 44 */ {SetCallTime, [] { return Session.CallTimeText; }},
     /* 45 */ kText<&SR::LastCallTime>,
-    /* 46 */ kNumber<&SR::DailyFileLimit>,
-    /* 47 */ kNumber<&SR::FilesToday>,
-    /* 48 */ kNumber<&SR::UploadK>,
-    /* 49 */ kNumber<&SR::DownloadK>,
+    /* 46 */ kNumber16<&SR::DailyFileLimit>,
+    /* 47 */ kNumber32<&SR::FilesToday>,
+    /* 48 */ kNumber32<&SR::UploadK>,
+    /* 49 */ kNumber32<&SR::DownloadK>,
     /* 50 */ kText<&SR::UserComment>,
-    /* 51 */ kNumber<&SR::DoorsOpened>,
-    /* 52 */ kNumber<&SR::MessagesLeft>,
+    /* 51 */ kNumber16<&SR::DoorsOpened>,
+    /* 52 */ kNumber32<&SR::MessagesLeft>,
 };
 
 // Lines 33 and 34 to 52 only when the board gave the paths they follow.
 std::vector<std::string> DoorSysLines() {
   const SessionRecord& s = Session;
   size_t count = s.MainPath.empty() ? 32 : s.GenPath.empty() ? 33 : 52;
-  std::vector<std::string> lines;
-  for (size_t i = 0; i < count; ++i) lines.push_back(kDoorSysLines[i].write());
-  return lines;
+  return WriteLines(kDoorSysLines, count);
 }
 
 }  // namespace
 
 void ReadDoorSys() {
-  dropfile::BeginReading(DropKind::DoorSys);
-  std::vector<std::string> lines =
-      dropfile::ReadBoardText(DropKind::DoorSys, Session.DropFilePath);
-  lines.resize(52);  // lines the board left out count as empty
-  for (size_t i = 0; i < 52; ++i) kDoorSysLines[i].read(Trim(lines[i]));
+  BeginReading(DropKind::DoorSys);
+  // Lines the board left out count as empty.
+  ReadLines(ReadBoardText(DropKind::DoorSys, Session.DropFilePath), kDoorSysLines);
   if (Session.CallTimeText.empty()) SetCallTime(HourMinuteText());
-  dropfile::KeepAsRead(DropKind::DoorSys, DoorSysLines());
+  KeepAsRead(DropKind::DoorSys, DoorSysLines());
 }
 
 void WriteDoorSys() {
-  dropfile::BeginWriting(DropKind::DoorSys);
-  dropfile::WriteBoardText(DropKind::DoorSys, DoorSysLines(), {19});
+  BeginWriting(DropKind::DoorSys);
+  WriteBoardText(DropKind::DoorSys, DoorSysLines(), {19});
 }
 
 }  // namespace vantrel::detail

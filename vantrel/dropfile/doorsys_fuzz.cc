@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.number != 5 && e.number != 6) std::abort();
     return 0;
   }
-  Session.TimeLeftNow = Session.MinutesLeft;
+  Session.DoorStartMinutes = MinutesSinceMidnight();  // no minute gone
   WriteDoorSys();
   // Every line the board wrote comes back as it was but the minutes left
   // (line 19), and there are at least the 32 lines of the shortest form.
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out << first;
   }
   ReadDoorSys();  // a run-time error here escapes and fails the run
-  Session.TimeLeftNow = Session.MinutesLeft;
+  Session.DoorStartMinutes = MinutesSinceMidnight();  // no minute gone
   WriteDoorSys();
   if (ReadFileBytes(path) != first) Fault("a second write-back differs");
   return 0;

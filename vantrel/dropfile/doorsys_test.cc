@@ -5,6 +5,7 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/screen/display.h"
 #include "vantrel/session/vantrel.h"
+#include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/locations.h"
 #include "tests/test_support.h"
@@ -38,7 +39,7 @@ class DoorSysTest : public DoorTest {
   // Reads the file and writes it straight back (the minutes left unchanged).
   std::string RoundTrip() {
     ReadDoorSys();
-    Session.TimeLeftNow = Session.MinutesLeft;
+    Session.DoorStartMinutes = MinutesSinceMidnight();
     WriteDoorSys();
     return ReadFile("DOOR.SYS");
   }
@@ -48,27 +49,27 @@ TEST_F(DoorSysTest, ReadsEveryKindOfLine) {
   Give(With(10, "  JOHN SMITH  "));
   ReadDoorSys();
   const SessionRecord& s = Session;
-  EXPECT_EQ(s.DropFileKind, 3);
+  EXPECT_EQ(s.DropFileKind, DropKind::DoorSys);
   EXPECT_EQ(s.PortText, "COM2:");
   EXPECT_EQ(s.ComPort, 2);
   EXPECT_EQ(s.BaudText, "38400");
   EXPECT_EQ(s.DoorSysSpeedText, "38400");
   EXPECT_EQ(s.DataBits, 8);
   EXPECT_EQ(s.LockedSpeedText, "115200");
-  EXPECT_EQ(s.LocalDisplay, -1);
-  EXPECT_EQ(s.PrinterOn, 0);
-  EXPECT_EQ(s.PageBell, -1);
+  EXPECT_TRUE(s.LocalDisplay);
+  EXPECT_FALSE(s.PrinterOn);
+  EXPECT_TRUE(s.PageBell);
   EXPECT_EQ(s.UserName, "JOHN SMITH");
   EXPECT_EQ(s.SecurityLevel, 110);
   EXPECT_EQ(s.TimesOn, 42);
   EXPECT_EQ(s.LastCallDate, "12-31-93");
   EXPECT_EQ(s.SecondsLeftText, "3600");
   EXPECT_EQ(s.MinutesLeft, 60);
-  EXPECT_EQ(s.ColorMode, -1);
+  EXPECT_TRUE(s.ColorMode);
   EXPECT_EQ(s.ConferenceText, "7");
   EXPECT_EQ(s.DailyDownloadLimitK, 2048);
   EXPECT_EQ(s.MainPath, "C:\\BBS\\MAIN\\");
-  EXPECT_EQ(s.ErrorCorrecting, 1);
+  EXPECT_TRUE(s.ErrorCorrecting);
   EXPECT_EQ(s.CallTimeText, "09:45");
   EXPECT_EQ(s.CallTimeMinutes, 585);
   EXPECT_EQ(s.DownloadK, 7200);
@@ -83,7 +84,6 @@ TEST_F(DoorSysTest, WrittenBackAsReadButTheTimeLeft) {
   // Ten minutes in the door.
   Session.DoorStartMinutes = 600;
   host.SetTime(10, 10);
-  AccountTime();
   WriteDoorSys();
   std::vector<std::string> expected = With(19, "50");
   EXPECT_EQ(ReadFile("DOOR.SYS"), CrLfLines(expected));
@@ -93,9 +93,10 @@ TEST_F(DoorSysTest, SysopChangesReachTheBoard) {
   Give(kFull);
   ReadDoorSys();
   Session.SecurityLevel = 111;
-  Session.LocalDisplay = 0;
-  Session.PrinterOn = -1;
-  Session.TimeLeftNow = 0;
+  Session.LocalDisplay = false;
+  Session.PrinterOn = true;
+  Session.DoorStartMinutes = MinutesSinceMidnight();
+  Session.MinutesLeft = 0;
   WriteDoorSys();
   std::vector<std::string> expected =
       With(6, "N", With(7, "Y", With(15, "111", With(19, "0"))));
@@ -119,7 +120,7 @@ TEST_F(DoorSysTest, PortLine) {
     Give(With(1, c.line));
     std::string written = RoundTrip();
     EXPECT_EQ(Session.ComPort, c.port);
-    EXPECT_EQ(Session.LocalMode, c.local ? 1 : 0);
+    EXPECT_EQ(Session.LocalMode, c.local);
     EXPECT_EQ(Session.BaudText, c.local ? "LOCAL" : "38400");
     // The board's own lines go back untouched.
     EXPECT_EQ(written.substr(0, c.line.size() + 9), c.line + "\r\n38400\r\n");
@@ -182,7 +183,7 @@ TEST_F(DoorSysTest, GraphicsLine) {
     Give(With(20, c.line));
     ReadDoorSys();
     EXPECT_EQ(Session.GraphicsMode, c.mode);
-    EXPECT_EQ(Session.ColorMode, c.color);
+    EXPECT_EQ(Session.ColorMode, c.color != 0);
   }
 }
 
@@ -198,7 +199,8 @@ TEST_F(DoorSysTest, FileNamedInAnotherCase) {
   WriteFile("door.sys", CrLfLines(kFull));
   ReadDoorSys();
   EXPECT_EQ(Session.UserName, "JOHN SMITH");
-  Session.TimeLeftNow = 5;
+  Session.DoorStartMinutes = MinutesSinceMidnight();
+  Session.MinutesLeft = 5;
   WriteDoorSys();
   EXPECT_NE(ReadFile("door.sys").find("\r\n5\r\nGR\r\n"), std::string::npos);
   EXPECT_TRUE(ReadFile("DOOR.SYS").empty());  // no second file beside it
@@ -212,7 +214,7 @@ TEST_F(DoorSysTest, MissingFile) {
     EXPECT_EQ(e.number, 53);
     EXPECT_EQ(ErrorLocation, LocDoorSys);
   }
-  EXPECT_EQ(Session.DropFileKind, 3);
+  EXPECT_EQ(Session.DropFileKind, DropKind::DoorSys);
   EXPECT_TRUE(Session.UserName.empty());
   EXPECT_EQ(Row(19).substr(19, 27), "Error reading System File!!");
 }

@@ -5,7 +5,9 @@
 #include "vantrel/dropfile/fields.h"
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
+#include "vantrel/dropfile/lines.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -18,31 +20,61 @@ using namespace dropfile;
 namespace {
 
 // The 8th of the last 12 characters of the path: the x of DORINFOx.DEF.
-int16_t NodeFromName(const std::string& path) {
+int NodeFromName(const std::string& path) {
   std::string last12 = path.size() > 12 ? path.substr(path.size() - 12) : path;
-  int16_t node = last12.size() >= 8 ? ParseInt(last12.substr(7, 1)) : 0;
+  int node = last12.size() >= 8 ? ParseInt(last12.substr(7, 1)) : 0;
   return node <= 0 ? 1 : node;
 }
 
-// The 13 lines the writer gives for the record as it is.
+// The lines no other part of the door reads, kept for the write-back.
+struct DorInfoKept : FormatKept {
+  std::string sysopFirst, sysopLast, baudLine, extraLine;
+};
+
+using SR = SessionRecord;
+using K = DorInfoKept;
+
+const LineRule kDorInfoLines[13] = {
+    /*  1 */ {[](const std::string& line) { Session.DropBbsName = line; },
+              [] { return Trim(Session.DropBbsName); }},
+    /*  2 */ kText<&K::sysopFirst>,
+    /*  3 */ kText<&K::sysopLast>,
+    /*  4 */ {[](const std::string& line) {
+                Session.PortText = line;
+                Session.ComPort = PortNumber(line);
+              },
+              [] { return Session.LocalMode ? std::string("COM0") : Session.PortText; }},
+    // "2400 BAUD,N,8,1"; a port outside 1 to 15 (line 4) is a local logon.
+    /*  5 */ {[](const std::string& line) {
+                SessionRecord& s = Session;
+                Kept<K>().baudLine = line;
+                size_t blank = line.find(' ');
+                if (blank != std::string::npos) s.BaudText = line.substr(0, blank);
+                s.LocalMode = s.ComPort < 1 || s.ComPort > 15;
+                if (s.LocalMode) {
+                  s.ComPort = 0;
+                  s.BaudText = "LOCAL";
+                }
+              },
+              [] { return KeptCopy<K>().baudLine; }},
+    /*  6 */ kText<&SR::RecordLockingText>,
+    /*  7 */ kText<&SR::FirstName>,
+    /*  8 */ kText<&SR::LastName>,
+    /*  9 */ kText<&SR::UserCity>,
+    /* 10 */ {[](const std::string& line) {
+                Session.GraphicsMode = line;
+                Session.ColorMode = line != "0";
+              },
+              [] { return Session.GraphicsMode; }},
+    /* 11 */ {[](const std::string& line) { Session.SecurityLevel = ParseLong(line); },
+              [] { return BlankNumber(Session.SecurityLevel); }},
+    /* 12 */ {[](const std::string& line) { Session.MinutesLeft = ParseInt(line); },
+              [] { return BlankNumber(Int16(TimeLeftNow())); }},
+    /* 13 */ kText<&K::extraLine>,  // written only when the board gave it
+};
+
 Lines DorInfoLines() {
-  const SessionRecord& s = Session;
-  Lines f = {
-      Trim(s.DropBbsName),                     // 1
-      s.DorInfoSysopFirst,                     // 2
-      s.DorInfoSysopLast,                      // 3
-      s.LocalMode == 1 ? "COM0" : s.PortText,  // 4
-      s.DorInfoBaudLine,                       // 5
-      s.RecordLockingText,                     // 6
-      s.FirstName,                             // 7
-      s.LastName,                              // 8
-      s.UserCity,                              // 9
-      s.GraphicsMode,                          // 10
-      BlankNumber(s.SecurityLevel),            // 11
-      BlankNumber(s.TimeLeftNow),              // 12
-  };
-  if (!s.DropExtraLine.empty()) f.push_back(s.DropExtraLine);  // 13
-  return f;
+  return WriteLines(kDorInfoLines, KeptCopy<K>().extraLine.empty() ? 12 : 13);
 }
 
 }  // namespace
@@ -51,37 +83,12 @@ void ReadDorInfo() {
   SessionRecord& s = Session;
   BeginReading(DropKind::DorInfo);
   Lines f = ReadBoardText(DropKind::DorInfo, s.DropFilePath);
-
-  s.DropBbsName = Text(f, 1);
-  s.DorInfoSysopFirst = Text(f, 2);
-  s.DorInfoSysopLast = Text(f, 3);
-  s.PortText = Text(f, 4);
-  s.ComPort = PortNumber(s.PortText);
-  s.DorInfoBaudLine = Text(f, 5);  // "2400 BAUD,N,8,1"
-  size_t blank = s.DorInfoBaudLine.find(' ');
-  if (blank != std::string::npos)
-    s.BaudText = s.DorInfoBaudLine.substr(0, blank);
-  if (s.ComPort >= 1 && s.ComPort <= 15) {
-    s.LocalMode = 0;
-  } else {
-    s.LocalMode = 1;
-    s.ComPort = 0;
-    s.BaudText = "LOCAL";
-  }
-
-  s.RecordLockingText = Text(f, 6);
-  s.FirstName = Text(f, 7);
-  s.LastName = Text(f, 8);
-  s.UserCity = Text(f, 9);
-  s.GraphicsMode = Text(f, 10);
-  s.ColorMode = s.GraphicsMode == "0" ? 0 : -1;
-  s.SecurityLevel = ParseLong(Text(f, 11));
-  s.MinutesLeft = ParseInt(Text(f, 12));
-  s.DropExtraLine = Text(f, 13);
+  Kept<K>() = {};
+  ReadLines(f, kDorInfoLines);
   s.UserName = s.FirstName + " " + s.LastName;
 
   s.NodeNumber = NodeFromName(s.DropFilePath);
-  s.LocalDisplay = -1;
+  s.LocalDisplay = true;
   s.LockedSpeedText = s.BaudText;
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;

@@ -22,28 +22,28 @@ TEST_F(DorInfoTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   Read("DORINFO1.DEF", remote);
 
   const SessionRecord& s = Session;
-  EXPECT_EQ(s.DropFileKind, 6);
+  EXPECT_EQ(s.DropFileKind, DropKind::DorInfo);
   EXPECT_EQ(s.DropBbsName, "THE BOARD BBS");
   EXPECT_EQ(s.PortText, "COM2");
   EXPECT_EQ(s.ComPort, 2);
   EXPECT_EQ(s.BaudText, "9600");
   EXPECT_EQ(s.LockedSpeedText, "9600");
-  EXPECT_EQ(s.LocalMode, 0);
+  EXPECT_FALSE(s.LocalMode);
   EXPECT_EQ(s.FirstName, "JOHN");
   EXPECT_EQ(s.LastName, "SMITH");
   EXPECT_EQ(s.UserName, "JOHN SMITH");
   EXPECT_EQ(s.UserCity, "DALLAS, TX");
   EXPECT_EQ(s.GraphicsMode, "1");
-  EXPECT_EQ(s.ColorMode, -1);
+  EXPECT_TRUE(s.ColorMode);
   EXPECT_EQ(s.SecurityLevel, 100);
   EXPECT_EQ(s.MinutesLeft, 45);
-  EXPECT_EQ(s.DropExtraLine, "-1");
+  EXPECT_EQ(RecordLine(WriteDorInfo, 13), "-1");  // kept for the writer
   EXPECT_EQ(s.NodeNumber, 1);
   EXPECT_EQ(s.CallTimeText, "10:00");
   EXPECT_EQ(s.CallTimeMinutes, 600);
   EXPECT_EQ(s.TimesOn, 1);
   EXPECT_EQ(s.LastCallDate, "01-01-80");
-  EXPECT_EQ(s.LocalDisplay, -1);
+  EXPECT_TRUE(s.LocalDisplay);
 
   Spend(12);
   WriteDorInfo();
@@ -62,7 +62,7 @@ TEST_F(DorInfoTest, LocalLogonOnNodeThree) {
   StartAt(10, 0);
   Read("DORINFO3.DEF", board);
   EXPECT_EQ(Session.BaudText, "LOCAL");
-  EXPECT_EQ(Session.LocalMode, 1);
+  EXPECT_TRUE(Session.LocalMode);
   EXPECT_EQ(Session.ComPort, 0);
   EXPECT_EQ(Session.NodeNumber, 3);
 
@@ -109,7 +109,7 @@ TEST_F(DorInfoTest, PortAndSpeedLines) {
     Read("DORINFO1.DEF", WithLines(remote, {{4, c.port}, {5, c.speed}}));
     EXPECT_EQ(Session.BaudText, c.baud);
     EXPECT_EQ(Session.ComPort, c.comPort);
-    EXPECT_EQ(Session.LocalMode, c.localMode);
+    EXPECT_EQ(Session.LocalMode, c.localMode != 0);
     WriteDorInfo();
     std::vector<std::string> lines = Split(ReadFile("DORINFO1.DEF"));
     EXPECT_EQ(lines[3], c.port);  // unchanged: as the board wrote it
@@ -121,7 +121,7 @@ TEST_F(DorInfoTest, GraphicsNumbersAndTheOptionalLastLine) {
   struct Case {
     std::map<int, std::string> lines;
     int16_t colorMode;
-    std::string extraLine;  // DropExtraLine
+    std::string extraLine;  // line 13 as kept for the writer
   };
   const Case cases[] = {
       {{{10, "0"}}, 0, "-1"},  {{{10, "  0"}}, 0, "-1"}, {{{10, "2"}}, -1, "-1"},
@@ -132,12 +132,12 @@ TEST_F(DorInfoTest, GraphicsNumbersAndTheOptionalLastLine) {
     SCOPED_TRACE(c.lines.begin()->second);
     ResetSession();
     Read("DORINFO1.DEF", WithLines(remote, c.lines));
-    EXPECT_EQ(Session.ColorMode, c.colorMode);
-    EXPECT_EQ(Session.DropExtraLine, c.extraLine);
+    EXPECT_EQ(Session.ColorMode, c.colorMode != 0);
+    EXPECT_EQ(RecordLine(WriteDorInfo, 13), c.extraLine);
     // The board's thirteenth line stays, blank or not.
     WriteDorInfo();
     std::map<int, std::string> expected = c.lines;
-    expected[12] = " 0";  // the minutes left, never accounted here
+    expected[12] = " 0";  // the minutes left: none, the door started at 0:00
     EXPECT_EQ(ReadFile("DORINFO1.DEF"), WithLines(remote, expected));
   }
 }

@@ -104,6 +104,9 @@ bool Run(Body body, const std::string& dropFile) {
   SetHost(&host);
   TheDoor().Reset();
   Session.DropFilePath = Path(dropFile);
+  // The door starts now, as start-up has it: no minute of the board's has
+  // gone by the time it writes back.
+  Session.DoorStartMinutes = MinutesSinceMidnight();
   bool taken = true;
   try {
     body();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/screen/display.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/dos.h"
@@ -53,12 +54,33 @@ class DropFileTest : public DoorTest {
     Session.DoorStartMinutes = static_cast<int16_t>(hour * 60 + minute);
   }
 
-  // The caller spends minutes in the door; the time is accounted as the
-  // status line does before the writer runs.
+  // The caller spends minutes in the door.
   void Spend(int minutes) {
     int end = Session.DoorStartMinutes + minutes;
     host.SetTime(end / 60 % 24, end % 60);
-    AccountTime();
+  }
+
+  // The caller has minutes left now: the door started this minute with
+  // them (the minutes left are worked out from the clock).
+  static void LeaveMinutes(int minutes) {
+    Session.DoorStartMinutes = MinutesSinceMidnight();
+    Session.MinutesLeft = minutes;
+    Session.TimeAdjust = 0;
+  }
+
+  // Line n (1 first) as write gives it for the record alone, not the
+  // board's bytes of a line it gives unchanged: what the format keeps for
+  // its writer shows here. Empty past the last line written.
+  std::string RecordLine(void (*write)(), int n) {
+    const std::string path = Session.DropFilePath;
+    const DropKind kind = Session.BoardTextKind;
+    Session.BoardTextKind = DropKind::None;
+    Session.DropFilePath = (dir / "RECORD.OUT").string();
+    write();
+    Session.DropFilePath = path;
+    Session.BoardTextKind = kind;
+    std::vector<std::string> lines = Split(ReadFile("RECORD.OUT"));
+    return static_cast<size_t>(n) <= lines.size() ? lines[n - 1] : std::string();
   }
 
   // CR LF lines of a text file (the last line end optional).

@@ -44,6 +44,8 @@ int16_t PortNumber(const std::string& portLine) {
   return ParseInt(portLine.substr(3));
 }
 
+int16_t Int16(int value) { return static_cast<int16_t>(value); }
+
 bool Contains(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
 }

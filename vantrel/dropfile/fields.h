@@ -33,6 +33,10 @@ std::string BlankNumber(int64_t value);
 // port and is an illegal function call (error 5).
 int16_t PortNumber(const std::string& portLine);
 
+// A number as a board's 16-bit field holds it: the low 16 bits, signed
+// (32768 is -32768), as the board's own arithmetic would leave it.
+int16_t Int16(int value);
+
 // True when text contains piece.
 bool Contains(const std::string& text, const std::string& piece);
 

@@ -68,7 +68,7 @@ TEST_F(FlagsTest, ErrorCorrectingSurvivesEveryReaderAndWriter) {
         SCOPED_TRACE(r.name + " to " + w.file + (on ? " (on)" : " (off)"));
         ResetSession();
         r.read(on);
-        EXPECT_EQ(Session.ErrorCorrecting != 0, on);
+        EXPECT_EQ(Session.ErrorCorrecting, on);
         // Another format's file: DOOR.SYS gives its line 38 only with the
         // paths before it.
         Session.DropFilePath = (dir / ("OUT-" + w.file)).string();
@@ -87,7 +87,7 @@ TEST_F(FlagsTest, AnyNonzeroFlagIsWrittenAsTrue) {
   PcboardBoard(Fixture("pcboard/PCBOARD.SYS").replace(0, 8, " 0 0 0 0"));
   ReadPcboardSys();
   Session.LocalDisplay = 1;
-  Session.PrinterOn = -1;
+  Session.PrinterOn = true;
   Session.PageBell = 1;
   WritePcboardSys();
   EXPECT_EQ(ReadFile("PCBOARD.SYS").substr(0, 8), "-1-1-1 0");

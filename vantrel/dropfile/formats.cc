@@ -83,7 +83,7 @@ const DropFormat* FormatOf(DropKind kind) {
   return nullptr;
 }
 
-DropKind KindRead() { return static_cast<DropKind>(Session.DropFileKind); }
+DropKind KindRead() { return Session.DropFileKind; }
 
 bool PcboardKind() {
   const DropFormat* row = FormatOf(KindRead());
@@ -97,16 +97,16 @@ void RemoveFormat(DropKind kind) {
 }
 
 void BeginReading(DropKind kind) {
-  Session.DropFileKind = static_cast<int16_t>(kind);
+  Session.DropFileKind = kind;
   const DropFormat* row = FormatOf(kind);
-  int16_t at = row ? row->readAt : int16_t{LocStartSelectReader};
+  int16_t at = row && row->readAt != 0 ? row->readAt : int16_t{LocStartSelectReader};
   At(at);
   CheckDropFile(Session.DropFilePath, at);
 }
 
 void BeginWriting(DropKind kind) {
   const DropFormat* row = FormatOf(kind);
-  At(row ? row->writeAt : int16_t{LocWriteDropFile});
+  At(row && row->writeAt != 0 ? row->writeAt : int16_t{LocWriteDropFile});
 }
 
 }  // namespace dropfile

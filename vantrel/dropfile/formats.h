@@ -2,30 +2,20 @@
 // with the name that selects it, its reader and writer and their location
 // numbers. Start-up picks the reader here, the exit path the writer, the
 // status rows ask whether the session is a PCBoard one. A new format is its
-// own file (reader, writer) and one row in formats.cc.
+// own file (reader and writer, a table of lines for a text file, its kept
+// slots) and one row: in formats.cc, or a door's own through AddFormat.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-namespace vantrel::detail {
+#include "vantrel/dropfile/kind.h"
+#include "vantrel/dropfile/session.h"
 
-// Which format was read. The numbers are the ones the session record stores
-// in DropFileKind (0: no drop file, a local session).
-enum class DropKind : int16_t {
-  None = 0,
-  PcboardSys = 1,
-  UsersSys = 2,
-  DoorSys = 3,
-  CallInfo = 4,
-  DorInfo = 6,
-  SfDoors = 7,
-  UserInfo = 8,
-  GtUser = 9,
-  TriBbs = 10,
-  Door32 = 11,
-};
+namespace vantrel::detail {
 
 namespace dropfile {
 
@@ -39,8 +29,10 @@ struct DropFormat {
   // lines for a format that takes values from it).
   void (*read)(const ConfigLines& config);
   void (*write)();    // nullptr: the board does not take this file back
-  int16_t readAt;     // location of the reader (its existence check)
-  int16_t writeAt;    // location of the writer
+  // Locations of the reader (its existence check) and of the writer; 0:
+  // the drop-file steps' own (a door's format needs no numbers).
+  int16_t readAt;
+  int16_t writeAt;
   bool pcboard;       // a PCBoard kind: the sysop flag shows on the status row
 };
 
@@ -59,6 +51,29 @@ bool PcboardKind();
 // A row of a door's own (after the built-in ones), and its removal.
 void AddFormat(const DropFormat& row);
 void RemoveFormat(DropKind kind);
+
+// The format's own struct of kept slots (derived from FormatKept) in the
+// session record: made empty when the record holds another format's.
+template <typename T>
+T& Kept() {
+  static_assert(std::is_base_of_v<FormatKept, T>);
+  T* kept = dynamic_cast<T*>(Session.Kept.get());
+  if (!kept) {
+    auto made = std::make_shared<T>();
+    kept = made.get();
+    Session.Kept = std::move(made);
+  }
+  return *kept;
+}
+
+// What a writer gives back from: a copy of the record's slots when they are
+// T's, else an empty T, so that writing another format than the one read
+// leaves the record's slots alone.
+template <typename T>
+T KeptCopy() {
+  const T* kept = dynamic_cast<const T*>(Session.Kept.get());
+  return kept ? *kept : T{};
+}
 
 // What every reader does first: records its kind and location and checks
 // that the drop file exists (error 53 at the reader's location when not).

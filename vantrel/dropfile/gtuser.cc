@@ -76,9 +76,9 @@ void ReadGtUser() {
   }
   if (Contains(speed, "LOCAL")) {
     s.BaudText = "LOCAL";
-    s.LocalMode = 1;
+    s.LocalMode = true;
   }
-  if (Word(line, b[5], b[6]) == "ANSI") s.ColorMode = -1;
+  if (Word(line, b[5], b[6]) == "ANSI") s.ColorMode = true;
   s.LastCallDate = Word(line, b[6], b[7]);
   int32_t left = ParseInt(Word(line, b[7], b[8]));
   int32_t limit = ParseInt(Word(line, b[8], b[9]));
@@ -93,7 +93,7 @@ void ReadGtUser() {
   if (minutes < INT16_MIN || minutes > INT16_MAX)
     Fail(6, "minutes left out of range");
   s.MinutesLeft = static_cast<int16_t>(minutes);
-  s.LocalDisplay = -1;
+  s.LocalDisplay = true;
 }
 
 }  // namespace vantrel::detail

@@ -21,21 +21,21 @@ TEST_F(GtUserTest, RemoteCaller) {
   Read(Fixture("gtuser/GTUSER.BBS"));
 
   const SessionRecord& s = Session;
-  EXPECT_EQ(s.DropFileKind, 9);
+  EXPECT_EQ(s.DropFileKind, DropKind::GtUser);
   EXPECT_EQ(s.SecurityLevel, 27);
   EXPECT_EQ(s.FirstName, "JOHN");
   EXPECT_EQ(s.LastName, "SMITH");
   EXPECT_EQ(s.UserName, "JOHN SMITH");
   EXPECT_EQ(s.LockedSpeedText, "38400");
   EXPECT_EQ(s.BaudText, "14400");
-  EXPECT_EQ(s.LocalMode, 0);
-  EXPECT_EQ(s.ColorMode, -1);
+  EXPECT_FALSE(s.LocalMode);
+  EXPECT_TRUE(s.ColorMode);
   EXPECT_EQ(s.LastCallDate, "12-19-94");
   EXPECT_EQ(s.CallTimeText, "09:50");
   EXPECT_EQ(s.CallTimeMinutes, 590);
   // The limit of 45 is below the 60 left; logged on 10 minutes ago.
   EXPECT_EQ(s.MinutesLeft, 35);
-  EXPECT_EQ(s.LocalDisplay, -1);
+  EXPECT_TRUE(s.LocalDisplay);
 }
 
 TEST_F(GtUserTest, LocalLogonIsReadAndNothingIsWrittenBack) {
@@ -46,9 +46,9 @@ TEST_F(GtUserTest, LocalLogonIsReadAndNothingIsWrittenBack) {
   host.commandTail = "DOOR.CFG";
   host.SetTime(10, 0);
   DoorStart();
-  EXPECT_EQ(Session.DropFileKind, 9);
+  EXPECT_EQ(Session.DropFileKind, DropKind::GtUser);
   EXPECT_EQ(Session.BaudText, "LOCAL");
-  EXPECT_EQ(Session.LocalMode, 1);
+  EXPECT_TRUE(Session.LocalMode);
   EXPECT_EQ(Session.SecurityLevel, 52);
   EXPECT_EQ(Session.UserName, "ANN SYSOP");
   EXPECT_EQ(Session.MinutesLeft, 120 - 150);  // logged on at 07:30
@@ -108,8 +108,8 @@ TEST_F(GtUserTest, WordsOfTheLine) {
     EXPECT_EQ(Session.BaudText, c.baud);
     EXPECT_EQ(Session.LockedSpeedText, c.locked);
     EXPECT_EQ(Session.LastCallDate, c.date);
-    EXPECT_EQ(Session.ColorMode, c.colorMode);
-    EXPECT_EQ(Session.LocalMode, c.localMode);
+    EXPECT_EQ(Session.ColorMode, c.colorMode != 0);
+    EXPECT_EQ(Session.LocalMode, c.localMode != 0);
     EXPECT_EQ(Session.MinutesLeft, c.minutesLeft);
   }
 }
@@ -140,7 +140,7 @@ TEST_F(GtUserTest, ShortLinesGiveEmptyWordsAndTheDoorGoesOn) {
     EXPECT_EQ(Session.CallTimeText, "10:00");
     EXPECT_EQ(Session.CallTimeMinutes, 600);
     EXPECT_EQ(Session.MinutesLeft, 0);
-    EXPECT_EQ(Session.DropFileKind, 9);
+    EXPECT_EQ(Session.DropFileKind, DropKind::GtUser);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
@@ -22,15 +23,12 @@ using namespace dropfile;
 namespace {
 
 // A flag as PCBoard writes it: "-1" or " 0".
-int16_t GetFlag(const std::string& r, size_t at) {
-  return GetText(r, at, 2) == "-1" ? -1 : 0;
-}
+bool GetFlag(const std::string& r, size_t at) { return GetText(r, at, 2) == "-1"; }
 
-// Any value but 0 is true, written "-1"; a flag the door did not change
-// keeps the board's two bytes.
-void PutFlag(std::string& r, size_t at, int16_t flag) {
-  int16_t value = flag != 0 ? -1 : 0;
-  if (GetFlag(r, at) != value) PutText(r, at, 2, BlankNumber(value));
+// True is written "-1", false " 0"; a flag the door did not change keeps
+// the board's two bytes.
+void PutFlag(std::string& r, size_t at, bool flag) {
+  if (GetFlag(r, at) != flag) PutText(r, at, 2, flag ? "-1" : " 0");
 }
 
 // The user file keeps dates as YYMMDD; the session shows mm-dd-yy.
@@ -113,10 +111,10 @@ void TakeSys(const std::string& r) {
   s.PageBell = GetFlag(r, 4);
   s.CallerAlarm = GetFlag(r, 6);
   s.SysopFlagText = Trim(GetText(r, 8, 1));
-  s.ErrorCorrecting = GetFlag(r, 9) == -1 ? 1 : 0;
+  s.ErrorCorrecting = GetFlag(r, 9);
   bool colour = GetText(r, 11, 1) == "Y";
   s.GraphicsMode = colour ? "Y" : "N";
-  s.ColorMode = colour ? -1 : 0;
+  s.ColorMode = colour;
   s.NodeChatStatus = GetText(r, 12, 1);
   s.UserRecord = GetInt(r, 23);
   s.FirstName = Trim(GetText(r, 25, 15));
@@ -146,10 +144,10 @@ void PutSys(std::string& r) {
   // choice is the same.
   if ((GetText(r, 11, 1) == "Y") != (s.GraphicsMode == "Y")) PutText(r, 11, 1, s.GraphicsMode);
   PutText(r, 12, 1, s.NodeChatStatus);
-  PutInt(r, 54, s.MinutesUsed);
+  PutInt(r, 54, MinutesUsedNow());
   PutInt(r, 63, s.DownloadBytesAllowed / 1024);
   if (!IsUsersSys()) PutText(r, 80, 4, Trim(s.LanguageExt));
-  PutInt(r, 109, s.TimeLeftNow);
+  PutInt(r, 109, TimeLeftNow());
 }
 
 void ReadUserRecord() {

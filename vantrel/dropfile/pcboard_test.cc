@@ -44,16 +44,16 @@ TEST_F(PcboardTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   ReadPcboardSys();
 
   const SessionRecord& s = Session;
-  EXPECT_EQ(s.DropFileKind, 1);
+  EXPECT_EQ(s.DropFileKind, DropKind::PcboardSys);
   // PCBOARD.SYS
-  EXPECT_EQ(s.LocalDisplay, -1);
-  EXPECT_EQ(s.PrinterOn, 0);
-  EXPECT_EQ(s.PageBell, -1);
-  EXPECT_EQ(s.CallerAlarm, 0);
+  EXPECT_TRUE(s.LocalDisplay);
+  EXPECT_FALSE(s.PrinterOn);
+  EXPECT_TRUE(s.PageBell);
+  EXPECT_FALSE(s.CallerAlarm);
   EXPECT_EQ(s.SysopFlagText, "X");  // blank, and PCBOARD.DAT line 78 is -1
-  EXPECT_EQ(s.ErrorCorrecting, 1);
+  EXPECT_TRUE(s.ErrorCorrecting);
   EXPECT_EQ(s.GraphicsMode, "Y");
-  EXPECT_EQ(s.ColorMode, -1);
+  EXPECT_TRUE(s.ColorMode);
   EXPECT_EQ(s.NodeChatStatus, "A");
   EXPECT_EQ(s.LockedSpeedText, "38400");
   EXPECT_EQ(s.BaudText, "14400");
@@ -153,9 +153,9 @@ TEST_F(PcboardTest, ChangesTheDoorMadeReachBothRecords) {
        [](SessionRecord& s) { s.ScreenLength = 256; }, 110, true, "\xff"},
       {"uploads past 16 bits", [](SessionRecord& s) { s.Uploads = 70000; }, 111,
        true, "\x70\x11"},
-      {"local display off", [](SessionRecord& s) { s.LocalDisplay = 0; }, 0,
+      {"local display off", [](SessionRecord& s) { s.LocalDisplay = false; }, 0,
        false, " 0"},
-      {"printer on", [](SessionRecord& s) { s.PrinterOn = -1; }, 2, false,
+      {"printer on", [](SessionRecord& s) { s.PrinterOn = true; }, 2, false,
        "-1"},
       {"colour off", [](SessionRecord& s) { s.GraphicsMode = "N"; }, 11, false,
        "N"},

@@ -2,17 +2,32 @@
 // door itself keeps while it runs is the door context's, context.h).
 // Filled once at start-up (local values, configuration file, one drop-file
 // reader), changed in a few fields while the door runs, read by the writer
-// at exit. Flags: -1 true / 0 false for display and terminal flags, 1 true
-// for the state flags the door sets itself (each comment says which).
+// at exit. Plain values: how a board spells them (16-bit numbers, -1 or "Y"
+// for true) is the business of each format's reader and writer.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "vantrel/dropfile/kind.h"
 #include "vantrel/platform/cmdline.h"
 
 namespace vantrel::detail {
+
+// Telnet on the caller's link: as the link turns out (a TCP socket speaks
+// it), never, or always.
+enum class TelnetMode { Auto, Off, On };
+
+// DOOR32.SYS line 1, the kind of connection; None for the other formats. A
+// number the file gives beyond these is kept as it is.
+enum class CommKind : int { None = -1, Local = 0, Serial = 1, Telnet = 2 };
+
+// What one format keeps for its own writer; each format derives its struct.
+struct FormatKept {
+  virtual ~FormatKept() = default;
+};
 
 struct SessionRecord {
   // --- Caller identity -------------------------------------------------
@@ -25,85 +40,80 @@ struct SessionRecord {
   std::string DataPhone;         // business or data phone; pass-through
   std::string UserPassword;      // password; pass-through, never shown
   std::string BirthDate;         // birth date as text; pass-through
-  int16_t UserRecord = 0;        // record number in the board's user file
-  int32_t SecurityLevel = 0;     // security level (sysop keys step it)
+  int UserRecord = 0;            // record number in the board's user file
+  int SecurityLevel = 0;         // security level (sysop keys step it)
   std::string ExpertMode;        // "Y" or "N" as the board wrote it
   std::string Protocol;          // default transfer protocol letter
   std::string UserComment;       // comment about the caller; pass-through
   std::string ExpirationDate;    // subscription expiration as written
-  int16_t TimesOn = 0;           // number of calls made
+  int TimesOn = 0;               // number of calls made
   std::string LastCallDate;      // previous call, mm-dd-yy (status line)
   std::string LastCallDateText;  // CALLINFO.BBS line 18 as read
   std::string LastCallTime;      // time of the previous call; pass-through
   std::string LastScanDate;      // last new-files scan; pass-through
-  int16_t ScreenLength = 0;      // lines per page; pass-through
-  int32_t Uploads = 0;           // uploads (status line)
-  int32_t Downloads = 0;         // downloads (status line)
-  int32_t UploadK = 0;           // kilobytes uploaded; pass-through
-  int32_t DownloadK = 0;         // kilobytes downloaded; pass-through
-  int32_t DailyDownloadK = 0;    // kilobytes downloaded today; pass-through
-  int32_t DailyDownloadLimitK = 0;  // daily download limit; pass-through
-  int32_t FilesToday = 0;        // files downloaded today; pass-through
-  int16_t DailyFileLimit = 0;    // pass-through
-  int16_t DefaultColor = 0;      // pass-through
-  int16_t TimeCredits = 0;       // pass-through
-  int16_t DoorsOpened = 0;       // pass-through
-  int32_t MessagesLeft = 0;      // messages left; pass-through
+  int ScreenLength = 0;          // lines per page; pass-through
+  int Uploads = 0;               // uploads (status line)
+  int Downloads = 0;             // downloads (status line)
+  int UploadK = 0;               // kilobytes uploaded; pass-through
+  int DownloadK = 0;             // kilobytes downloaded; pass-through
+  int DailyDownloadK = 0;        // kilobytes downloaded today; pass-through
+  int DailyDownloadLimitK = 0;   // daily download limit; pass-through
+  int FilesToday = 0;            // files downloaded today; pass-through
+  int DailyFileLimit = 0;        // pass-through
+  int DefaultColor = 0;          // pass-through
+  int TimeCredits = 0;           // pass-through
+  int DoorsOpened = 0;           // pass-through
+  int MessagesLeft = 0;          // messages left; pass-through
   std::string ConferencesText;   // conferences registered in; pass-through
   std::string ConferenceText;    // conference the caller came from
 
   // --- Connection --------------------------------------------------------
-  int16_t ComPort = 0;           // serial port 1..15; 0 = none
+  int ComPort = 0;               // serial port 1..15; 0 = none
   std::string BaudText;          // connect speed; "LOCAL" decides LocalMode
   std::string LockedSpeedText;   // computer-to-modem speed
-  int16_t DataBits = 0;          // pass-through
-  int16_t NodeNumber = 0;        // the board's node number
-  int16_t ErrorCorrecting = 0;   // 1: error-correcting connection (every
-                                 // reader sets 1, writers test nonzero)
-  int16_t LocalMode = 0;         // 1: no caller link at all; 0: remote
-  int16_t LocalDisplay = 0;      // -1: mirror output on the local screen
+  int DataBits = 0;              // pass-through
+  int NodeNumber = 0;            // the board's node number
+  bool ErrorCorrecting = false;  // an error-correcting connection
+  bool LocalMode = false;        // no caller link at all
+  bool LocalDisplay = false;     // mirror output on the local screen
   std::string PortText;          // the port line exactly as read
   std::string DoorSysSpeedText;  // DOOR.SYS line 2 exactly as read
   std::string RecordLockingText; // record-locking line as read
-  int16_t PrinterOn = 0;         // -1/0 sysop printer toggle
-  int16_t PageBell = 0;          // -1/0 sysop page-bell toggle
-  int16_t CallerAlarm = 0;       // -1/0 caller-alarm toggle
+  bool PrinterOn = false;        // sysop printer toggle
+  bool PageBell = false;         // sysop page-bell toggle
+  bool CallerAlarm = false;      // caller-alarm toggle
   std::string CallerLinkSpec;    // link named by the drop file itself
                                  // ("fd:N", "stdio"); empty: VANTREL_COM<n>
-  int16_t LinkTelnet = -1;       // -1: decide from the descriptor; 0 off; 1 on
+  TelnetMode LinkTelnet = TelnetMode::Auto;
 
   // --- Terminal ----------------------------------------------------------
   std::string GraphicsMode;      // board's graphics setting as text
-  int16_t ColorMode = 0;         // -1: colour codes may be sent
-  int16_t AnsiMode = 0;          // -1: caller's terminal understands ANSI
+  bool ColorMode = false;        // colour codes may be sent
+  bool AnsiMode = false;         // caller's terminal understands ANSI
   std::string AnsiNgText;        // ANSI-in-non-graphics line; pass-through
 
   // --- Time (minutes since midnight or durations in minutes) -------------
-  int16_t MinutesLeft = 0;       // minutes left when the door started
+  int MinutesLeft = 0;           // minutes left when the door started
   std::string SecondsLeftText;   // seconds left as text; pass-through
   std::string CallTimeText;      // logon time hh:mm (status line)
-  int16_t CallTimeMinutes = 0;   // CallTimeText as minutes since midnight
+  int CallTimeMinutes = 0;       // CallTimeText as minutes since midnight
   std::string LogonText;         // logon line as read; pass-through
-  int32_t LogonSeconds = 0;      // logon seconds since midnight; pass-through
-  int16_t DoorStartMinutes = 0;  // minutes since midnight at door start
-  int16_t TimeAdjust = 0;        // minutes taken by the sysop (negative: given)
-  int16_t NowMinutes = 0;        // now, +1440 once midnight passed in the door
-  int16_t MinutesInDoor = 0;     // NowMinutes - DoorStartMinutes
-  int16_t MinutesUsed = 0;       // minutes since the caller's logon
-  int16_t TimeLeftNow = 0;       // minutes left now, never below 0
-  int16_t TimeAllowed = 0;       // minutes allowed; pass-through
-  int16_t ElapsedTimeOn = 0;     // minutes used today per the user file
+  int LogonSeconds = 0;          // logon seconds since midnight; pass-through
+  int DoorStartMinutes = 0;      // minutes since midnight at door start
+  int TimeAdjust = 0;            // minutes taken by the sysop (negative: given)
+  int TimeAllowed = 0;           // minutes allowed; pass-through
+  int ElapsedTimeOn = 0;         // minutes used today per the user file
   std::string EventTime;         // board's next event; pass-through
 
   // --- Board, files and paths --------------------------------------------
   std::string DropFilePath;      // full path of the drop file
   std::string DropFileGiven;     // DropFilePath as the sysop wrote it (not
                                  // upper-cased), for the messages
-  int16_t CommType = -1;         // DOOR32.SYS line 1; -1 for other formats
-  int16_t DropFileKind = 0;      // format read (see putsys.h); 0 = none
-  int16_t DropFileRead = 0;      // 1 once the drop file was read whole: only
-                                 // then may it be written back
-  int16_t ErrorWritesBack = 0;   // 1: a run-time error writes it back too
+  CommKind CommType = CommKind::None;
+  DropKind DropFileKind = DropKind::None;  // the format read (formats.h)
+  bool DropFileRead = false;     // the drop file was read whole: only then
+                                 // may it be written back
+  bool ErrorWritesBack = false;  // a run-time error writes it back too
   std::string BbsName;           // board name from the configuration file
   std::string DropBbsName;       // board name as the drop file gives it
   std::string SysopFirstName;    // sysop's first name
@@ -113,60 +123,28 @@ struct SessionRecord {
   std::string MainPath;          // DOOR.SYS line 33; pass-through
   std::string GenPath;           // DOOR.SYS line 34; pass-through
   std::string UsersFilePath;     // PCBoard user file (from PCBOARD.DAT)
-  int16_t UsersSysVersion = 0;   // USERS.SYS version word
   std::string SysopFlagText;     // PCBoard sysop flag; empty for a blank
   std::string NodeChatStatus;    // PCBoard node-chat character
   std::string LanguageExt;       // PCBoard language extension
-  int32_t DownloadBytesAllowed = 0;  // bytes the caller may download
+  int DownloadBytesAllowed = 0;  // bytes the caller may download
 
-  // --- Pass-through slots written back as read ---------------------------
-  std::string CallInfo10;
-  int32_t CallInfo16 = 0;
-  std::string CallInfo24;
-  std::string CallInfo27;
-  std::string CallInfoLocalText;
-  std::string CallInfo32;
-  std::string ConnectTypeText;
-  std::string CallInfo34;
-  std::string CallInfo36;
-  std::string UserInfo9, UserInfo12;
-  int16_t UserInfo10 = 0;
-  int16_t UserInfo11 = 0, UserInfo13 = 0;
-  std::string UserInfo16;
-  int32_t UserInfo17 = 0, UserInfo18 = 0;
-  int32_t SfDoors8 = 0;
-  std::string SfDoors9, SfDoors17, SfDoors18, SfDoors19, SfDoors20, SfDoors22,
-      SfDoors23;
-  std::string SfDoors10;
-  int32_t SfDoors16 = 0;
-  int32_t SfDoors25 = 0;
-  std::string DropExtraLine;
-  std::string DorInfoBaudLine;
-  std::string DorInfoSysopFirst, DorInfoSysopLast;
-  std::string TriBbs15;
-  std::string UsersSysDailyBytes;  // USERS.SYS bytes 154-157, kept as read
-  int32_t UsersSysLong228 = 0, UsersSysLong232 = 0;
-  int32_t UsersSysLong250 = 0;
-  int16_t UsersSysByte236 = 0;
+  // --- What the drop file gives back as read -----------------------------
+  // The lines and fields no other part of the door reads, kept for the
+  // writer in the format's own struct (its file defines it; Kept<T>() in
+  // formats.h reaches it).
+  std::shared_ptr<FormatKept> Kept;
   // The text drop file as the board wrote it, the kind it was read as, and
   // the lines its writer gave for the record as read (writeback.h).
   std::string BoardText;
-  int16_t BoardTextKind = 0;
+  DropKind BoardTextKind = DropKind::None;
   std::vector<std::string> BoardTextAsRead;
   // Raw binary records kept for the writers ("kept" bytes go back as read).
   std::string PcboardSysBytes;   // the 128-byte PCBOARD.SYS record
   std::string UserFileBytes;     // the caller's 400-byte user-file record
-  std::string UsersSysBytes;     // the 258- or 285-byte USERS.SYS record
 
   // --- Door state ----------------------------------------------------------
-  std::string CrLf;              // CR LF
-  std::string EscText;           // the escape character
-  std::string BlankText;         // one blank
-  int16_t KeyCode = 0;           // first char + 256 * second char of a key
   int16_t CursorRow = 1;         // tracked row 1..23 for the next output
   int16_t CursorCol = 1;         // tracked column 1..80
-  std::string BulletinFile;      // plain top-ten bulletin name
-  std::string CommandLine;       // DOS-style command tail, upper-cased
   ParsedCommandLine Command;     // the command line, parsed once at start
 };
 

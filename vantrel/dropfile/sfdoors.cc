@@ -6,7 +6,9 @@
 #include "vantrel/dropfile/fields.h"
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
+#include "vantrel/dropfile/lines.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -24,97 +26,87 @@ std::string TodayShort() {
   return date.substr(0, 6) + date.substr(8, 2);
 }
 
-// The up to 33 lines the writer gives for the record as it is.
+// The lines no other part of the door reads, kept for the write-back.
+struct SfDoorsKept : FormatKept {
+  int line8 = 0, line16 = 0, line25 = 0;
+  std::string line9, line10, line17, line18, line19, line20, line22, line23,
+      extraLine;
+};
+
+using SR = SessionRecord;
+using K = SfDoorsKept;
+
+const LineRule kSfDoorsLines[33] = {
+    /*  1 */ kNumber16<&SR::UserRecord>,
+    /*  2 */ kText<&SR::UserName>,
+    /*  3 */ kText<&SR::UserPassword>,
+    /*  4 */ kText<&SR::FirstName>,
+    /*  5 */ {[](const std::string& line) {
+                Session.BaudText = ParseNumber(line) == 0 ? "LOCAL" : line;
+                if (Session.BaudText == "LOCAL") Session.LocalMode = true;
+              },
+              [] { return Session.BaudText == "LOCAL" ? std::string("0") : Session.BaudText; }},
+    /*  6 */ kNumber16<&SR::ComPort>,  // not range-checked
+    /*  7 */ {[](const std::string& line) { Session.MinutesLeft = ParseInt(line); },
+              [] { return Number(Int16(TimeLeftNow())); }},
+    /*  8 */ kNumber32<&K::line8>,
+    /*  9 */ kText<&K::line9>,
+    /* 10 */ {[](const std::string& line) {
+                Kept<K>().line10 = line;
+                if (Upper(line) == "TRUE") Session.AnsiMode = Session.ColorMode = true;
+              },
+              [] { return KeptCopy<K>().line10; }},
+    /* 11 */ kNumber32<&SR::SecurityLevel>,
+    /* 12 */ kNumber32<&SR::Uploads>,
+    /* 13 */ kNumber32<&SR::Downloads>,
+    /* 14 */ kNumber16<&SR::TimeAllowed>,
+    // The logon time replaces the text only: the minutes used count from
+    // the moment the door read the file.
+    /* 15 */ {[](const std::string& line) {
+                int seconds = ParseLong(line);
+                Session.LogonSeconds = seconds;
+                Session.CallTimeText = Number(seconds / 3600) + ":" + Number(seconds % 3600 / 60);
+              },
+              [] { return Number(Session.LogonSeconds); }},
+    /* 16 */ kNumber32<&K::line16>,
+    /* 17 */ kText<&K::line17>,
+    /* 18 */ kText<&K::line18>,
+    /* 19 */ kText<&K::line19>,
+    /* 20 */ kText<&K::line20>,
+    /* 21 */ {[](const std::string& line) {
+                if (Upper(line) == "TRUE") Session.ErrorCorrecting = true;
+              },
+              [] { return std::string(Session.ErrorCorrecting ? "TRUE" : "FALSE"); }},
+    /* 22 */ kText<&K::line22>,
+    /* 23 */ kText<&K::line23>,
+    /* 24 */ kNumber16<&SR::NodeNumber>,
+    /* 25 */ kNumber32<&K::line25>,
+    /* 26 */ kNumber32<&SR::FilesToday>,
+    /* 27 */ kNumber32<&SR::DailyDownloadLimitK>,
+    /* 28 */ kNumber32<&SR::DailyDownloadK>,
+    /* 29 */ kNumber32<&SR::UploadK>,
+    /* 30 */ kNumber32<&SR::DownloadK>,
+    /* 31 */ kText<&SR::HomePhone>,
+    /* 32 */ kText<&SR::UserCity>,
+    /* 33 */ Only(kText<&K::extraLine>, When::NotBlank),  // written only when given
+};
+
 Lines SfDoorsLines() {
-  const SessionRecord& s = Session;
-  Lines f = {
-      Number(s.UserRecord),                       // 1
-      s.UserName,                                 // 2
-      s.UserPassword,                             // 3
-      s.FirstName,                                // 4
-      s.BaudText == "LOCAL" ? "0" : s.BaudText,   // 5
-      Number(s.ComPort),                          // 6
-      Number(s.TimeLeftNow),                      // 7
-      Number(s.SfDoors8),                         // 8
-      s.SfDoors9,                                 // 9
-      s.SfDoors10,                                // 10
-      Number(s.SecurityLevel),                    // 11
-      Number(s.Uploads),                          // 12
-      Number(s.Downloads),                        // 13
-      Number(s.TimeAllowed),                      // 14
-      Number(s.LogonSeconds),                     // 15
-      Number(s.SfDoors16),                        // 16
-      s.SfDoors17,                                // 17
-      s.SfDoors18,                                // 18
-      s.SfDoors19,                                // 19
-      s.SfDoors20,                                // 20
-      s.ErrorCorrecting != 0 ? "TRUE" : "FALSE",  // 21
-      s.SfDoors22,                                // 22
-      s.SfDoors23,                                // 23
-      Number(s.NodeNumber),                       // 24
-      Number(s.SfDoors25),                        // 25
-      Number(s.FilesToday),                       // 26
-      Number(s.DailyDownloadLimitK),              // 27
-      Number(s.DailyDownloadK),                   // 28
-      Number(s.UploadK),                          // 29
-      Number(s.DownloadK),                        // 30
-      s.HomePhone,                                // 31
-      s.UserCity,                                 // 32
-  };
-  if (!s.DropExtraLine.empty()) f.push_back(s.DropExtraLine);  // 33
-  return f;
+  return WriteLines(kSfDoorsLines, KeptCopy<K>().extraLine.empty() ? 32 : 33);
 }
 
 }  // namespace
 
 void ReadSfDoors() {
   SessionRecord& s = Session;
-  s.LocalDisplay = -1;
+  s.LocalDisplay = true;
   s.LastCallDate = TodayShort();
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   BeginReading(DropKind::SfDoors);
   Lines f = ReadBoardText(DropKind::SfDoors, s.DropFilePath);
-
-  s.UserRecord = ParseInt(Text(f, 1));
-  s.UserName = Text(f, 2);
-  s.UserPassword = Text(f, 3);
-  s.FirstName = Text(f, 4);
-  s.BaudText = ParseNumber(Text(f, 5)) == 0 ? "LOCAL" : Text(f, 5);
-  if (s.BaudText == "LOCAL") s.LocalMode = 1;
-  s.ComPort = ParseInt(Text(f, 6));  // not range-checked
-  s.MinutesLeft = ParseInt(Text(f, 7));
-  s.SfDoors8 = ParseLong(Text(f, 8));
-  s.SfDoors9 = Text(f, 9);
-  s.SfDoors10 = Text(f, 10);
-  if (Upper(s.SfDoors10) == "TRUE") s.AnsiMode = s.ColorMode = -1;
-  s.SecurityLevel = ParseLong(Text(f, 11));
-  s.Uploads = ParseLong(Text(f, 12));
-  s.Downloads = ParseLong(Text(f, 13));
-  s.TimeAllowed = ParseInt(Text(f, 14));
-  // The logon time replaces the text only: the minutes used count from the
-  // moment the door read the file.
-  s.LogonSeconds = ParseLong(Text(f, 15));
-  s.CallTimeText =
-      Number(s.LogonSeconds / 3600) + ":" + Number(s.LogonSeconds % 3600 / 60);
-  s.SfDoors16 = ParseLong(Text(f, 16));
-  s.SfDoors17 = Text(f, 17);
-  s.SfDoors18 = Text(f, 18);
-  s.SfDoors19 = Text(f, 19);
-  s.SfDoors20 = Text(f, 20);
-  if (Upper(Text(f, 21)) == "TRUE") s.ErrorCorrecting = 1;
-  s.SfDoors22 = Text(f, 22);
-  s.SfDoors23 = Text(f, 23);
-  s.NodeNumber = ParseInt(Text(f, 24));
-  s.SfDoors25 = ParseLong(Text(f, 25));
-  s.FilesToday = ParseLong(Text(f, 26));
-  s.DailyDownloadLimitK = ParseLong(Text(f, 27));
-  s.DailyDownloadK = ParseLong(Text(f, 28));
-  s.UploadK = ParseLong(Text(f, 29));
-  s.DownloadK = ParseLong(Text(f, 30));
-  s.HomePhone = Text(f, 31);
-  s.UserCity = Text(f, 32);
-  if (!Text(f, 33).empty()) s.DropExtraLine = Text(f, 33);
+  Kept<K>() = {};
+  ReadLines(f, kSfDoorsLines);
   KeepAsRead(DropKind::SfDoors, SfDoorsLines());
 }
 

@@ -26,7 +26,7 @@ TEST_F(SfDoorsTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   Read(remote);
 
   const SessionRecord& s = Session;
-  EXPECT_EQ(s.DropFileKind, 7);
+  EXPECT_EQ(s.DropFileKind, DropKind::SfDoors);
   EXPECT_EQ(s.UserRecord, 42);
   EXPECT_EQ(s.UserName, "JOHN SMITH");
   EXPECT_EQ(s.UserPassword, "SECRET");
@@ -34,8 +34,8 @@ TEST_F(SfDoorsTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   EXPECT_EQ(s.BaudText, "14400");
   EXPECT_EQ(s.ComPort, 1);
   EXPECT_EQ(s.MinutesLeft, 45);
-  EXPECT_EQ(s.AnsiMode, -1);
-  EXPECT_EQ(s.ColorMode, -1);
+  EXPECT_TRUE(s.AnsiMode);
+  EXPECT_TRUE(s.ColorMode);
   EXPECT_EQ(s.SecurityLevel, 30);
   EXPECT_EQ(s.Uploads, 3);
   EXPECT_EQ(s.Downloads, 17);
@@ -44,7 +44,7 @@ TEST_F(SfDoorsTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   EXPECT_EQ(s.CallTimeText, "9:48");
   // The minutes used count from the moment the door read the file.
   EXPECT_EQ(s.CallTimeMinutes, 600);
-  EXPECT_EQ(s.ErrorCorrecting, 1);
+  EXPECT_TRUE(s.ErrorCorrecting);
   EXPECT_EQ(s.NodeNumber, 2);
   EXPECT_EQ(s.FilesToday, 1);
   EXPECT_EQ(s.DailyDownloadLimitK, 1024);
@@ -53,13 +53,13 @@ TEST_F(SfDoorsTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   EXPECT_EQ(s.DownloadK, 1700);
   EXPECT_EQ(s.HomePhone, "214-555-1212");
   EXPECT_EQ(s.UserCity, "DALLAS, TX");
-  EXPECT_EQ(s.DropExtraLine, "1");
+  EXPECT_EQ(RecordLine(WriteSfDoors, 33), "1");
   EXPECT_EQ(s.LastCallDate, "12-21-94");  // today
   EXPECT_EQ(s.TimesOn, 1);
-  EXPECT_EQ(s.LocalDisplay, -1);
+  EXPECT_TRUE(s.LocalDisplay);
 
   Spend(12);
-  EXPECT_EQ(Session.MinutesUsed, 12);
+  EXPECT_EQ(MinutesUsedNow(), 12);
   WriteSfDoors();
   EXPECT_EQ(ReadFile("SFDOORS.DAT"), WithLines(remote, {{7, "33"}}));
 }
@@ -69,8 +69,8 @@ TEST_F(SfDoorsTest, LocalLogonOfThirtyTwoLinesStaysThirtyTwoLines) {
   StartAt(10, 0);
   Read(board);
   EXPECT_EQ(Session.BaudText, "LOCAL");
-  EXPECT_EQ(Session.LocalMode, 1);
-  EXPECT_EQ(Session.ErrorCorrecting, 0);
+  EXPECT_TRUE(Session.LocalMode);
+  EXPECT_FALSE(Session.ErrorCorrecting);
   EXPECT_EQ(Session.CallTimeText, "7:30");
 
   Spend(15);
@@ -116,9 +116,9 @@ TEST_F(SfDoorsTest, SpeedAndTrueFalseLines) {
     ResetSession();
     Read(WithLines(remote, c.lines));
     EXPECT_EQ(Session.BaudText, c.baud);
-    EXPECT_EQ(Session.AnsiMode, c.ansi);
-    EXPECT_EQ(Session.ColorMode, c.ansi);
-    EXPECT_EQ(Session.ErrorCorrecting, c.errorCorrecting);
+    EXPECT_EQ(Session.AnsiMode, c.ansi != 0);
+    EXPECT_EQ(Session.ColorMode, c.ansi != 0);
+    EXPECT_EQ(Session.ErrorCorrecting, c.errorCorrecting != 0);
     // The door changed none of them: back as the board wrote them.
     std::vector<std::string> lines = Written();
     for (const auto& [n, text] : c.lines) EXPECT_EQ(lines[n - 1], text);
@@ -136,7 +136,7 @@ TEST_F(SfDoorsTest, RefusedFiles) {
   Session.DropFilePath = Upper((dir / "NODE2" / "SFDOORS.DAT").string());
   EXPECT_EQ(ErrorOf(ReadSfDoors).number, 53);
   EXPECT_EQ(ErrorLocation, LocSfDoors);
-  EXPECT_EQ(Session.DropFileKind, 7);
+  EXPECT_EQ(Session.DropFileKind, DropKind::SfDoors);
 }
 
 }  // namespace

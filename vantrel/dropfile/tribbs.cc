@@ -6,7 +6,9 @@
 #include "vantrel/dropfile/fields.h"
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
+#include "vantrel/dropfile/lines.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -18,31 +20,62 @@ using namespace dropfile;
 
 namespace {
 
-// The 18 lines the writer gives for the record as it is.
-Lines TriBbsLines() {
-  const SessionRecord& s = Session;
-  Lines f = {
-      Number(s.UserRecord),                                    // 1
-      s.UserName,                                              // 2
-      s.UserPassword,                                          // 3
-      Number(s.SecurityLevel),                                 // 4
-      s.ExpertMode,                                            // 5
-      s.AnsiMode != 0 ? "Y" : "N",                             // 6
-      Number(s.TimeLeftNow),                                   // 7
-      s.HomePhone,                                             // 8
-      s.UserCity,                                              // 9
-      s.BirthDate,                                             // 10
-      Number(s.NodeNumber),                                    // 11
-      Number(s.ComPort),                                       // 12
-      s.BaudText == "LOCAL" ? "0" : s.BaudText,                // 13
-      s.LockedSpeedText == "LOCAL" ? "0" : s.LockedSpeedText,  // 14
-      s.TriBbs15,                                              // 15
-      s.ErrorCorrecting != 0 ? "Y" : "N",                      // 16
-      s.DropBbsName,                                           // 17
-      s.SysopFullName,                                         // 18
-  };
-  return f;
-}
+// The line no other part of the door reads, kept for the write-back.
+struct TriBbsKept : FormatKept {
+  std::string line15;
+};
+
+using SR = SessionRecord;
+
+std::string LocalAsZero(const std::string& speed) { return speed == "LOCAL" ? "0" : speed; }
+
+const LineRule kTriBbsLines[18] = {
+    /*  1 */ Raw(kNumber16<&SR::UserRecord>),
+    /*  2 */ Raw({[](const std::string& line) {
+                    Session.UserName = line;
+                    size_t blank = line.find(' ');
+                    if (blank != std::string::npos) Session.FirstName = line.substr(0, blank);
+                  },
+                  [] { return Session.UserName; }}),
+    /*  3 */ Raw(kText<&SR::UserPassword>),
+    /*  4 */ Raw(kNumber32<&SR::SecurityLevel>),
+    /*  5 */ kText<&SR::ExpertMode>,
+    /*  6 */ kYesNo<&SR::AnsiMode>,
+    /*  7 */ Raw({[](const std::string& line) { Session.MinutesLeft = ParseInt(line); },
+                  [] { return Number(Int16(TimeLeftNow())); }}),
+    /*  8 */ Raw(kText<&SR::HomePhone>),
+    /*  9 */ Raw(kText<&SR::UserCity>),
+    /* 10 */ Raw(kText<&SR::BirthDate>),
+    /* 11 */ Raw(kNumber16<&SR::NodeNumber>),
+    /* 12 */ Raw(kNumber16<&SR::ComPort>),  // not range-checked
+    /* 13 */ Raw({[](const std::string& line) {
+                    Session.BaudText = line;
+                    if (line == "0") {
+                      Session.BaudText = "LOCAL";
+                      Session.LocalMode = true;
+                    }
+                  },
+                  [] { return LocalAsZero(Session.BaudText); }}),
+    /* 14 */ Raw({[](const std::string& line) {
+                    Session.LockedSpeedText = line == "0" ? Session.BaudText : line;
+                  },
+                  [] { return LocalAsZero(Session.LockedSpeedText); }}),
+    /* 15 */ Raw(kText<&TriBbsKept::line15>),
+    /* 16 */ kYesNo<&SR::ErrorCorrecting>,
+    /* 17 */ Raw(kText<&SR::DropBbsName>),
+    // A file that stops short keeps the sysop named by the configuration file.
+    /* 18 */ Only({[](const std::string& line) {
+                     SessionRecord& s = Session;
+                     s.SysopFullName = line;
+                     size_t blank = line.find(' ');
+                     if (blank != std::string::npos) {
+                       s.SysopFirstName = line.substr(0, blank);
+                       s.SysopLastName = line.substr(blank + 1);
+                     }
+                   },
+                   [] { return Session.SysopFullName; }},
+                  When::Reached),
+};
 
 }  // namespace
 
@@ -50,51 +83,19 @@ void ReadTriBbs() {
   SessionRecord& s = Session;
   BeginReading(DropKind::TriBbs);
   Lines f = ReadBoardText(DropKind::TriBbs, s.DropFilePath);
+  Kept<TriBbsKept>() = {};
+  ReadLines(f, kTriBbsLines);
 
-  s.UserRecord = ParseInt(Raw(f, 1));
-  s.UserName = Raw(f, 2);
-  size_t blank = s.UserName.find(' ');
-  if (blank != std::string::npos) s.FirstName = s.UserName.substr(0, blank);
-  s.UserPassword = Raw(f, 3);
-  s.SecurityLevel = ParseLong(Raw(f, 4));
-  s.ExpertMode = Text(f, 5);
-  s.AnsiMode = Text(f, 6) == "Y" ? -1 : 0;
-  s.MinutesLeft = ParseInt(Raw(f, 7));
-  s.HomePhone = Raw(f, 8);
-  s.UserCity = Raw(f, 9);
-  s.BirthDate = Raw(f, 10);
-  s.NodeNumber = ParseInt(Raw(f, 11));
-  s.ComPort = ParseInt(Raw(f, 12));  // not range-checked
-  s.BaudText = Raw(f, 13);
-  if (s.BaudText == "0") {
-    s.BaudText = "LOCAL";
-    s.LocalMode = 1;
-  }
-  s.LockedSpeedText = Raw(f, 14);
-  if (s.LockedSpeedText == "0") s.LockedSpeedText = s.BaudText;
-  s.TriBbs15 = Raw(f, 15);
-  s.ErrorCorrecting = Text(f, 16) == "Y" ? 1 : 0;
-  s.DropBbsName = Raw(f, 17);
-  // A file that stops short keeps the sysop named by the configuration file.
-  if (Has(f, 18)) {
-    s.SysopFullName = Text(f, 18);
-    blank = s.SysopFullName.find(' ');
-    if (blank != std::string::npos) {
-      s.SysopFirstName = s.SysopFullName.substr(0, blank);
-      s.SysopLastName = s.SysopFullName.substr(blank + 1);
-    }
-  }
-
-  s.LocalDisplay = -1;
+  s.LocalDisplay = true;
   SetCallTime(HourMinuteText());
   s.TimesOn = 1;
   s.LastCallDate = "01-01-80";
-  KeepAsRead(DropKind::TriBbs, TriBbsLines());
+  KeepAsRead(DropKind::TriBbs, WriteLines(kTriBbsLines));
 }
 
 void WriteTriBbs() {
   BeginWriting(DropKind::TriBbs);
-  WriteBoardText(DropKind::TriBbs, TriBbsLines(), {7});
+  WriteBoardText(DropKind::TriBbs, WriteLines(kTriBbsLines), {7});
 }
 
 }  // namespace vantrel::detail

@@ -32,14 +32,14 @@ TEST_F(TriBbsTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   Read(remote);
 
   const SessionRecord& s = Session;
-  EXPECT_EQ(s.DropFileKind, 10);
+  EXPECT_EQ(s.DropFileKind, DropKind::TriBbs);
   EXPECT_EQ(s.UserRecord, 42);
   EXPECT_EQ(s.UserName, "JOHN SMITH");
   EXPECT_EQ(s.FirstName, "JOHN");
   EXPECT_EQ(s.UserPassword, "SECRET");
   EXPECT_EQ(s.SecurityLevel, 30);
   EXPECT_EQ(s.ExpertMode, "N");
-  EXPECT_EQ(s.AnsiMode, -1);
+  EXPECT_TRUE(s.AnsiMode);
   EXPECT_EQ(s.MinutesLeft, 45);
   EXPECT_EQ(s.HomePhone, "214-555-1212");
   EXPECT_EQ(s.UserCity, "DALLAS, TX");
@@ -48,8 +48,8 @@ TEST_F(TriBbsTest, RemoteCallerIsReadAndWrittenBackAfterTheVisit) {
   EXPECT_EQ(s.ComPort, 1);
   EXPECT_EQ(s.BaudText, "14400");
   EXPECT_EQ(s.LockedSpeedText, "38400");
-  EXPECT_EQ(s.TriBbs15, "Y");
-  EXPECT_EQ(s.ErrorCorrecting, 1);
+  EXPECT_EQ(RecordLine(WriteTriBbs, 15), "Y");
+  EXPECT_TRUE(s.ErrorCorrecting);
   EXPECT_EQ(s.DropBbsName, "THE BOARD BBS");
   EXPECT_EQ(s.SysopFullName, "ANN SYSOP");
   EXPECT_EQ(s.SysopFirstName, "ANN");
@@ -72,7 +72,7 @@ TEST_F(TriBbsTest, LocalLogonKeepsItsBlanksAndItsZeroSpeeds) {
   EXPECT_EQ(Session.UserPassword, "  SECRET ");
   EXPECT_EQ(Session.BaudText, "LOCAL");
   EXPECT_EQ(Session.LockedSpeedText, "LOCAL");
-  EXPECT_EQ(Session.LocalMode, 1);
+  EXPECT_TRUE(Session.LocalMode);
   EXPECT_EQ(Session.ComPort, 0);
 
   Spend(30);
@@ -115,13 +115,13 @@ TEST_F(TriBbsTest, YesNoLinesAreTrimmedAndExact) {
     SCOPED_TRACE("'" + c.text + "'");
     ResetSession();
     Read(WithLines(remote, {{6, c.text}, {16, c.text}}));
-    EXPECT_EQ(Session.AnsiMode, c.flag ? -1 : 0);
-    EXPECT_EQ(Session.ErrorCorrecting, c.flag ? 1 : 0);
+    EXPECT_EQ(Session.AnsiMode, c.flag);
+    EXPECT_EQ(Session.ErrorCorrecting, c.flag);
     std::vector<std::string> lines = Written();
     EXPECT_EQ(lines[5], c.text);  // unchanged: as the board wrote it
     EXPECT_EQ(lines[15], c.text);
     // What terminal detection finds is written as Y or N.
-    Session.AnsiMode = c.flag ? 0 : -1;
+    Session.AnsiMode = !c.flag;
     EXPECT_EQ(Written()[5], c.flag ? "N" : "Y");
   }
 }

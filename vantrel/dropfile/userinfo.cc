@@ -6,7 +6,9 @@
 #include "vantrel/dropfile/fields.h"
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
+#include "vantrel/dropfile/lines.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/dropfile/writeback.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -26,68 +28,57 @@ void ReadDoorSysAndUserInfo() {
 
 namespace {
 
-// The 19 lines the writer gives for the record as it is.
-Lines UserInfoLines() {
-  const SessionRecord& s = Session;
-  Lines f = {
-      s.UserName,                          // 1
-      s.BaudText,                          // 2
-      s.CallInfo27,                        // 3
-      s.AnsiNgText,                        // 4
-      s.ErrorCorrecting != 0 ? "Y" : "N",  // 5
-      s.LogonText,                         // 6
-      s.CallInfo10,                        // 7
-      Number(s.TimeLeftNow),               // 8
-      s.UserInfo9,                         // 9
-      Number(s.UserInfo10),                // 10
-      Number(s.UserInfo11),                // 11
-      s.UserInfo12,                        // 12
-      Number(s.UserInfo13),                // 13
-      s.CallInfo36,                        // 14
-      s.UserAlias,                         // 15
-      s.UserInfo16,                        // 16
-      Number(s.UserInfo17),                // 17
-      Number(s.UserInfo18),                // 18
-      Trim(s.LastScanDate),                // 19
-  };
-  return f;
-}
+// The lines no other part of the door reads, kept for the write-back.
+struct UserInfoKept : FormatKept {
+  std::string line3, line7, line9, line12, line14, line16;
+  int line10 = 0, line11 = 0, line13 = 0, line17 = 0, line18 = 0;
+};
+
+using SR = SessionRecord;
+using K = UserInfoKept;
+
+// Each line the file reaches replaces what DOOR.SYS gave.
+const LineRule kUserInfoLines[19] = {
+    /*  1 */ kText<&SR::UserName>,
+    /*  2 */ kText<&SR::BaudText>,
+    /*  3 */ kText<&K::line3>,
+    /*  4 */ kText<&SR::AnsiNgText>,
+    /*  5 */ kYesNo<&SR::ErrorCorrecting>,
+    /*  6 */ {[](const std::string& line) {
+                Session.LogonText = line;
+                SetCallTime(Trim(line.substr(0, 5)));
+              },
+              [] { return Session.LogonText; }},
+    /*  7 */ kText<&K::line7>,
+    /*  8 */ {[](const std::string& line) { Session.MinutesLeft = ParseInt(line); },
+              [] { return Number(Int16(TimeLeftNow())); }},
+    /*  9 */ kText<&K::line9>,
+    /* 10 */ kNumber16<&K::line10>,
+    /* 11 */ kNumber16<&K::line11>,
+    /* 12 */ kText<&K::line12>,
+    /* 13 */ kNumber16<&K::line13>,
+    /* 14 */ kText<&K::line14>,
+    /* 15 */ kText<&SR::UserAlias>,
+    /* 16 */ kText<&K::line16>,
+    /* 17 */ kNumber32<&K::line17>,
+    /* 18 */ kNumber32<&K::line18>,
+    /* 19 */ {[](const std::string& line) { Session.LastScanDate = line; },
+              [] { return Trim(Session.LastScanDate); }},
+};
 
 }  // namespace
 
 void ReadUserInfo() {
-  SessionRecord& s = Session;
   BeginReading(DropKind::UserInfo);
-  Lines f = ReadBoardText(DropKind::UserInfo, s.DropFilePath);
-  // A line the file does not reach leaves what DOOR.SYS gave.
-  if (Has(f, 1)) s.UserName = Text(f, 1);
-  if (Has(f, 2)) s.BaudText = Text(f, 2);
-  if (Has(f, 3)) s.CallInfo27 = Text(f, 3);
-  if (Has(f, 4)) s.AnsiNgText = Text(f, 4);
-  if (Has(f, 5)) s.ErrorCorrecting = Text(f, 5) == "Y" ? 1 : 0;
-  if (Has(f, 6)) {
-    s.LogonText = Text(f, 6);
-    SetCallTime(Trim(s.LogonText.substr(0, 5)));
-  }
-  if (Has(f, 7)) s.CallInfo10 = Text(f, 7);
-  if (Has(f, 8)) s.MinutesLeft = ParseInt(Text(f, 8));
-  if (Has(f, 9)) s.UserInfo9 = Text(f, 9);
-  if (Has(f, 10)) s.UserInfo10 = ParseInt(Text(f, 10));
-  if (Has(f, 11)) s.UserInfo11 = ParseInt(Text(f, 11));
-  if (Has(f, 12)) s.UserInfo12 = Text(f, 12);
-  if (Has(f, 13)) s.UserInfo13 = ParseInt(Text(f, 13));
-  if (Has(f, 14)) s.CallInfo36 = Text(f, 14);
-  if (Has(f, 15)) s.UserAlias = Text(f, 15);
-  if (Has(f, 16)) s.UserInfo16 = Text(f, 16);
-  if (Has(f, 17)) s.UserInfo17 = ParseLong(Text(f, 17));
-  if (Has(f, 18)) s.UserInfo18 = ParseLong(Text(f, 18));
-  if (Has(f, 19)) s.LastScanDate = Text(f, 19);
-  KeepAsRead(DropKind::UserInfo, UserInfoLines());
+  Lines f = ReadBoardText(DropKind::UserInfo, Session.DropFilePath);
+  Kept<K>() = {};
+  ReadLines(f, kUserInfoLines, When::Reached);
+  KeepAsRead(DropKind::UserInfo, WriteLines(kUserInfoLines));
 }
 
 void WriteUserInfo() {
   BeginWriting(DropKind::UserInfo);
-  WriteBoardText(DropKind::UserInfo, UserInfoLines(), {8});
+  WriteBoardText(DropKind::UserInfo, WriteLines(kUserInfoLines), {8});
 }
 
 }  // namespace vantrel::detail

@@ -34,28 +34,28 @@ TEST_F(UserInfoTest, ReplacesWhatDoorSysGaveAndLeavesDoorSysOnDisk) {
   Board(info);
 
   const SessionRecord& s = Session;
-  EXPECT_EQ(s.DropFileKind, 8);
+  EXPECT_EQ(s.DropFileKind, DropKind::UserInfo);
   EXPECT_EQ(s.DropFilePath, Upper((dir / "USERINFO.DAT").string()));
   // From USERINFO.DAT, over DOOR.SYS's values.
   EXPECT_EQ(s.UserName, "JOHN SMITH");
   EXPECT_EQ(s.BaudText, "14400");
-  EXPECT_EQ(s.CallInfo27, "8");
-  EXPECT_EQ(s.ErrorCorrecting, 1);
+  EXPECT_EQ(RecordLine(WriteUserInfo, 3), "8");
+  EXPECT_TRUE(s.ErrorCorrecting);
   EXPECT_EQ(s.CallTimeText, "09:50");
   EXPECT_EQ(s.CallTimeMinutes, 9 * 60 + 50);
   EXPECT_EQ(s.MinutesLeft, 40);
-  EXPECT_EQ(s.UserInfo9, "ANSI");
-  EXPECT_EQ(s.UserInfo10, 5);
-  EXPECT_EQ(s.UserInfo12, "C:\\WC\\MSG\\");
+  EXPECT_EQ(RecordLine(WriteUserInfo, 9), "ANSI");
+  EXPECT_EQ(RecordLine(WriteUserInfo, 10), "5");
+  EXPECT_EQ(RecordLine(WriteUserInfo, 12), "C:\\WC\\MSG\\");
   EXPECT_EQ(s.UserAlias, "J.SMITH");
-  EXPECT_EQ(s.UserInfo17, 1024);
-  EXPECT_EQ(s.UserInfo18, 2048);
+  EXPECT_EQ(RecordLine(WriteUserInfo, 17), "1024");
+  EXPECT_EQ(RecordLine(WriteUserInfo, 18), "2048");
   EXPECT_EQ(s.LastScanDate, "12/17/94");
   // From DOOR.SYS alone.
   EXPECT_EQ(s.ComPort, 1);
   EXPECT_EQ(s.SecurityLevel, 30);
   EXPECT_EQ(s.UserCity, "DALLAS, TX");
-  EXPECT_EQ(s.LocalMode, 0);
+  EXPECT_FALSE(s.LocalMode);
 
   LeaveAfter(12);
   EXPECT_EQ(ReadFile("USERINFO.DAT"), WithLines(info, {{8, "28"}}));
@@ -66,7 +66,7 @@ TEST_F(UserInfoTest, LocalSpeedMakesTheSessionLocalWhateverDoorSysSays) {
   std::string info = Fixture("userinfo/LOCAL.DAT");
   Board(info);
   EXPECT_EQ(Session.BaudText, "LOCAL");
-  EXPECT_EQ(Session.LocalMode, 1);
+  EXPECT_TRUE(Session.LocalMode);
   EXPECT_EQ(Session.ComPort, 1);
   EXPECT_EQ(host.linkOpens, 0);
 
@@ -102,7 +102,7 @@ TEST_F(UserInfoTest, FlagAndTrimmedLines) {
     Install("USERINFO.DAT",
             WithLines(info, {{5, c.errorLine}, {19, "  12/17/94  "}}));
     ReadUserInfo();
-    EXPECT_EQ(Session.ErrorCorrecting, c.errorCorrecting);
+    EXPECT_EQ(Session.ErrorCorrecting, c.errorCorrecting != 0);
     EXPECT_EQ(Session.LastScanDate, "12/17/94");
     WriteUserInfo();
     // Read trimmed, but unchanged: back as the board wrote them.

@@ -11,6 +11,7 @@
 #include "vantrel/dropfile/getsys.h"
 #include "vantrel/dropfile/pcboard.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/userssys.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -109,7 +110,8 @@ void CheckUsersSys(const SessionRecord& s) {
 
 void TakeUsersSys(const std::string& r) {
   SessionRecord& s = Session;
-  s.UsersSysVersion = GetInt(r, 0);
+  UsersSysKept& kept = Kept<UsersSysKept>() = {};
+  kept.version = GetInt(r, 0);
   s.UserName = GetName(r, 40, 26);
   s.UserCity = GetName(r, 66, 25);
   s.UserPassword = GetName(r, 91, 13);
@@ -122,23 +124,24 @@ void TakeUsersSys(const std::string& r) {
   s.ScreenLength = GetByte(r, 149);
   s.Uploads = GetInt(r, 150);
   s.Downloads = GetInt(r, 152);
-  s.UsersSysDailyBytes = GetText(r, 154, 4);
+  kept.dailyBytes = GetText(r, 154, 4);
   s.UserComment = GetName(r, 158, 31);
   s.ElapsedTimeOn = GetInt(r, 220);
-  s.UserInfo10 = GetInt(r, 226);
-  s.UsersSysLong228 = GetLong(r, 228);
-  s.UsersSysLong232 = GetLong(r, 232);
-  s.UsersSysByte236 = GetByte(r, 236);
-  s.UsersSysLong250 = GetLong(r, 250);  // the board's 32 bits, kept whole
+  kept.word226 = GetInt(r, 226);
+  kept.long228 = GetLong(r, 228);
+  kept.long232 = GetLong(r, 232);
+  kept.byte236 = GetByte(r, 236);
+  kept.long250 = GetLong(r, 250);  // the board's 32 bits, kept whole
   s.MessagesLeft = GetLong(r, 254);
   if (r.size() == kLongLength) s.UserAlias = GetAlias(r);
-  s.UsersSysBytes = r;
+  kept.bytes = r;
 }
 
 // expirationChanged: the user file's expiration date is no longer the one
 // read, so USERS.SYS's day number follows it; otherwise the board's stays.
 void PutUsersSys(std::string& r, bool expirationChanged) {
   const SessionRecord& s = Session;
+  const UsersSysKept kept = KeptCopy<UsersSysKept>();
   PutByte(r, 39, 1);
   PutText(r, 134, 6, HourMinuteText());  // "hh:mm" and a blank
   PutText(r, 141, 1, s.Protocol);
@@ -146,16 +149,16 @@ void PutUsersSys(std::string& r, bool expirationChanged) {
   PutByte(r, 149, s.ScreenLength);
   PutInt(r, 150, s.Uploads);
   PutInt(r, 152, s.Downloads);
-  PutText(r, 154, 4, s.UsersSysDailyBytes);
+  PutText(r, 154, 4, kept.dailyBytes);
   PutInt(r, 220,
          std::clamp<int32_t>(s.TimeAdjust + s.ElapsedTimeOn, INT16_MIN,
                              INT16_MAX));
   if (expirationChanged) PutInt(r, 222, DayNumber(s.ExpirationDate));
-  PutInt(r, 226, s.UserInfo10);
-  PutLong(r, 228, s.UsersSysLong228);
-  PutLong(r, 232, s.UsersSysLong232);
-  PutByte(r, 236, s.UsersSysByte236);
-  PutLong(r, 250, s.UsersSysLong250);
+  PutInt(r, 226, kept.word226);
+  PutLong(r, 228, kept.long228);
+  PutLong(r, 232, kept.long232);
+  PutByte(r, 236, kept.byte236);
+  PutLong(r, 250, kept.long250);
   PutLong(r, 254, s.MessagesLeft);
   // The door never changes the alias: the board's bytes (NUL padding and
   // all) stay unless it was changed.
@@ -197,7 +200,7 @@ void WriteUsersSys() {
   std::string sys = s.PcboardSysBytes;
   pcboard::PutSys(sys);
   ReplaceRecord(PcboardSysBeside(), 1, sys);
-  std::string r = s.UsersSysBytes;
+  std::string r = KeptCopy<UsersSysKept>().bytes;
   PutUsersSys(r, expirationChanged);
   ReplaceRecord(s.DropFilePath, 1, r);
 }

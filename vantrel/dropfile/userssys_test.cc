@@ -3,7 +3,9 @@
 #include <string>
 
 #include "vantrel/dropfile/droptest.h"
+#include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/getsys.h"
+#include "vantrel/dropfile/userssys.h"
 #include "vantrel/platform/locations.h"
 #include "vantrel/terminal/screen.h"
 
@@ -47,9 +49,9 @@ TEST_F(UsersSysTest, Version1500IsReadAndWrittenBackAfterTheVisit) {
   ReadUsersSys();
 
   const SessionRecord& s = Session;
-  EXPECT_EQ(s.DropFileKind, 2);
+  EXPECT_EQ(s.DropFileKind, DropKind::UsersSys);
   // USERS.SYS
-  EXPECT_EQ(s.UsersSysVersion, 1500);
+  EXPECT_EQ(dropfile::Kept<UsersSysKept>().version, 1500);
   EXPECT_EQ(s.UserName, "JOHN SMITH");  // NUL-padded
   EXPECT_EQ(s.UserCity, "DALLAS, TX");
   EXPECT_EQ(s.UserPassword, "SECRET");
@@ -62,14 +64,14 @@ TEST_F(UsersSysTest, Version1500IsReadAndWrittenBackAfterTheVisit) {
   EXPECT_EQ(s.ScreenLength, 24);
   EXPECT_EQ(s.Uploads, 3);
   EXPECT_EQ(s.Downloads, 17);
-  EXPECT_EQ(s.UsersSysDailyBytes, std::string("\0\x10\0\0", 4));
+  EXPECT_EQ(dropfile::Kept<UsersSysKept>().dailyBytes, std::string("\0\x10\0\0", 4));
   EXPECT_EQ(s.UserComment, "Nice guy");
   EXPECT_EQ(s.ElapsedTimeOn, 25);
-  EXPECT_EQ(s.UserInfo10, 5);
-  EXPECT_EQ(s.UsersSysLong228, 100000);
-  EXPECT_EQ(s.UsersSysLong232, -7);
-  EXPECT_EQ(s.UsersSysByte236, 200);
-  EXPECT_EQ(s.UsersSysLong250, 12);
+  EXPECT_EQ(dropfile::Kept<UsersSysKept>().word226, 5);
+  EXPECT_EQ(dropfile::Kept<UsersSysKept>().long228, 100000);
+  EXPECT_EQ(dropfile::Kept<UsersSysKept>().long232, -7);
+  EXPECT_EQ(dropfile::Kept<UsersSysKept>().byte236, 200);
+  EXPECT_EQ(dropfile::Kept<UsersSysKept>().long250, 12);
   EXPECT_EQ(s.MessagesLeft, 3);
   EXPECT_EQ(s.UserAlias, "J.SMITH");
   // The PCBOARD.SYS beside it
@@ -108,8 +110,8 @@ TEST_F(UsersSysTest, Version1400IsARecordOf258BytesWithoutAlias) {
   StartAt(10, 0);
   Board(v1400);
   ReadUsersSys();
-  EXPECT_EQ(Session.UsersSysVersion, 1400);
-  EXPECT_EQ(Session.UsersSysBytes.size(), 258u);
+  EXPECT_EQ(dropfile::Kept<UsersSysKept>().version, 1400);
+  EXPECT_EQ(dropfile::Kept<UsersSysKept>().bytes.size(), 258u);
   EXPECT_EQ(Session.UserAlias, "");
 
   Spend(12);
@@ -125,7 +127,7 @@ TEST_F(UsersSysTest, TheBoardsLongsGoBackWhole) {
   const std::string longs = Fixture("userssys/USERSLONG.SYS");
   Board(longs);
   ReadUsersSys();
-  EXPECT_EQ(Session.UsersSysLong250, 0x12345678);
+  EXPECT_EQ(dropfile::Kept<UsersSysKept>().long250, 0x12345678);
   EXPECT_EQ(Session.MessagesLeft, 123456);
   WriteUsersSys();
   EXPECT_EQ(ReadFile("USERS.SYS").substr(250, 8), longs.substr(250, 8));
@@ -168,11 +170,11 @@ TEST_F(UsersSysTest, ChangesTheDoorMadeGoIntoTheirFields) {
       {"page length above a byte",
        [](SessionRecord& s) { s.ScreenLength = 300; }, 149, "\xff"},
       {"byte 236 above a byte",
-       [](SessionRecord& s) { s.UsersSysByte236 = 256; }, 236, "\xff"},
-      {"byte 236 below zero", [](SessionRecord& s) { s.UsersSysByte236 = -1; },
+       [](SessionRecord&) { dropfile::Kept<UsersSysKept>().byte236 = 256; }, 236, "\xff"},
+      {"byte 236 below zero", [](SessionRecord&) { dropfile::Kept<UsersSysKept>().byte236 = -1; },
        236, std::string(1, '\0')},
       {"long 250",
-       [](SessionRecord& s) { s.UsersSysLong250 = -2; }, 250,
+       [](SessionRecord&) { dropfile::Kept<UsersSysKept>().long250 = -2; }, 250,
        "\xfe\xff\xff\xff"},
       {"messages sign-extended", [](SessionRecord& s) { s.MessagesLeft = -1; },
        254, "\xff\xff\xff\xff"},

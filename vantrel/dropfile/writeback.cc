@@ -37,13 +37,13 @@ BoardText CutText(const std::string& bytes) {
 Lines ReadBoardText(DropKind kind, const std::string& path) {
   SessionRecord& s = Session;
   s.BoardText = ReadFileBytes(path);
-  s.BoardTextKind = static_cast<int16_t>(kind);
+  s.BoardTextKind = kind;
   s.BoardTextAsRead.clear();
   return CutText(s.BoardText).lines;
 }
 
 void KeepAsRead(DropKind kind, const Lines& lines) {
-  if (Session.BoardTextKind == static_cast<int16_t>(kind))
+  if (Session.BoardTextKind == kind)
     Session.BoardTextAsRead = lines;
 }
 
@@ -52,7 +52,7 @@ void WriteBoardText(DropKind kind, const Lines& lines,
   const SessionRecord& s = Session;
   BoardText board;
   Lines asRead;
-  if (s.BoardTextKind == static_cast<int16_t>(kind)) {
+  if (s.BoardTextKind == kind) {
     board = CutText(s.BoardText);
     asRead = s.BoardTextAsRead;
   }

@@ -16,10 +16,10 @@ namespace {
 class BoxTest : public DoorTest {
  protected:
   BoxTest() {
-    Session.LocalMode = 1;
-    Session.LocalDisplay = -1;
-    Session.AnsiMode = -1;
-    Session.ColorMode = -1;
+    Session.LocalMode = true;
+    Session.LocalDisplay = true;
+    Session.AnsiMode = true;
+    Session.ColorMode = true;
   }
 
   // Rows 1 to 23 full of "x" in the given colour.

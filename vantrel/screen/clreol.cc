@@ -19,7 +19,7 @@ void ClearToEol(int row, int col, int bg) {
   const std::string clear = ColorSequence(15, bg) + "\x1b[0K";
   console::SetCursor(row, col);
   console::Write(clear);
-  if (s.LocalMode == 0) {
+  if (!s.LocalMode) {
     // The caller's cursor first goes to (row, col); the door only uses this
     // for ANSI callers, so the sequence goes whatever the terminal.
     DisplayText("", {.row = row, .col = col});

@@ -17,10 +17,10 @@ const std::string kWhite = "\x1b[1;37;40m";
 class ClearToEolTest : public DoorTest {
  protected:
   ClearToEolTest() {
-    Session.LocalMode = 0;
-    Session.LocalDisplay = 0;
-    Session.AnsiMode = -1;
-    Session.ColorMode = -1;
+    Session.LocalMode = false;
+    Session.LocalDisplay = false;
+    Session.AnsiMode = true;
+    Session.ColorMode = true;
     ConnectCaller();
     Session.CursorRow = 7;
     Session.CursorCol = 3;
@@ -30,7 +30,7 @@ class ClearToEolTest : public DoorTest {
 };
 
 TEST_F(ClearToEolTest, OutsideTheTextAreaNothingHappens) {
-  Session.LocalDisplay = -1;
+  Session.LocalDisplay = true;
   const int16_t places[][2] = {{24, 5}, {0, 5}, {10, 81}, {10, 0}};
   for (auto& p : places) {
     ClearToEol(p[0], p[1], 1);
@@ -52,14 +52,14 @@ TEST_F(ClearToEolTest, CallerIsMovedThenCleared) {
 }
 
 TEST_F(ClearToEolTest, SequenceGoesEvenToACallerWithoutAnsi) {
-  Session.AnsiMode = 0;
+  Session.AnsiMode = false;
   ClearToEol(10, 5, 0);
   EXPECT_EQ(host.Sent(), "\x1b[1;37;40m\x1b[0K");
 }
 
 TEST_F(ClearToEolTest, LocalLineIsClearedAndTheCursorGoesBack) {
-  Session.LocalMode = 1;
-  Session.LocalDisplay = -1;
+  Session.LocalMode = true;
+  Session.LocalDisplay = true;
   ClearToEol(10, 5, 1);
   Screen& screen = console::Model();
   EXPECT_EQ(Row(10), "xxxx" + std::string(76, ' '));

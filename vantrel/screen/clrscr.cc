@@ -23,11 +23,11 @@ int ClearScreen(int bg) {
   // terminal: the clear homes it too, as the door assumes row 1.
   const std::string clear = ColorSequence(15, bg) + "\x1b[2J\x1b[H";
 
-  if (s.LocalMode == 0) ComWriteString(s.AnsiMode != 0 ? clear : "\f");
+  if (!s.LocalMode) ComWriteString(s.AnsiMode ? clear : "\f");
   // The model is kept whether or not the local display shows it.
   console::SetCursor(1, 1);
   // Through the console for an ANSI caller, so both clear in one colour.
-  if (s.AnsiMode != 0) {
+  if (s.AnsiMode) {
     console::Write(clear);
   } else {
     console::Clear();

@@ -14,10 +14,10 @@ namespace {
 class ClearScreenTest : public DoorTest {
  protected:
   ClearScreenTest() {
-    Session.LocalMode = 0;
-    Session.LocalDisplay = 0;
-    Session.AnsiMode = -1;
-    Session.ColorMode = -1;
+    Session.LocalMode = false;
+    Session.LocalDisplay = false;
+    Session.AnsiMode = true;
+    Session.ColorMode = true;
     ConnectCaller();
     Session.CursorRow = 12;
     Session.CursorCol = 34;
@@ -44,25 +44,25 @@ TEST_F(ClearScreenTest, BackgroundIsFoldedIntoRange) {
 }
 
 TEST_F(ClearScreenTest, CallerWithoutAnsiGetsAFormFeed) {
-  Session.AnsiMode = 0;
+  Session.AnsiMode = false;
   ClearScreen(9);
   EXPECT_EQ(host.Sent(), "\f");
 }
 
 TEST_F(ClearScreenTest, CallerWithoutColourGetsWhiteOnBlack) {
-  Session.ColorMode = 0;
+  Session.ColorMode = false;
   ClearScreen(9);
   EXPECT_EQ(host.Sent(), "\x1b[1;37;40m\x1b[2J\x1b[H");
 }
 
 TEST_F(ClearScreenTest, LocalSessionSendsNothing) {
-  Session.LocalMode = 1;
+  Session.LocalMode = true;
   ClearScreen(1);
   EXPECT_EQ(host.Sent(), "");
 }
 
 TEST_F(ClearScreenTest, LocalScreenClearsInTheCallersColour) {
-  Session.LocalDisplay = -1;
+  Session.LocalDisplay = true;
   Screen& screen = console::Model();
   screen.SetCell(5, 5, 'x', 0x07);
   ClearScreen(9);
@@ -75,8 +75,8 @@ TEST_F(ClearScreenTest, LocalScreenClearsInTheCallersColour) {
 }
 
 TEST_F(ClearScreenTest, LocalScreenWithoutAnsiCallerKeepsItsColours) {
-  Session.LocalDisplay = -1;
-  Session.AnsiMode = 0;
+  Session.LocalDisplay = true;
+  Session.AnsiMode = false;
   console::SetColor(14, 2);
   console::Model().SetCell(5, 5, 'x', 0x07);
   ClearScreen(1);

@@ -170,7 +170,7 @@ ColourPieces AnsiColor(int fg, int bg) {
 }
 
 std::string ColorSequence(int fg, int bg) {
-  if (Session.ColorMode == 0) return kNoColour;
+  if (!Session.ColorMode) return kNoColour;
   ColourPieces pieces = AnsiColor(fg, bg);
   return pieces.fg + pieces.bg;
 }
@@ -232,10 +232,10 @@ void DisplayText(std::string text, const Style& style) {
   }
 
   std::string output;
-  if (s.AnsiMode != 0) {
+  if (s.AnsiMode) {
     output = kEsc + "[" + std::to_string(s.CursorRow) + ";" +
              std::to_string(s.CursorCol) + "f";
-    output += s.ColorMode != 0 ? coloured : plain;
+    output += s.ColorMode ? coloured : plain;
     output += kReset;
   } else {
     output = plain;
@@ -245,7 +245,7 @@ void DisplayText(std::string text, const Style& style) {
   // display shows it (viewers, the screen save).
   console::SetCursor(s.CursorRow, s.CursorCol);
   console::Write(output);
-  if (s.LocalMode == 0) ComWriteString(style.beep ? output + '\a' : output);
+  if (!s.LocalMode) ComWriteString(style.beep ? output + '\a' : output);
 
   s.CursorCol = static_cast<int16_t>(
       std::min<size_t>(80, static_cast<size_t>(s.CursorCol) + plain.size()));
@@ -259,12 +259,12 @@ void NewLines(int count) {
   ScopedLocation at(LocNewLines);
   SessionRecord& s = Session;
   for (int i = 0; i < count; ++i) {
-    if (s.LocalMode == 0) ComWriteString("\r\n");
+    if (!s.LocalMode) ComWriteString("\r\n");
     // Through the console, so the 1-23 region scrolls at its bottom.
     console::Write("\r\n");
     if (s.CursorRow >= 23) {
       s.CursorRow = 23;
-      if (s.LocalMode == 0) ComWriteString("\r\n");
+      if (!s.LocalMode) ComWriteString("\r\n");
     } else {
       ++s.CursorRow;
     }

@@ -36,9 +36,7 @@ std::string StripMarkup(std::string text, int start);
 // background it cleared to.
 int ClearScreen(int bg = Black);
 
-// The time accounting: minutes now, in the door, used and left.
-void AccountTime();
-// Time accounting, then rows 24 and 25 of the local screen.
+// Rows 24 and 25 of the local screen, with the minutes as they are now.
 void ShowStatusLine();
 
 }  // namespace vantrel::detail

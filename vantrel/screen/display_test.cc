@@ -36,10 +36,10 @@ const std::string LightMagenta = Seq("1;35;40");
 class DisplayTest : public DoorTest {
  protected:
   DisplayTest() {
-    Session.LocalMode = 0;
-    Session.LocalDisplay = 0;
-    Session.AnsiMode = -1;
-    Session.ColorMode = -1;
+    Session.LocalMode = false;
+    Session.LocalDisplay = false;
+    Session.AnsiMode = true;
+    Session.ColorMode = true;
     ConnectCaller();
   }
 
@@ -140,10 +140,10 @@ TEST_F(DisplayTest, CallerWithoutColourOrAnsi) {
   const char* text = "Select ^A^ or *{B{ ";
   const std::string plain = "Select A or B ";
 
-  Session.ColorMode = 0;
+  Session.ColorMode = false;
   EXPECT_EQ(Sent(text, 12, 3, 5, 6), Pos(5, 6) + plain + R);
 
-  Session.AnsiMode = 0;
+  Session.AnsiMode = false;
   EXPECT_EQ(Sent(text, 12, 3, 5, 6), plain);
   EXPECT_EQ(Sent(text, 12, 3, 5, 6, 0, /*beep=*/1), plain + "\a");
   EXPECT_EQ(Sent("", 12, 3, 5, 6, 0, /*beep=*/1), "\a");
@@ -289,7 +289,7 @@ TEST_F(DisplayTest, ColourPieces) {
     EXPECT_EQ(pieces.fg + pieces.bg, White) << odd;
   }
   EXPECT_EQ(ColorSequence(14, 1), Seq("1;33;44"));
-  Session.ColorMode = 0;
+  Session.ColorMode = false;
   EXPECT_EQ(ColorSequence(14, 1), White);
 }
 
@@ -421,18 +421,18 @@ TEST_F(DisplayTest, MatchesTheStepByStepPairProcessing) {
     std::string coloured, plain;
     Reference::Coloured(text, fg, bg, blink, coloured, plain);
 
-    Session.ColorMode = -1;
+    Session.ColorMode = true;
     ASSERT_EQ(Sent(text, fg, bg, 1, 1, blink), Pos(1, 1) + coloured + R)
         << "text \"" << text << "\" fg " << fg << " blink " << blink;
-    Session.ColorMode = 0;
+    Session.ColorMode = false;
     ASSERT_EQ(Sent(text, fg, bg, 1, 1, blink), Pos(1, 1) + plain + R)
         << "text \"" << text << "\"";
   }
 }
 
 TEST_F(DisplayTest, LocalScreenShowsTheColours) {
-  Session.LocalMode = 1;
-  Session.LocalDisplay = -1;
+  Session.LocalMode = true;
+  Session.LocalDisplay = true;
   host.Sent().clear();
   DisplayText("Go ^now^",
               {.bg = Colour::Blue, .row = 3, .col = 5, .markup = true});
@@ -446,8 +446,8 @@ TEST_F(DisplayTest, LocalScreenShowsTheColours) {
 }
 
 TEST_F(DisplayTest, LocalScreenWithoutAnsiCallerIsPlainAtThePosition) {
-  Session.LocalDisplay = -1;
-  Session.AnsiMode = 0;
+  Session.LocalDisplay = true;
+  Session.AnsiMode = false;
   console::SetColor(14, 0);
   DisplayText("a{b{",
               {.fg = Colour::LightRed, .row = 6, .col = 20, .markup = true});
@@ -458,7 +458,7 @@ TEST_F(DisplayTest, LocalScreenWithoutAnsiCallerIsPlainAtThePosition) {
 // The local display off hides the model on the sysop's terminal; the model
 // itself goes on following the caller's screen (viewers, the screen save).
 TEST_F(DisplayTest, LocalDisplayOffStillKeepsTheModel) {
-  Session.LocalDisplay = 0;
+  Session.LocalDisplay = false;
   console::SetLocalShown(false);
   EXPECT_EQ(Sent("hello", 15, 0, 2, 2), Pos(2, 2) + White + "hello" + R);
   EXPECT_EQ(Row(2).substr(0, 7), " hello ");
@@ -468,8 +468,8 @@ TEST_F(DisplayTest, LocalDisplayOffStillKeepsTheModel) {
 }
 
 TEST_F(DisplayTest, LocalLineEndsScrollTheTextArea) {
-  Session.LocalMode = 1;
-  Session.LocalDisplay = -1;
+  Session.LocalMode = true;
+  Session.LocalDisplay = true;
   console::SetScrollRegion(1, 23);
   DisplayText("top", {.row = 1, .col = 1, .markup = true});
   DisplayText("bottom", {.row = 23, .col = 1, .newLine = true, .markup = true});

@@ -21,10 +21,10 @@ class LineTest : public DoorTest {
   // A fresh door for the next case, as this fixture starts it.
   void Fresh() {
     TheDoor().Reset();
-    Session.LocalMode = 1;
-    Session.LocalDisplay = -1;
-    Session.AnsiMode = -1;
-    Session.ColorMode = -1;
+    Session.LocalMode = true;
+    Session.LocalDisplay = true;
+    Session.AnsiMode = true;
+    Session.ColorMode = true;
   }
   void Put(int row, int col, int ch) {
     DisplayText(std::string(1, static_cast<char>(ch)),

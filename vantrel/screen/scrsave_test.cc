@@ -27,12 +27,12 @@ uint16_t Cell(char ch, uint8_t attr) {
 class ScreenSaveTest : public DoorTest {
  protected:
   ScreenSaveTest() : saved(2000, Cell(' ', 0x07)) {
-    Session.AnsiMode = -1;
-    Session.ColorMode = -1;
+    Session.AnsiMode = true;
+    Session.ColorMode = true;
   }
   void RemoteCaller() {
-    Session.LocalMode = 0;
-    Session.LocalDisplay = 0;
+    Session.LocalMode = false;
+    Session.LocalDisplay = false;
     ConnectCaller();
   }
   std::vector<uint16_t> saved;
@@ -72,7 +72,7 @@ TEST_F(ScreenSaveTest, OneColourScreenIsOneRunPerRowAndRowsBelow23Stay) {
 
 TEST_F(ScreenSaveTest, CallerWithoutAnsiGetsPlainLines) {
   RemoteCaller();
-  Session.AnsiMode = 0;
+  Session.AnsiMode = false;
   for (int col = 0; col < 3; ++col) saved[col] = Cell("abc"[col], 0x1E);
   RestoreScreen(saved.data());
   std::string expected = "\fabc" + std::string(77, ' ') + "\r\n";
@@ -80,8 +80,8 @@ TEST_F(ScreenSaveTest, CallerWithoutAnsiGetsPlainLines) {
 }
 
 TEST_F(ScreenSaveTest, SavedLocalScreenComesBackCellForCell) {
-  Session.LocalMode = 1;
-  Session.LocalDisplay = -1;
+  Session.LocalMode = true;
+  Session.LocalDisplay = true;
   ClearScreen(Black);
   DisplayText("Chat with ^the sysop^ now",
               {.fg = Yellow, .bg = Blue, .row = 3, .col = 10, .markup = true});
@@ -103,8 +103,8 @@ TEST_F(ScreenSaveTest, SavedLocalScreenComesBackCellForCell) {
 }
 
 TEST_F(ScreenSaveTest, ControlCharactersComeBackAsBlanks) {
-  Session.LocalMode = 1;
-  Session.LocalDisplay = -1;
+  Session.LocalMode = true;
+  Session.LocalDisplay = true;
   saved[0] = Cell('a', 0x07);
   saved[1] = Cell('\x1b', 0x07);  // would start a sequence
   saved[2] = Cell('\0', 0x07);    // would show nothing and shift the row

@@ -1,12 +1,12 @@
 // The sysop's status display on rows 24 and 25 of the local screen. It is
 // drawn cell by cell through the BIOS-style operations, so nothing of it
-// reaches the caller; the time accounting runs first whether or not it is
-// drawn.
+// reaches the caller. Drawing it changes nothing of the session's time.
 #include <string>
 
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/formats.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
 #include "vantrel/platform/errors.h"
@@ -17,7 +17,6 @@ namespace vantrel::detail {
 
 namespace {
 
-constexpr int kDayMinutes = 1440;
 constexpr uint8_t kBar = 0x70;          // black on light grey
 constexpr uint8_t kNode = 0x4E;         // yellow on red
 constexpr uint8_t kBlinkingBar = 0xF0;  // blinking black on light grey
@@ -64,7 +63,7 @@ void DrawRow24() {
   Put(24, 1, node, kNode);
 
   std::string who = "(" + s.BaudText;
-  if (s.LocalMode == 0 && s.ErrorCorrecting != 0) who += "E";
+  if (!s.LocalMode && s.ErrorCorrecting) who += "E";
   who += ") " + s.UserName;
   Put(24, 3, who);
 
@@ -75,7 +74,7 @@ void DrawRow24() {
   if (afterName > col) col = afterName + 2;
   Put(24, col, title);
 
-  PutMinutes(24, s.MinutesUsed);
+  PutMinutes(24, MinutesUsedNow());
   if (dropfile::PcboardKind())
     Put(24, 74, s.SysopFlagText, kBlinkingBar);
   Put(24, 75, s.CallTimeText);
@@ -83,34 +82,20 @@ void DrawRow24() {
 
 void DrawRow25() {
   const SessionRecord& s = Session;
-  Put(25, 1, s.AnsiMode == -1 ? "G" : "A");
+  Put(25, 1, s.AnsiMode ? "G" : "A");
   Put(25, 3, "(" + s.LastCallDate + ")  ");
   Put(25, 15, "Sec(0)=" + std::to_string(s.SecurityLevel));
   Put(25, 27, "Times On=" + TimesOnText(s.TimesOn) + "  Up:Dn=" +
                   std::to_string(s.Uploads) + ":" + std::to_string(s.Downloads));
   Put(25, 60, "HOME=Help");
-  PutMinutes(25, s.TimeLeftNow);
+  PutMinutes(25, TimeLeftNow());
   Put(25, 75, HourMinuteText());
 }
 
 }  // namespace
 
-void AccountTime() {
-  SessionRecord& s = Session;
-  int now = MinutesSinceMidnight();
-  if (now < s.DoorStartMinutes) now += kDayMinutes;
-  int used = now - s.CallTimeMinutes;
-  if (used < 0) used += kDayMinutes;
-  int left = s.MinutesLeft - s.TimeAdjust - (now - s.DoorStartMinutes);
-  s.NowMinutes = static_cast<int16_t>(now);
-  s.MinutesInDoor = static_cast<int16_t>(now - s.DoorStartMinutes);
-  s.MinutesUsed = static_cast<int16_t>(used);
-  s.TimeLeftNow = static_cast<int16_t>(left < 1 ? 0 : left);
-}
-
 void ShowStatusLine() {
   At(LocStatusLine);
-  AccountTime();
   // Drawn into the model even while the local display is off: viewers
   // show the status rows, the local terminal shows nothing then.
   TheDoor().keyHelpShown = false;

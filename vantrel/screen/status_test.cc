@@ -4,6 +4,7 @@
 
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
@@ -21,20 +22,20 @@ class StatusLineTest : public DoorTest {
   static void Caller() {
     TheDoor().Reset();
     SessionRecord& s = Session;
-    s.LocalDisplay = -1;
-    s.LocalMode = 0;
+    s.LocalDisplay = true;
+    s.LocalMode = false;
     s.NodeNumber = 7;
     s.BaudText = "38400";
-    s.ErrorCorrecting = 1;
+    s.ErrorCorrecting = true;
     s.UserName = "JOHN SMITH";
     TheDoor().title = "Vokrina";
     TheDoor().version = " 1.0";
-    s.DropFileKind = 3;
+    s.DropFileKind = DropKind::DoorSys;
     s.CallTimeText = "09:45";
     s.CallTimeMinutes = 585;
     s.DoorStartMinutes = 600;
     s.MinutesLeft = 60;
-    s.AnsiMode = -1;
+    s.AnsiMode = true;
     s.LastCallDate = "12-31-93";
     s.SecurityLevel = 100;
     s.TimesOn = 5;
@@ -91,18 +92,18 @@ TEST_F(StatusLineTest, Variants) {
       {"two-digit node", [] { Session.NodeNumber = 12; }, 24, 1, "12(38400E)"},
       {"local session shows no E",
        [] {
-         Session.LocalMode = 1;
+         Session.LocalMode = true;
          Session.BaudText = "LOCAL";
        },
        24, 3, "(LOCAL) JOHN"},
-      {"no error correction", [] { Session.ErrorCorrecting = 0; }, 24, 3, "(38400) JOHN"},
+      {"no error correction", [] { Session.ErrorCorrecting = false; }, 24, 3, "(38400) JOHN"},
       {"long name pushes the title",
        [] { Session.UserName = std::string(30, 'N'); }, 24, 42, "  Vokrina"},
       {"many minutes used", [] { Session.CallTimeMinutes = 600 - 1000 + 1440; }, 24, 70,
        "1000 09:45"},
       {"minutes left above 999", [] { Session.MinutesLeft = 1234; }, 25, 70, "1234 10:00"},
       {"no time left", [] { Session.TimeAdjust = 100; }, 25, 70, "   0 10:00"},
-      {"no ANSI", [] { Session.AnsiMode = 0; }, 25, 1, "A (12-31-93)  Sec"},
+      {"no ANSI", [] { Session.AnsiMode = false; }, 25, 1, "A (12-31-93)  Sec"},
       {"times on 12345", [] { Session.TimesOn = 12345; }, 25, 27,
        "Times On=12,345  Up:Dn=3:12 "},
       {"times on 1000", [] { Session.TimesOn = 1000; }, 25, 27, "Times On=1,000  Up"},
@@ -129,7 +130,7 @@ TEST_F(StatusLineTest, SysopFlagOnlyForPcboardSessions) {
   ShowStatusLine();
   EXPECT_EQ(Row(24)[73], ' ');
 
-  for (int16_t kind : {int16_t{1}, int16_t{2}}) {
+  for (DropKind kind : {DropKind::PcboardSys, DropKind::UsersSys}) {
     Session.DropFileKind = kind;
     ShowStatusLine();
     EXPECT_EQ(Row(24)[73], 'X');
@@ -140,11 +141,11 @@ TEST_F(StatusLineTest, SysopFlagOnlyForPcboardSessions) {
 // The local display off: the accounting runs and the rows go into the model
 // for the viewers, though the sysop's terminal shows nothing.
 TEST_F(StatusLineTest, LocalDisplayOffStillAccountsAndDraws) {
-  Session.LocalDisplay = 0;
+  Session.LocalDisplay = false;
   host.SetTime(10, 20);
   ShowStatusLine();
-  EXPECT_EQ(Session.TimeLeftNow, 40);
-  EXPECT_EQ(Session.MinutesUsed, 35);
+  EXPECT_EQ(TimeLeftNow(), 40);
+  EXPECT_EQ(MinutesUsedNow(), 35);
   EXPECT_NE(Row(25).find("HOME=Help"), std::string::npos);
 }
 

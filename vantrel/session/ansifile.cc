@@ -62,7 +62,7 @@ void ShowAnsiFile(const std::string& given, const FileOptions& options) {
 
   // The picture may use rows 24 and 25, where the status lines live.
   console::SetScrollRegion(1, 25);
-  const bool remote = Session.LocalMode == 0;
+  const bool remote = !Session.LocalMode;
   // The blocks are queued far faster than any line takes them, so new keys
   // come in only while the output goes out: the line and the console are
   // looked at for the first block and for the first after output left, and

@@ -59,16 +59,15 @@ class AnsiFileTest : public DoorTest {
  protected:
   AnsiFileTest() {
     SetHost(&link);
-    Session.LocalDisplay = -1;
-    Session.AnsiMode = -1;
-    Session.ColorMode = -1;
+    Session.LocalDisplay = true;
+    Session.AnsiMode = true;
+    Session.ColorMode = true;
     Session.Command.local = true;  // started by hand: nothing to write back
     Session.MinutesLeft = 600;
-    Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
     TheDoor().keyTimeoutSeconds = 3000;
-    Session.LocalMode = 0;
+    Session.LocalMode = false;
     console::SetScrollRegion(1, 23);
     ConnectCaller();
   }
@@ -229,7 +228,7 @@ TEST_F(AnsiFileTest, MissingFileSaysSoAndDoesNotPause) {
 
 TEST_F(AnsiFileTest, LocalSessionShowsTheFileOnlyLocally) {
   ComClose();
-  Session.LocalMode = 1;
+  Session.LocalMode = true;
   WriteFile("PIC.ANS", "\x1b[2;5HHello");
   link.After(1, [this] { link.Type("\r"); });
   ShowAnsiFile(" PIC.ANS");  // the name is trimmed before it is looked up

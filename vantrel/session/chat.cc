@@ -47,8 +47,8 @@ void PutBack(const Interrupted& saved) {
 
 void SysopChat() {
   At(LocChat);
-  int16_t savedDisplay = Session.LocalDisplay;
-  Session.LocalDisplay = -1;  // chat is always shown locally
+  bool savedDisplay = Session.LocalDisplay;
+  Session.LocalDisplay = true;  // chat is always shown locally
   console::SetLocalShown(true);
   auto saved = std::make_unique<Interrupted>();
   Save(*saved);
@@ -76,7 +76,7 @@ void SysopChat() {
   DisplayText("Sysop CHAT ended at " + HourMinuteText(), {.newLine = true});
   int chatMinutes = MinutesSinceMidnight() - startMinute;
   if (chatMinutes < 0) chatMinutes += 1440;  // ran past midnight
-  Session.TimeAdjust = static_cast<int16_t>(Session.TimeAdjust - chatMinutes);
+  Session.TimeAdjust -= chatMinutes;
   ShowStatusLine();
 
   TheDoor().chatActive = false;
@@ -117,7 +117,7 @@ void SysopShell() {
     host.TerminalCooked(true);
     host.RunShell();
     host.TerminalCooked(false);
-    console::SetLocalShown(Session.LocalDisplay != 0);
+    console::SetLocalShown(Session.LocalDisplay);
   }
 
   TheDoor().lastKeyTime = SecondsSinceMidnight();

@@ -45,7 +45,7 @@ class ChatTest : public DoorTest {
     TheDoor().title = "VOKRINA";
     TheDoor().version = " 1.5";
     DoorStart();
-    Session.AnsiMode = -1;
+    Session.AnsiMode = true;
     TheDoor().keyTimeoutSeconds = 900;  // long chats in these tests are no idling
   }
 
@@ -227,7 +227,7 @@ std::string TerminalShows(const std::string& sent, int row) {
 TEST_F(ChatTest, ChatWithTheLocalDisplayOffPutsTheCallersScreenBack) {
   Start();
   SysopKey(KeyName::kF9);  // F9: local display off
-  ASSERT_EQ(Session.LocalDisplay, 0);
+  ASSERT_FALSE(Session.LocalDisplay);
   DrawMenu();
   const auto before = Cells();
   bool shownDuringChat = false;
@@ -242,7 +242,7 @@ TEST_F(ChatTest, ChatWithTheLocalDisplayOffPutsTheCallersScreenBack) {
   ChatFor(4);
 
   EXPECT_TRUE(shownDuringChat);
-  EXPECT_EQ(Session.LocalDisplay, 0);
+  EXPECT_FALSE(Session.LocalDisplay);
   ExpectRowsPutBack(before);
   const std::string after = host.Sent().substr(callerMark);
   size_t restored = after.rfind("\x1b[2J");
@@ -339,7 +339,7 @@ TEST_F(ChatTest, ShellWithTheLocalDisplayOffPutsTheCallersScreenBack) {
   host.CallerReplies("to Continue", "\r");
   SysopKey(KeyName::kF5);
   EXPECT_EQ(host.shells, 1);
-  EXPECT_EQ(Session.LocalDisplay, 0);
+  EXPECT_FALSE(Session.LocalDisplay);
   ExpectRowsPutBack(before);
   const std::string after = host.Sent().substr(callerMark);
   size_t back = after.find("I'm back. Thanks for waiting!");

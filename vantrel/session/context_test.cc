@@ -28,13 +28,12 @@ namespace {
 // A caller on the link of a session started by hand, an hour to go.
 void StartVisit() {
   Session.Command.local = true;  // nothing to write back
-  Session.LocalDisplay = -1;
+  Session.LocalDisplay = true;
   Session.MinutesLeft = 600;
-  Session.TimeLeftNow = 600;
   Session.DoorStartMinutes = MinutesSinceMidnight();
   Session.CallTimeMinutes = Session.DoorStartMinutes;
   TheDoor().keyTimeoutSeconds = 3000;
-  Session.LocalMode = 0;
+  Session.LocalMode = false;
   ComOpen(1, false);
 }
 

@@ -38,9 +38,7 @@ struct Heard {
   int row = 0, col = 0;   // its position
 };
 
-std::string Esc() {
-  return Session.EscText.empty() ? std::string("\x1b") : Session.EscText;
-}
+std::string Esc() { return "\x1b"; }
 
 // Sends request and listens until a whole answer is in (other than one at
 // stale, when given), the wait is over or a flood has come.
@@ -95,8 +93,8 @@ bool DecodesUtf8(const Heard& ansi, bool stale) {
 
 void DetectTerminal() {
   At(LocDetectTerminal);
-  if (Session.LocalMode == 1) {
-    Session.AnsiMode = -1;  // the local console is ANSI by construction
+  if (Session.LocalMode) {
+    Session.AnsiMode = true;  // the local console is ANSI by construction
     return;
   }
   // VANTREL_CHARSET: auto (the default), cp437 or utf8.
@@ -105,7 +103,7 @@ void DetectTerminal() {
   for (int attempt = 0; attempt < 2; ++attempt) {
     Heard heard = Listen(Esc() + "[6n", nullptr);
     if (!heard.bracket) continue;
-    Session.AnsiMode = -1;
+    Session.AnsiMode = true;
     ComPurgeInput();  // swallow the rest of the answer
     if (forcedUtf8 || charset == "CP437")
       ComUseUtf8(forcedUtf8);
@@ -115,7 +113,7 @@ void DetectTerminal() {
   }
   // No answer: the drop file's word on ANSI stands, and the setting with
   // it; a caller without ANSI is CP437 whatever the setting.
-  ComUseUtf8(forcedUtf8 && Session.AnsiMode == -1);
+  ComUseUtf8(forcedUtf8 && Session.AnsiMode);
 }
 
 }  // namespace vantrel::detail

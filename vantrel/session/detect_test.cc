@@ -23,10 +23,7 @@ const std::string kCharsetProbe =
 
 class DetectTest : public DoorTest {
  protected:
-  DetectTest() {
-    Session.EscText = "\x1b";
-    ConnectCaller();
-  }
+  DetectTest() { ConnectCaller(); }
 };
 
 struct ProbeCase {
@@ -54,7 +51,7 @@ TEST_P(Probe, AnsiThenCharset) {
   if (!c.secondAnswer.empty())
     host.CallerReplies("\xE2\x94\x80" + kRequest, c.secondAnswer);
   DetectTerminal();
-  EXPECT_EQ(Session.AnsiMode, c.ansi ? -1 : 0);
+  EXPECT_EQ(Session.AnsiMode, c.ansi);
   EXPECT_EQ(ComUtf8() != 0, c.utf8);
   EXPECT_EQ(host.callerOut, c.sent);
   EXPECT_LE(host.MonotonicMs(), c.atMostMs);
@@ -103,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A silent terminal whose drop file said ANSI: forced UTF-8 holds for it.
 TEST_F(DetectTest, ForcedUtf8HoldsForASilentTerminalTheDropFileCallsAnsi) {
   host.SetEnv("VANTREL_CHARSET", "utf8");
-  Session.AnsiMode = -1;
+  Session.AnsiMode = true;
   DetectTerminal();
-  EXPECT_EQ(Session.AnsiMode, -1);
+  EXPECT_TRUE(Session.AnsiMode);
   EXPECT_TRUE(ComUtf8());
 }
 
@@ -116,7 +113,7 @@ TEST_F(DetectTest, ALateAnswerIsNotTakenForTheCharsetAnswer) {
   host.After(2.5, [this] { host.Send("\x1b[12;40R"); });
   host.CallerReplies("\xE2\x94\x80" + kRequest, "\x1b[12;40R\x1b[12;2R");
   DetectTerminal();
-  EXPECT_EQ(Session.AnsiMode, -1);
+  EXPECT_TRUE(Session.AnsiMode);
   EXPECT_TRUE(ComUtf8());
 }
 
@@ -129,11 +126,11 @@ TEST_F(DetectTest, AFloodIsNoAnswerAndEndsTheProbeAtOnce) {
                                   return s;
                                 }()};
   for (const std::string& flood : floods) {
-    Session.AnsiMode = 0;
+    Session.AnsiMode = false;
     host.callerIn = flood;
     int64_t start = host.MonotonicMs();
     DetectTerminal();
-    EXPECT_EQ(Session.AnsiMode, 0);
+    EXPECT_FALSE(Session.AnsiMode);
     EXPECT_FALSE(ComUtf8());
     EXPECT_EQ(host.MonotonicMs(), start);  // no wait: the bytes kept coming
     // What it read: two purges of what has arrived (each bounded by the kit)
@@ -157,7 +154,7 @@ TEST_F(DetectTest, ATrickleEndsTheProbeOnItsOwnClock) {
                         {"unfinished answers", "\x1b[1;", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Session.AnsiMode = 0;
+    Session.AnsiMode = false;
     ComUseUtf8(false);
     const int64_t start = host.MonotonicMs();
     // A piece every 50 ms for 60 s (ended once this case is done).
@@ -168,7 +165,7 @@ TEST_F(DetectTest, ATrickleEndsTheProbeOnItsOwnClock) {
       });
     DetectTerminal();
     const int64_t took = host.MonotonicMs() - start;
-    EXPECT_EQ(Session.AnsiMode, c.ansi ? -1 : 0);
+    EXPECT_EQ(Session.AnsiMode, c.ansi);
     EXPECT_FALSE(ComUtf8());
     EXPECT_GE(took, 3900);  // two whole waits of 2 s
     EXPECT_LE(took, 4100);

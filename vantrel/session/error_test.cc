@@ -136,9 +136,9 @@ TEST_F(ReportErrorTest, SysopSeesTheErrorScreen) {
 }
 
 TEST_F(ReportErrorTest, CallerReceivesNothingAndTheLinkIsGivenBack) {
-  Session.LocalMode = 0;
-  Session.LocalDisplay = -1;
-  Session.AnsiMode = -1;
+  Session.LocalMode = false;
+  Session.LocalDisplay = true;
+  Session.AnsiMode = true;
   ConnectCaller();
   TheDoor().linkOpen = true;
   EXPECT_TRUE(Ends([] { ReportError(57, 217); }));

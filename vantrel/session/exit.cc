@@ -34,14 +34,14 @@ std::string Padding(size_t visibleLength) {
 // the local one always.
 void GoodbyeLine(const std::string& text, size_t visibleLength, int fg,
                  bool newLine) {
-  if (Session.AnsiMode == -1) {
+  if (Session.AnsiMode) {
     ClearToEol(Session.CursorRow, 1, 0);
   } else {
     console::SetCursor(Session.CursorRow, 1);
     console::Write(ColorSequence(15, 0) + "\x1b[0K");
     console::SetCursor(Session.CursorRow, Session.CursorCol);
   }
-  if (Session.AnsiMode == -1)
+  if (Session.AnsiMode)
     DisplayText(text,
                 {.fg = fg, .newLine = newLine, .centre = true, .markup = true});
   else
@@ -85,7 +85,7 @@ void ExitDoor(Farewell farewell) {
     At(LocExitDoor);
   }
   // The link is given back as found: the board keeps the call.
-  if (Session.LocalMode == 0) CloseCallerLink();
+  if (!Session.LocalMode) CloseCallerLink();
   throw DoorEnd{};
 }
 

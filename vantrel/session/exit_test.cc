@@ -67,7 +67,7 @@ TEST_F(ExitTest, Modes) {
     host.Sent().clear();
     host.linkCloses = 0;
     StartRemote();
-    Session.TimeLeftNow = 42;
+    Session.MinutesLeft = 42;  // the door started this minute
     EXPECT_EQ(Exit(c.farewell), 0);
     EXPECT_EQ(host.Sent().find("Thank you for using Vokrina") != std::string::npos,
               c.goodbye);
@@ -101,7 +101,7 @@ TEST_F(ExitTest, StartedLocally) {
     host.commandTail = "LOCAL";
     DoorStart();
     // Even a drop file in the record is not written in a local session.
-    Session.DropFileKind = 3;
+    Session.DropFileKind = DropKind::DoorSys;
     Session.DropFilePath = "DOOR.SYS";
     EXPECT_EQ(Exit(farewell), 0);
     EXPECT_EQ(Trim(Row(2)), "Returning you to DOS");
@@ -135,7 +135,7 @@ TEST_F(ExitTest, CentredByBlanksForACallerWithoutAnsi) {
 
 TEST_F(ExitTest, CentredInPlaceForAnAnsiCaller) {
   StartRemote();
-  Session.AnsiMode = -1;
+  Session.AnsiMode = true;
   TheDoor().title = "TenLetters";
   Exit(Farewell::Thanks);
   EXPECT_EQ(BlanksBefore("Thank you"), 0u);
@@ -178,7 +178,7 @@ TEST_F(ExitTest, GoodbyeLinesReplaceWhatWasOnTheirRows) {
 
 TEST_F(ExitTest, GtUserIsNotWrittenBack) {
   StartRemote();
-  Session.DropFileKind = 9;
+  Session.DropFileKind = DropKind::GtUser;
   Session.DropFilePath = "GTUSER.BBS";
   EXPECT_EQ(Exit(Farewell::Thanks), 0);
   EXPECT_NE(host.Sent().find("Thank you for using"), std::string::npos);
@@ -195,7 +195,7 @@ TEST_F(ExitTest, NoDropFileWasRead) {
     host.linkCloses = 0;
     host.sleptMs = 0;
     StartRemote();
-    Session.DropFileKind = static_cast<int16_t>(kind);
+    Session.DropFileKind = static_cast<DropKind>(kind);
     EXPECT_EQ(Exit(Farewell::None), 0);
     Screen& screen = console::Model();
     EXPECT_EQ(screen.Char(8, 20), '#');

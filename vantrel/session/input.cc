@@ -114,7 +114,7 @@ void Backspace(Call& call) {
     const CellPosition erased = LocalBackspace();
     Session.CursorRow = static_cast<int16_t>(erased.row);
     Session.CursorCol = static_cast<int16_t>(erased.col);
-    if (Session.LocalMode == 0) ComWriteString("\b \b");
+    if (!Session.LocalMode) ComWriteString("\b \b");
     call.text.pop_back();
     console::SetCursor(Session.CursorRow, Session.CursorCol);
   }
@@ -317,7 +317,7 @@ std::optional<std::string> GetInput(const AskOptions& options) {
     }
     TheDoor().statusMark = mark;
 
-    const bool remote = Session.LocalMode == 0;
+    const bool remote = !Session.LocalMode;
     // A hang-up signal ends a board-local session the same way: the board
     // kills what does not go.
     if ((remote && ComCarrierLost()) || host.HangupRequested()) CarrierLost();

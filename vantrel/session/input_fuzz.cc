@@ -36,12 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakeHost host;
   SetHost(&host);
   TheDoor().Reset();
-  Session.LocalDisplay = -1;
-  Session.AnsiMode = data[0] & 1 ? -1 : 0;
+  Session.LocalDisplay = true;
+  Session.AnsiMode = (data[0] & 1) != 0;
   Session.ColorMode = Session.AnsiMode;
   TheDoor().arrowKeys = data[0] & 2 ? 1 : 0;
   Session.MinutesLeft = 600;
-  Session.TimeLeftNow = 600;
   Session.DoorStartMinutes = MinutesSinceMidnight();
   Session.CallTimeMinutes = Session.DoorStartMinutes;
   TheDoor().keyTimeoutSeconds = 3000;

@@ -25,13 +25,12 @@ class InputTest : public DoorTest {
   // A fresh door for the next case, as this fixture starts it.
   void Fresh() {
     TheDoor().Reset();
-    Session.LocalMode = 1;
-    Session.LocalDisplay = -1;
-    Session.AnsiMode = -1;
-    Session.ColorMode = -1;
+    Session.LocalMode = true;
+    Session.LocalDisplay = true;
+    Session.AnsiMode = true;
+    Session.ColorMode = true;
     Session.Command.local = true;  // started by hand: nothing to write back
     Session.MinutesLeft = 600;
-    Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
     TheDoor().keyTimeoutSeconds = 3000;
@@ -40,7 +39,7 @@ class InputTest : public DoorTest {
 
   // A caller on the link; bytes come through host.Send.
   void Remote() {
-    Session.LocalMode = 0;
+    Session.LocalMode = false;
     ConnectCaller();
   }
 
@@ -213,7 +212,7 @@ TEST_F(InputTest, CallerBackspaceErasesOnBothScreens) {
 
 TEST_F(InputTest, BackspaceKeepsTheCursorWithTheLocalScreenOff) {
   Remote();
-  Session.LocalDisplay = 0;
+  Session.LocalDisplay = false;
   host.Send("abc\b\b");
   int16_t col = 0;
   host.After(1, [&] {
@@ -260,7 +259,7 @@ TEST_F(InputTest, TimeOutGivesMinusOneWithoutLineEnd) {
     SetHost(&fresh);
     fresh.SetTime(c.hour, c.minute, c.second);
     Fresh();
-    Session.LocalMode = 0;
+    Session.LocalMode = false;
     ConnectCaller();
     int16_t row = Session.CursorRow;
     EXPECT_EQ(GetInput({.maxLength = 10, .timeoutSeconds = c.timeout}).value_or("-1"), "-1");
@@ -489,7 +488,6 @@ TEST_F(InputTest, KeysAfterIdlenessAreTakenAtOnceAndWhole) {
       TheDoor().arrowKeys = true;
       host.linkInfo.serial = serial;
       Remote();
-      Session.CommandLine = "DOOR.CFG";
       Session.BaudText = "38400";
       int64_t sent = host.MonotonicMs() + static_cast<int64_t>(at * 1000);
       host.After(at, [this] { host.Send("\x1b[B"); });

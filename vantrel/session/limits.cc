@@ -6,6 +6,7 @@
 
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
@@ -66,7 +67,7 @@ void RefreshIdleLink() {
     if (ComCarrierLost()) CarrierLost();
     ArmCarrierWatch();
   }
-  Session.LocalMode = 0;
+  Session.LocalMode = false;
 }
 
 [[noreturn]] void TimeExpired() {
@@ -95,11 +96,11 @@ void CheckTime() {
     DelaySeconds(3);
     ExitDoor(Farewell::Thanks);
   }
-  if (s.TimeLeftNow < 2) TimeExpired();
+  if (TimeLeftNow() < 2) TimeExpired();
   console::SetCursor(s.CursorRow, s.CursorCol);
 
   // A cursor key's sequence half read is a key being typed: no pause in it.
-  if (InIdleWindow(idle) && (s.LocalMode == 0 || s.BaudText != "LOCAL") &&
+  if (InIdleWindow(idle) && (!s.LocalMode || s.BaudText != "LOCAL") &&
       !CallerKeys().Pending())
     RefreshIdleLink();
 }
@@ -108,20 +109,19 @@ int SecondsUntilLimits() {
   const SessionRecord& s = Session;
   int32_t now = SecondsSinceMidnight();
   int32_t untilIdle = KeyTimeout() + 1 - IdleSeconds(now);
-  // The time left drops below 2 minutes at the start of a clock minute,
-  // where the accounting of the status refresh (on the minute) sees it.
+  // The time left drops below 2 minutes at the start of a clock minute.
   int minute = MinutesSinceMidnight();
   if (minute < s.DoorStartMinutes) minute += kDayMinutes;
   int32_t endMinute = s.DoorStartMinutes + s.MinutesLeft - s.TimeAdjust - 1;
   int32_t untilTime =
-      s.TimeLeftNow < 2 ? 0 : (endMinute - minute) * 60 - now % 60;
+      TimeLeftNow() < 2 ? 0 : (endMinute - minute) * 60 - now % 60;
   return std::max<int32_t>(0, std::min(untilIdle, untilTime));
 }
 
 int SecondsUntilCheck() {
   int32_t until = SecondsUntilLimits();
   const SessionRecord& s = Session;
-  if (ComLinkIsSerial() && (s.LocalMode == 0 || s.BaudText != "LOCAL")) {
+  if (ComLinkIsSerial() && (!s.LocalMode || s.BaudText != "LOCAL")) {
     int32_t idle = IdleSeconds(SecondsSinceMidnight());
     for (const auto& w : kIdleWindows) {
       if (idle < w[0]) until = std::min(until, w[0] - idle);
@@ -133,11 +133,10 @@ int SecondsUntilCheck() {
 
 void CheckLimitsWhileBusy() {
   SessionRecord& s = Session;
-  if (s.DropFileRead != 1 && !s.Command.local) return;  // no visit yet
-  const bool remote = s.LocalMode == 0 && TheDoor().linkOpen;
+  if (!s.DropFileRead && !s.Command.local) return;  // no visit yet
+  const bool remote = !s.LocalMode && TheDoor().linkOpen;
   if ((remote && ComCarrierLost()) || TheHost().HangupRequested()) CarrierLost();
-  AccountTime();
-  if (s.TimeLeftNow < 2) TimeExpired();
+  if (TimeLeftNow() < 2) TimeExpired();
 }
 
 void CarrierLost() {

@@ -3,6 +3,7 @@
 
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/session/remotekeys.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
@@ -23,7 +24,7 @@ class LimitsTest : public DoorTest {
   void StartRemote() {
     WriteRemoteDropFile({}, "Night Owl BBS");
     DoorStart();
-    Session.AnsiMode = -1;
+    Session.AnsiMode = true;
   }
   void StartLocal() {
     host.commandTail = "LOCAL";
@@ -64,11 +65,11 @@ TEST_F(LimitsTest, Accounting) {
     Session.MinutesLeft = static_cast<int16_t>(c.minutesLeft);
     Session.TimeAdjust = static_cast<int16_t>(c.adjust);
     host.SetTime(c.nowH, c.nowM);
-    AccountTime();
-    EXPECT_EQ(Session.NowMinutes, c.now);
-    EXPECT_EQ(Session.MinutesInDoor, c.inDoor);
-    EXPECT_EQ(Session.MinutesUsed, c.used);
-    EXPECT_EQ(Session.TimeLeftNow, c.left);
+    SessionMinutes m = MinutesNow();
+    EXPECT_EQ(m.now, c.now);
+    EXPECT_EQ(m.inDoor, c.inDoor);
+    EXPECT_EQ(m.used, c.used);
+    EXPECT_EQ(m.left, c.left);
   }
 }
 
@@ -77,31 +78,42 @@ TEST_F(LimitsTest, MinutesCountAtClockBoundaries) {
   Session.DoorStartMinutes = MinutesSinceMidnight();
   Session.MinutesLeft = 10;
   host.SetTime(10, 1, 0);
-  AccountTime();
-  EXPECT_EQ(Session.MinutesInDoor, 1);
+  EXPECT_EQ(MinutesNow().inDoor, 1);
 }
 
 TEST_F(LimitsTest, TimeLimit) {
   StartRemote();
-  Session.TimeLeftNow = 2;
+  Session.MinutesLeft = 2;  // the door started this minute
   EXPECT_FALSE(CheckAfterIdle(0));
 
-  Session.TimeLeftNow = 1;
+  Session.MinutesLeft = 1;
   EXPECT_TRUE(CheckAfterIdle(0));
   EXPECT_NE(host.Sent().find("Sorry, but your time has expired!"), std::string::npos);
   EXPECT_NE(host.Sent().find("Sorry, but your time has expired!\x1b[0m\a"),
             std::string::npos);
-  // The goodbye follows, and the board gets the time as last accounted.
+  // The goodbye follows, and the board gets the time left.
   EXPECT_NE(host.Sent().find("Thank you for using"), std::string::npos);
   EXPECT_NE(ReadFile("DOOR.SYS").find("\r\n1\r\nGR\r\n"), std::string::npos);
+}
+
+// The board's 16 bits hold 32767 minutes; the sysop giving more does not
+// take the count round to a negative one that ends the visit.
+TEST_F(LimitsTest, MinutesPastSixteenBitsAreNoLimit) {
+  StartRemote();
+  Session.MinutesLeft = 32767;
+  Session.TimeAdjust = -5;
+  ShowStatusLine();  // as the sysop's key does
+  EXPECT_EQ(TimeLeftNow(), 32772);
+  EXPECT_FALSE(CheckAfterIdle(0));
+  EXPECT_GT(SecondsUntilLimits(), 0);
 }
 
 TEST_F(LimitsTest, SysopAdjustmentEndsAtTheNextCheck) {
   StartLocal();
   Session.TimeAdjust = 1200;
-  EXPECT_FALSE(CheckAfterIdle(0));  // not accounted yet
-  AccountTime();
-  EXPECT_EQ(Session.TimeLeftNow, 0);
+  // No status refresh in between: the minutes left are the clock's and
+  // the record's.
+  EXPECT_EQ(TimeLeftNow(), 0);
   EXPECT_TRUE(CheckAfterIdle(0));
   EXPECT_TRUE(ScreenShows("Sorry, but your time has expired!"));
 }
@@ -123,7 +135,7 @@ TEST_F(LimitsTest, KeyboardTimeout) {
 
 TEST_F(LimitsTest, KeyboardTimeoutIsToldBeforeTimeUp) {
   StartLocal();
-  Session.TimeLeftNow = 0;
+  Session.MinutesLeft = 0;
   EXPECT_TRUE(CheckAfterIdle(400));
   EXPECT_TRUE(ScreenShows("Keyboard timeout after"));
   EXPECT_FALSE(ScreenShows("Sorry"));
@@ -196,7 +208,7 @@ TEST_F(LimitsTest, IdlePortRefreshWindows) {
       EXPECT_EQ(host.linkCloses - closes, 0);
       EXPECT_EQ(host.linkOpens - opens, 0);
       EXPECT_EQ(host.MonotonicMs() - before >= 1900, c.window && serial);
-      EXPECT_EQ(Session.LocalMode, 0);
+      EXPECT_FALSE(Session.LocalMode);
       EXPECT_TRUE(TheDoor().linkOpen);
     }
     // The watch is armed again after a refresh.
@@ -230,6 +242,7 @@ TEST_F(LimitsTest, ByteFromTheCallerEndsTheRefresh) {
 
 TEST_F(LimitsTest, IdleRefreshAcrossMidnight) {
   host.linkInfo.serial = true;
+  host.SetTime(23, 59, 30);  // the hour left starts now
   StartRemote();
   host.SetTime(23, 59, 30);
   TheDoor().lastKeyTime = SecondsSinceMidnight();
@@ -327,7 +340,6 @@ TEST_F(LimitsTest, SecondsUntilTheLimits) {
     Session.TimeAdjust = static_cast<int16_t>(c.adjust);
     TheDoor().keyTimeoutSeconds = static_cast<int16_t>(c.keyTimeout);
     TheDoor().lastKeyTime = SecondsSinceMidnight() - c.idle;
-    AccountTime();
     EXPECT_EQ(SecondsUntilLimits(), c.until);
   }
 }

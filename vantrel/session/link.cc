@@ -29,7 +29,9 @@ void OpenCallerLink() {
   At(LocOpenLink);
   SessionRecord& s = Session;
   ComUseLink(s.CallerLinkSpec);
-  ComUseTelnet(s.LinkTelnet);
+  ComUseTelnet(s.LinkTelnet == TelnetMode::Auto  ? -1
+               : s.LinkTelnet == TelnetMode::On ? 1
+                                                : 0);
   ComSetWriteDeadline(LimitsDueMs);
   if (TheDoor().useFossil) {
     if (!ComOpen(s.ComPort, true)) {
@@ -69,7 +71,7 @@ void DisarmCarrierWatch() { ComSetCarrierHandler(nullptr); }
 
 void CloseCallerLink() {
   At(LocCloseLink);
-  if (Session.LocalMode == 0 && TheDoor().linkOpen) ComClose();
+  if (!Session.LocalMode && TheDoor().linkOpen) ComClose();
   TheDoor().linkOpen = false;
 }
 

@@ -4,6 +4,7 @@
 
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/platform/context.h"
 #include "vantrel/platform/errors.h"
 #include "vantrel/platform/host.h"
@@ -19,7 +20,7 @@ namespace {
 // A session started with LOCAL (no drop file read) is node 0; any other is
 // the board's node number.
 int PublishedNode() {
-  return Session.DropFileKind == 0 ? 0 : Session.NodeNumber;
+  return Session.DropFileKind == DropKind::None ? 0 : Session.NodeNumber;
 }
 
 // Drop-file text in a tab-separated line: no control characters, and no
@@ -97,7 +98,7 @@ std::string NodeLine() {
   const std::string door =
       TheDoor().title + (version.empty() ? "" : " " + version);
   return std::to_string(TheDoor().publishedNode) + "\t" + Field(s.UserName) +
-         "\t" + Field(door) + "\t" + std::to_string(s.TimeLeftNow);
+         "\t" + Field(door) + "\t" + std::to_string(TimeLeftNow());
 }
 
 }  // namespace vantrel::detail

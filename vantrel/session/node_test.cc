@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/terminal/ansi.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/errors.h"
@@ -75,7 +76,7 @@ class NodeTest : public DoorTest {
     TheDoor().title = "VOKRINA";
     TheDoor().version = " 1.5";
     DoorStart();
-    Session.AnsiMode = -1;
+    Session.AnsiMode = true;
     TheDoor().keyTimeoutSeconds = 900;
   }
   void TearDown() override {
@@ -418,13 +419,13 @@ TEST_F(NodeTest, NodeListLine) {
   ASSERT_EQ(got.other, std::vector<char>{viewers::kInfo});
   EXPECT_TRUE(got.closed);
   EXPECT_EQ(NodeLine(), "7\tJOHN SMITH [2J\tVOKRINA 1.5\t" +
-                            std::to_string(Session.TimeLeftNow));
+                            std::to_string(TimeLeftNow()));
 }
 
 TEST_F(NodeTest, NodeListLineHoldsAScreenLineOfAName) {
   Session.UserName = std::string(1 << 20, 'x');
   EXPECT_EQ(NodeLine(), "7\t" + std::string(80, 'x') + "\tVOKRINA 1.5\t" +
-                            std::to_string(Session.TimeLeftNow));
+                            std::to_string(TimeLeftNow()));
 }
 
 // Connections that never say hello are closed after 5 seconds, so that a

@@ -25,7 +25,7 @@ constexpr int kLastRow = 23;
 void PressEnter() {
   At(LocPressEnter);
   if (Session.CursorRow == kLastRow) NewLines(1);
-  const bool ansi = Session.AnsiMode == -1;
+  const bool ansi = Session.AnsiMode;
   int16_t row = Session.CursorRow;
   int16_t col = Session.CursorCol;
   if (ansi) {

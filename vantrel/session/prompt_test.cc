@@ -23,11 +23,10 @@ class PromptTest : public DoorTest {
   // A fresh door for the next case, as this fixture starts it.
   void Fresh() {
     TheDoor().Reset();
-    Session.LocalDisplay = -1;
+    Session.LocalDisplay = true;
     Session.Command.local = true;  // started by hand: nothing to write back
     Session.BaudText = "LOCAL";
     Session.MinutesLeft = 600;
-    Session.TimeLeftNow = 600;
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.CallTimeMinutes = Session.DoorStartMinutes;
     TheDoor().keyTimeoutSeconds = 3000;
@@ -36,7 +35,7 @@ class PromptTest : public DoorTest {
   void Caller(int16_t ansi) {
     Session.AnsiMode = ansi;
     Session.ColorMode = ansi;
-    Session.LocalMode = 0;
+    Session.LocalMode = false;
     ConnectCaller();
   }
 };
@@ -87,8 +86,8 @@ TEST_F(PromptTest, PlainCallerGetsThePromptOnANewLineAndNoBlankLineAfter) {
 }
 
 TEST_F(PromptTest, KeyboardTimeOutEndsTheDoorFromThePause) {
-  Session.LocalMode = 1;
-  Session.AnsiMode = -1;
+  Session.LocalMode = true;
+  Session.AnsiMode = true;
   TheDoor().keyTimeoutSeconds = 60;
   EXPECT_TRUE(Ends([] { PressEnter(); }));
   EXPECT_GE(host.MonotonicMs(), 61000);

@@ -34,7 +34,7 @@ int NumberFor(const std::exception& e) {
 // never written over the board's.
 [[noreturn]] void WrittenBackThenReported(int number, int location,
                                           const std::string& text) {
-  if (!Session.Command.local && Session.DropFileRead == 1) {
+  if (!Session.Command.local && Session.DropFileRead) {
     try {
       WriteDropFile();
     } catch (...) {
@@ -60,7 +60,7 @@ int RunDoor(void (*body)()) {
     } catch (const DoorEnd&) {
       throw;
     } catch (const RunTimeError& e) {
-      if (Session.ErrorWritesBack == 1)
+      if (Session.ErrorWritesBack)
         WrittenBackThenReported(e.number, ErrorLocation, e.what);
       ReportError(e.number, ErrorLocation, e.what);
     } catch (const std::exception& e) {

@@ -74,7 +74,7 @@ TEST_F(RunDoorTest, EveryExceptionIsReportedWithItsReason) {
     std::filesystem::remove(dir / "VANTREL.ERR");
     body = [&c] {
       TheDoor().name = "VOKRINA";
-      Session.ErrorWritesBack = c.errorWritesBack ? 1 : 0;
+      Session.ErrorWritesBack = c.errorWritesBack;
       DoorStart();
       c.raise();
     };
@@ -109,9 +109,9 @@ TEST_F(RunDoorTest, AFailureWhileReadingTheDropFileWritesNothingBack) {
     SCOPED_TRACE(runTimeError ? "run-time error" : "exception");
     TheDoor().Reset();
     body = [runTimeError] {
-      Session.ErrorWritesBack = 1;
+      Session.ErrorWritesBack = true;
       Session.DropFilePath = "DOOR.SYS";
-      Session.DropFileKind = 3;  // DOOR.SYS: its reader has begun
+      Session.DropFileKind = DropKind::DoorSys;  // DOOR.SYS: its reader has begun
       if (runTimeError) Fail(62, "DOOR.SYS: short file");
       throw std::bad_alloc();
     };

@@ -43,13 +43,13 @@ void SetLocalValues() {
   s.TimesOn = 1;
   s.BbsName = "Local";
   s.ComPort = s.NodeNumber = 1;
-  s.LocalMode = 1;
-  s.LocalDisplay = -1;
+  s.LocalMode = true;
+  s.LocalDisplay = true;
   SetCallTime(HourMinuteText());
   std::string today = DateText();  // mm-dd-yyyy
   s.LastCallDate = today.substr(0, 2) + today.substr(3, 2) + today.substr(8, 2);
   s.BaudText = s.LockedSpeedText = "LOCAL";
-  s.AnsiMode = s.ColorMode = -1;
+  s.AnsiMode = s.ColorMode = true;
 }
 
 [[noreturn]] void NoConfigurationFile() {
@@ -98,8 +98,8 @@ void WarnMisspelledFossil(const ParsedCommandLine& command) {
 std::string LocalOnUnnamedTerminal() {
   const SessionRecord& s = Session;
   std::string console = TheHost().Env("VANTREL_CONSOLE");
-  std::string setup = s.CommType >= 0
-                          ? "comm type " + std::to_string(s.CommType)
+  std::string setup = s.CommType != CommKind::None
+                          ? "comm type " + std::to_string(static_cast<int>(s.CommType))
                           : std::string("a local logon");
   setup += TheDoor().useFossil ? ", /FD" : ", no /FD";
   setup += console.empty() ? ", VANTREL_CONSOLE unset"
@@ -168,7 +168,7 @@ void ConnectOption() {
                  ": not this machine (name another host in "
                  "VANTREL_COM<n>=tcp:HOST:PORT)");
   s.CallerLinkSpec = "tcp:" + target;
-  s.LinkTelnet = -1;  // raw unless VANTREL_TELNET=1
+  s.LinkTelnet = TelnetMode::Auto;  // raw unless VANTREL_TELNET=1
 }
 
 // Lines 1 to 4 of the configuration file; the drop file's reader after it.
@@ -216,7 +216,6 @@ void DoorStart() {
   // this, whenever they run.
   s.Command = ParseCommandLine(TheHost().Arguments());
   TheDoor().starting = true;
-  s.CommandLine = s.Command.tail;
   const ParsedCommandLine& command = s.Command;
 
   At(LocStartDosVersion);
@@ -231,9 +230,6 @@ void DoorStart() {
 
   At(LocStartFields);
   s.TimeAdjust = 0;
-  s.CrLf = "\r\n";
-  s.EscText = "\x1b";
-  s.BlankText = " ";
 
   At(LocStartClock);
   s.DoorStartMinutes = MinutesSinceMidnight();
@@ -270,7 +266,7 @@ void DoorStart() {
         break;
       }
     ReadConfiguration(configPath, given);
-    s.DropFileRead = 1;
+    s.DropFileRead = true;
   }
 
   At(LocStartComplete);
@@ -287,8 +283,8 @@ void DoorStart() {
   if (int number = DirectoryWriteError(".", why)) Fail(number, why);
 
   At(LocStartLocalMode);
-  s.LocalMode = s.BaudText == "LOCAL" ? 1 : 0;
-  if (s.LocalMode == 1 && !command.local && TheHost().UnnamedTerminalOnStdio())
+  s.LocalMode = s.BaudText == "LOCAL";
+  if (s.LocalMode && !command.local && TheHost().UnnamedTerminalOnStdio())
     Fail(68, LocalOnUnnamedTerminal());
 
   At(LocStartStatusLine);
@@ -302,7 +298,7 @@ void DoorStart() {
   s.CursorCol = static_cast<int16_t>(col);
 
   At(LocStartOpenLink);
-  if (s.LocalMode != 1) {
+  if (!s.LocalMode) {
     ConnectOption();
     OpenCallerLink();
     ArmCarrierWatch();

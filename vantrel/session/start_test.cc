@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/dos.h"
@@ -86,7 +87,7 @@ TEST_F(StartTest, CommandLinePieces) {
     EXPECT_EQ(TheDoor().useFossil, c.fossil);
   }
   EXPECT_EQ(host.linkOpens, 0);
-  EXPECT_EQ(Session.CommandLine, "DOOR.CFG /X LOCAL");
+  EXPECT_EQ(Session.Command.tail, "DOOR.CFG /X LOCAL");
 }
 
 // LOCAL is a whole argument only: a board's path that holds the word is
@@ -101,7 +102,7 @@ TEST_F(StartTest, PathContainingLocalIsNoLocalSession) {
     WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys()));
     host.arguments = {(dir / path).string(), "/FD"};
     ASSERT_FALSE(Ends(DoorStart));
-    EXPECT_EQ(Session.LocalMode, 0);
+    EXPECT_FALSE(Session.LocalMode);
     EXPECT_FALSE(Session.Command.local);
     EXPECT_TRUE(TheDoor().useFossil);
     EXPECT_EQ(Session.UserName, "JOHN SMITH");
@@ -150,22 +151,19 @@ TEST_F(StartTest, LocalSessionValues) {
   EXPECT_EQ(s.BbsName, "Local");
   EXPECT_EQ(s.ComPort, 1);
   EXPECT_EQ(s.NodeNumber, 1);
-  EXPECT_EQ(s.LocalDisplay, -1);
+  EXPECT_TRUE(s.LocalDisplay);
   EXPECT_EQ(s.CallTimeText, "09:41");
   EXPECT_EQ(s.CallTimeMinutes, 581);
   EXPECT_EQ(s.LastCallDate, "030794");
   EXPECT_EQ(s.BaudText, "LOCAL");
   EXPECT_EQ(s.LockedSpeedText, "LOCAL");
-  EXPECT_EQ(s.AnsiMode, -1);
-  EXPECT_EQ(s.ColorMode, -1);
-  EXPECT_EQ(s.DropFileKind, 0);
+  EXPECT_TRUE(s.AnsiMode);
+  EXPECT_TRUE(s.ColorMode);
+  EXPECT_EQ(s.DropFileKind, DropKind::None);
   EXPECT_EQ(s.DoorStartMinutes, 581);
   EXPECT_EQ(TheDoor().lastKeyTime, 9 * 3600 + 41 * 60 + 30);
-  EXPECT_EQ(s.CrLf, "\r\n");
-  EXPECT_EQ(s.EscText, "\x1b");
-  EXPECT_EQ(s.BlankText, " ");
-  // The first accounting has run and the status line is up.
-  EXPECT_EQ(s.TimeLeftNow, 999);
+  // The minutes are counted and the status line is up.
+  EXPECT_EQ(TimeLeftNow(), 999);
   EXPECT_NE(Row(24).find("(LOCAL) SysOp"), std::string::npos);
   EXPECT_EQ(s.CursorRow, 1);
   EXPECT_EQ(s.CursorCol, 1);
@@ -290,7 +288,7 @@ TEST_F(StartTest, ReaderChosenByName) {
     TheDoor().Reset();
     Config(c.path);
     EXPECT_EQ(StartError(), 53);
-    EXPECT_EQ(Session.DropFileKind, c.kind);
+    EXPECT_EQ(Session.DropFileKind, static_cast<DropKind>(c.kind));
   }
 }
 
@@ -359,7 +357,7 @@ TEST_F(StartTest, LocalLogonInTheDropFileOpensNoLink) {
     WriteFile("DOOR.SYS",
               CrLfLines(RemoteDoorSys(port_speed.first, port_speed.second)));
     ASSERT_FALSE(Ends(DoorStart));
-    EXPECT_EQ(Session.LocalMode, 1);
+    EXPECT_TRUE(Session.LocalMode);
   }
   EXPECT_EQ(host.linkOpens, 0);
 }
@@ -369,7 +367,7 @@ TEST_F(StartTest, RemoteCallerGetsTheLinkAndTheCarrierWatch) {
   WriteFile("DOOR.SYS", CrLfLines(RemoteDoorSys("COM2:")));
   host.env["VANTREL_COM2"] = "fd:5";
   ASSERT_FALSE(Ends(DoorStart));
-  EXPECT_EQ(Session.LocalMode, 0);
+  EXPECT_FALSE(Session.LocalMode);
   EXPECT_TRUE(TheDoor().linkOpen);
   EXPECT_EQ(host.linkOpens, 1);
   EXPECT_EQ(host.linkSpec, "fd:5");
@@ -521,7 +519,7 @@ TEST_F(StartTest, ConnectToTheBoard) {
     EXPECT_EQ(StartError(), c.error);
     if (c.error == 0) {
       EXPECT_EQ(host.linkSpec, "tcp:" + c.target);
-      EXPECT_EQ(Session.LinkTelnet, -1);
+      EXPECT_EQ(Session.LinkTelnet, TelnetMode::Auto);
     } else {
       EXPECT_TRUE(host.linkSpec.empty()) << "nothing was opened";
     }
@@ -729,7 +727,7 @@ TEST_F(StartReportTest, LocalSessionLeftAloneEndsOnItsTimeOut) {
   host.arguments = {"DOOR.CFG"};
   EXPECT_EQ(RunDoor([] {
               DoorStart();
-              EXPECT_EQ(Session.LocalMode, 1);
+              EXPECT_TRUE(Session.LocalMode);
               PressEnter();
               ADD_FAILURE() << "the wait came back";
             }),

@@ -63,14 +63,12 @@ void DrawKeyHelp() {
       "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display"
       "  F10=Chat",
       kBar);
-  auto yesNo = [](int16_t flag) { return std::string(flag == -1 ? "Y" : "N"); };
+  auto yesNo = [](bool flag) { return std::string(flag ? "Y" : "N"); };
   Put(25, 12, yesNo(Session.PrinterOn), kBar);
   Put(25, 24, yesNo(Session.PageBell), kBar);
   Put(25, 47, yesNo(Session.CallerAlarm), kBar);
   EndDrawing();
 }
-
-int16_t Toggled(int16_t flag) { return flag == -1 ? 0 : -1; }
 
 // A toggle shows the key help with its new value, whatever was shown.
 void HelpRedraw() {
@@ -80,7 +78,7 @@ void HelpRedraw() {
 
 // TimeAdjust counts minutes taken from the caller: less of it is more time.
 void AdjustTime(int minutes) {
-  Session.TimeAdjust = static_cast<int16_t>(Session.TimeAdjust + minutes);
+  Session.TimeAdjust += minutes;
   ShowStatusLine();
 }
 
@@ -95,17 +93,17 @@ void LevelUp() { AdjustLevel(+1); }
 void LevelDown() { AdjustLevel(-1); }
 
 void TogglePrinter() {
-  Session.PrinterOn = Toggled(Session.PrinterOn);
+  Session.PrinterOn = !Session.PrinterOn;
   HelpRedraw();
 }
 
 void TogglePageBell() {
-  Session.PageBell = Toggled(Session.PageBell);
+  Session.PageBell = !Session.PageBell;
   HelpRedraw();
 }
 
 void ToggleCallerAlarm() {
-  Session.CallerAlarm = Toggled(Session.CallerAlarm);
+  Session.CallerAlarm = !Session.CallerAlarm;
   HelpRedraw();
 }
 
@@ -120,12 +118,12 @@ void SysopFlag(const char* letter) {
 // have it. On again, the terminal shows the caller's screen as it is now
 // with a fresh status display.
 void ToggleLocalDisplay() {
-  if (Session.LocalDisplay != 0) {
-    Session.LocalDisplay = 0;
+  if (Session.LocalDisplay) {
+    Session.LocalDisplay = false;
     console::SetLocalShown(false);
     return;
   }
-  Session.LocalDisplay = -1;
+  Session.LocalDisplay = true;
   console::SetLocalShown(true);
   ShowStatusLine();
 }

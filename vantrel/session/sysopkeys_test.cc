@@ -8,6 +8,7 @@
 
 #include "vantrel/screen/display.h"
 #include "vantrel/dropfile/session.h"
+#include "vantrel/dropfile/timeleft.h"
 #include "vantrel/session/vantrel.h"
 #include "vantrel/terminal/ansi.h"
 #include "vantrel/platform/console.h"
@@ -52,7 +53,7 @@ class SysopKeysTest : public DoorTest {
   }
 
   void Pcboard(const std::string& flag) {
-    Session.DropFileKind = 1;
+    Session.DropFileKind = DropKind::PcboardSys;
     Session.SysopFlagText = flag;
   }
 
@@ -120,11 +121,11 @@ TEST_F(SysopKeysTest, KeyHelpRowsCellByCell) {
     SCOPED_TRACE("node " + std::to_string(c.node) + " kind " +
                  std::to_string(c.kind));
     Session.NodeNumber = c.node;
-    Session.DropFileKind = c.kind;
+    Session.DropFileKind = static_cast<DropKind>(c.kind);
     TheDoor().keyHelpShown = false;
-    Session.PrinterOn = -1;
-    Session.PageBell = 0;
-    Session.CallerAlarm = -1;
+    Session.PrinterOn = true;
+    Session.PageBell = false;
+    Session.CallerAlarm = true;
     ToggleKeyHelp();
     EXPECT_TRUE(TheDoor().keyHelpShown);
     EXPECT_EQ(Row(24), Padded(c.row24));
@@ -198,7 +199,7 @@ TEST_F(SysopKeysTest, TimeAndLevelKeysInBothArrowModes) {
     EXPECT_EQ(Session.TimeAdjust, c.timeAdjust);
     EXPECT_EQ(Session.SecurityLevel, 100 + c.level);
     // The status display shows the new figures at once.
-    EXPECT_EQ(Session.TimeLeftNow, 60 - c.timeAdjust);
+    EXPECT_EQ(TimeLeftNow(), 60 - c.timeAdjust);
     EXPECT_EQ(Row(25).substr(70, 3), (60 - c.timeAdjust < 100 ? " " : "") +
                                          std::to_string(60 - c.timeAdjust));
     EXPECT_NE(Row(25).find("Sec(0)=" + std::to_string(100 + c.level)),
@@ -210,7 +211,7 @@ TEST_F(SysopKeysTest, TwoPressesOfUpGiveTenMinutes) {
   SysopKey(kUp);
   SysopKey(kUp);
   EXPECT_EQ(Session.TimeAdjust, -10);
-  EXPECT_EQ(Session.TimeLeftNow, 70);
+  EXPECT_EQ(TimeLeftNow(), 70);
   EXPECT_EQ(Row(25).substr(70, 3), " 70");
 }
 
@@ -218,7 +219,7 @@ TEST_F(SysopKeysTest, TogglesRedrawTheKeyHelpWithTheNewValue) {
   struct Case {
     const char* name;
     Key key;
-    int16_t SessionRecord::*flag;
+    bool SessionRecord::*flag;
     int col;  // where the key help shows it on row 25
   };
   const Case cases[] = {
@@ -231,7 +232,7 @@ TEST_F(SysopKeysTest, TogglesRedrawTheKeyHelpWithTheNewValue) {
     // From the status display, or with the key help already up: either way
     // the key help shows the value just set.
     for (int helpShown : {0, 1}) {
-      Session.*c.flag = 0;
+      Session.*c.flag = false;
       if (helpShown) {
         TheDoor().keyHelpShown = false;
         ToggleKeyHelp();
@@ -239,17 +240,13 @@ TEST_F(SysopKeysTest, TogglesRedrawTheKeyHelpWithTheNewValue) {
         ShowStatusLine();
       }
       SysopKey(c.key);
-      EXPECT_EQ(Session.*c.flag, -1);
+      EXPECT_TRUE(Session.*c.flag);
       EXPECT_TRUE(TheDoor().keyHelpShown);
       EXPECT_EQ(Row(25)[c.col - 1], 'Y');
       SysopKey(c.key);
-      EXPECT_EQ(Session.*c.flag, 0);
+      EXPECT_FALSE(Session.*c.flag);
       EXPECT_TRUE(TheDoor().keyHelpShown);
       EXPECT_EQ(Row(25)[c.col - 1], 'N');
-      // Anything but -1 counts as off and toggles on.
-      Session.*c.flag = 1;
-      SysopKey(c.key);
-      EXPECT_EQ(Session.*c.flag, -1);
     }
   }
 }
@@ -279,7 +276,7 @@ TEST_F(SysopKeysTest, SysopFlagKeys) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + " flag '" + c.before +
                  "' key " + KeyText(c.key));
     Pcboard(c.before);
-    Session.DropFileKind = c.kind;
+    Session.DropFileKind = static_cast<DropKind>(c.kind);
     ShowStatusLine();
     // Spoil row 24: the key redraws the status display in every session.
     console::SetCursor(24, 40);
@@ -320,7 +317,7 @@ TEST_F(SysopKeysTest, LocalDisplayOffAndOnAgain) {
   DisplayText("Menu text", {.row = 5, .col = 10, .newLine = true});
   console::Flush();
   SysopKey(kF9);
-  EXPECT_EQ(Session.LocalDisplay, 0);
+  EXPECT_FALSE(Session.LocalDisplay);
   console::Flush();
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(TerminalShows(host.terminalOut, row), std::string(80, ' '))
@@ -343,7 +340,7 @@ TEST_F(SysopKeysTest, LocalDisplayOffAndOnAgain) {
 
   // On again: the caller's screen as it is now, with a fresh status display.
   SysopKey(kF9);
-  EXPECT_EQ(Session.LocalDisplay, -1);
+  EXPECT_TRUE(Session.LocalDisplay);
   console::Flush();
   EXPECT_EQ(TerminalShows(host.terminalOut, 6).substr(0, 6), "Hidden");
   EXPECT_EQ(Row(24).substr(0, 2), "7 ");
@@ -403,8 +400,8 @@ TEST_F(SysopKeysTest, UntrustedConsoleDrivesNothing) {
   EXPECT_EQ(Session.TimeAdjust, 0);
   EXPECT_EQ(Session.SecurityLevel, 100);
   EXPECT_FALSE(TheDoor().keyHelpShown);
-  EXPECT_EQ(Session.LocalDisplay, -1);
-  EXPECT_EQ(Session.PrinterOn, 0);
+  EXPECT_TRUE(Session.LocalDisplay);
+  EXPECT_FALSE(Session.PrinterOn);
   EXPECT_EQ(Session.SysopFlagText, "");
   EXPECT_FALSE(TheDoor().chatActive);
   EXPECT_EQ(host.shells, 0);
@@ -435,13 +432,13 @@ TEST_F(SysopKeysTest, TerminalSequencesReachTheTable) {
       {"Del", "\x1b[3~", 1, [] { return Session.SecurityLevel == 99; }},
       {"Home", "\x1b[H", 1, [] { return TheDoor().keyHelpShown; }},
       {"Home (1~)", "\x1b[1~", 1, [] { return TheDoor().keyHelpShown; }},
-      {"F3", "\x1bOR", 1, [] { return Session.PrinterOn == -1; }},
+      {"F3", "\x1bOR", 1, [] { return Session.PrinterOn; }},
       {"F3 (Linux console)", "\x1b[[C", 1,
-       [] { return Session.PrinterOn == -1; }},
-      {"F4", "\x1bOS", 1, [] { return Session.PageBell == -1; }},
-      {"F4 (14~)", "\x1b[14~", 1, [] { return Session.PageBell == -1; }},
-      {"F7", "\x1b[18~", 1, [] { return Session.CallerAlarm == -1; }},
-      {"F9", "\x1b[20~", 1, [] { return Session.LocalDisplay == 0; }},
+       [] { return Session.PrinterOn; }},
+      {"F4", "\x1bOS", 1, [] { return Session.PageBell; }},
+      {"F4 (14~)", "\x1b[14~", 1, [] { return Session.PageBell; }},
+      {"F7", "\x1b[18~", 1, [] { return Session.CallerAlarm; }},
+      {"F9", "\x1b[20~", 1, [] { return !Session.LocalDisplay; }},
       {"Alt-X", "\x1bx", 1, [] { return Session.SysopFlagText == "X"; }},
       {"Alt-N", "\x1bn", 1, [] { return Session.SysopFlagText == "N"; }},
   };
@@ -544,7 +541,7 @@ TEST_F(SysopKeysTest, NothingTheCallerSendsReachesTheTable) {
     host.linkInfo.telnet = c.telnet;
     Restart();
     Pcboard("");
-    Session.AnsiMode = -1;
+    Session.AnsiMode = true;
     TheDoor().arrowKeys = c.arrowKeys;
     ShowStatusLine();
     const std::string row24 = Row(24), row25 = Row(25);
@@ -562,11 +559,11 @@ TEST_F(SysopKeysTest, NothingTheCallerSendsReachesTheTable) {
     EXPECT_EQ(ComDataWaiting(), 0);
     EXPECT_EQ(Session.TimeAdjust, 0);
     EXPECT_EQ(Session.SecurityLevel, 100);
-    EXPECT_EQ(Session.LocalDisplay, -1);
+    EXPECT_TRUE(Session.LocalDisplay);
     EXPECT_FALSE(TheDoor().keyHelpShown);
-    EXPECT_EQ(Session.PrinterOn, 0);
-    EXPECT_EQ(Session.PageBell, 0);
-    EXPECT_EQ(Session.CallerAlarm, 0);
+    EXPECT_FALSE(Session.PrinterOn);
+    EXPECT_FALSE(Session.PageBell);
+    EXPECT_FALSE(Session.CallerAlarm);
     EXPECT_EQ(Session.SysopFlagText, "");
     EXPECT_FALSE(TheDoor().chatActive);
     EXPECT_EQ(host.shells, 0);
