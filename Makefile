@@ -7,6 +7,11 @@ FUZZ    := build-fuzz
 JOBS    := $(shell nproc 2>/dev/null || echo 2)
 GEN     := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
+# ccache, where installed (.ci/deps.sh installs it), keeps what the
+# compilers made (~/.cache/ccache) for the next build of the same tree;
+# CMake takes the launcher from the environment when it first configures.
+export CMAKE_CXX_COMPILER_LAUNCHER ?= $(shell command -v ccache 2>/dev/null)
+
 STAGE   := $(BUILD)/stage
 GUESS   := $(BUILD)/guess
 HANGMAN := $(BUILD)/hangman

@@ -22,6 +22,9 @@ command -v dpkg-deb >/dev/null 2>&1 || need+=(dpkg)
 # The board's other user in the link tests: made with useradd, run with setpriv.
 command -v useradd >/dev/null 2>&1 || need+=(passwd)
 command -v setpriv >/dev/null 2>&1 || need+=(util-linux)
+# What the compilers made, kept for the next build (make and scripts/test.sh
+# use it when it is there).
+command -v ccache >/dev/null 2>&1 || need+=(ccache)
 # The checks of .clang-tidy (scripts/tidy.sh).
 command -v run-clang-tidy >/dev/null 2>&1 || need+=(clang-tidy)
 [ ${#need[@]} -eq 0 ] && exit 0

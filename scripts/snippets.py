@@ -14,6 +14,7 @@ usage: snippets.py SOURCE_DIR INCLUDE_DIR COMPILER
 
 import os
 import re
+import concurrent.futures
 import subprocess
 import sys
 
@@ -79,13 +80,17 @@ def main():
         examples += [(header, n, c)
                      for n, c in comment_blocks(os.path.join(source, header))]
     failed = 0
-    for name, line, code in examples:
-        result = subprocess.run(
+    # Each snippet is a compiler run of its own: run them side by side.
+    def check(example):
+        name, line, code = example
+        return subprocess.run(
             [compiler, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
              "-Wno-missing-field-initializers", "-Wno-unused-function",
-             "-Wno-unused-parameter",  # as the library itself is built
              "-I" + source, "-I" + include, "-x", "c++", "-"],
             input=unit(code).encode(), capture_output=True)
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        results = list(pool.map(check, examples))
+    for (name, line, code), result in zip(examples, results):
         if result.returncode == 0:
             print("ok   %s:%d" % (name, line))
         else:

@@ -8,6 +8,10 @@ set -u
 cd "$(dirname "$0")/.." || exit 2
 jobs=${1:-$(nproc 2>/dev/null || echo 2)}
 gen=""; command -v ninja >/dev/null 2>&1 && gen="-G Ninja"
+# ccache, where installed, for the builds configured here (as the Makefile).
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER+set}" ] && command -v ccache >/dev/null 2>&1; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 passed=0
@@ -49,38 +53,43 @@ build() {  # preset [a command to run the build under, e.g. nice]
   configure "$preset" && "$@" cmake --build --preset "$preset" -j "$jobs"
 }
 
-# The default build's tests, the example door and the real-time run mostly
-# wait (on the door's pauses, on sockets): they go on in the background
-# while the sanitizer build is made, niced so that they keep their pace.
-# The tests never depend on how fast the machine is.
+# The checks of .clang-tidy need only the compile commands: they start at
+# once, niced, beside the builds.
+if configure default; then
+  (nice -n 10 bash scripts/tidy.sh build "$jobs" >"$logs/tidy.log" 2>&1
+   echo $? >"$logs/tidy.status") &
+  tidy=$!
+fi
+# The fuzz targets (clang) are built beside the default build, to fill the
+# cores it leaves.
+(FUZZ_BUILD_ONLY=1 nice -n 10 bash scripts/fuzz.sh build-fuzz "$jobs" >"$logs/fuzz-build.log" 2>&1) &
+fuzz_build=$!
+
+# The default build's tests, the example door and the real-time runs mostly
+# wait (on the door's pauses, on sockets): they go on in the background,
+# side by side, while the sanitizer build is made. That build is the longest
+# way to the end, so it is not niced (on a shared machine a niced build
+# yields to everyone's); the fuzz build, tidy and the example door are. The
+# tests never depend on how fast the machine is.
 if stage build build default; then
-  (ctest --preset fast -j "$jobs" >"$logs/tests.log" 2>&1
-   make --no-print-directory test-example >"$logs/example.log" 2>&1) &
+  (ctest --preset fast -j "$jobs" >"$logs/tests.log" 2>&1) &
   quick=$!
-  (ctest --preset default -L slow >"$logs/slow.log" 2>&1) &
+  (nice -n 10 make --no-print-directory test-example >"$logs/example.log" 2>&1) &
+  example=$!
+  (ctest --preset default -L slow -j "$jobs" >"$logs/slow.log" 2>&1) &
   slow=$!
 else
   failed=$((failed + 1))
 fi
 
-# The fuzz targets (clang) are built beside it, to fill the cores it leaves.
-(FUZZ_BUILD_ONLY=1 nice -n 10 bash scripts/fuzz.sh build-fuzz "$jobs" >"$logs/fuzz-build.log" 2>&1) &
-fuzz_build=$!
-stage asan-build build asan nice -n 10
+stage asan-build build asan
 asan_built=$?
 
-if [ -n "${quick:-}" ]; then
-  wait "$quick"
-  for name in tests example; do
-    echo "== $name"
-    cat "$logs/$name.log"
-    tally "$logs/$name.log"
-  done
-  # The checks of .clang-tidy, beside the sanitizer tests and the fuzzers.
-  (bash scripts/tidy.sh build "$jobs" >"$logs/tidy.log" 2>&1; echo $? >"$logs/tidy.status") &
-  tidy=$!
-fi
-
+# The sanitizer tests and the libFuzzer runs, side by side.
+wait "$fuzz_build"
+(bash scripts/fuzz.sh build-fuzz "$jobs" >"$logs/fuzz.log" 2>&1
+ echo $? >"$logs/fuzz.status") &
+fuzz=$!
 if [ "$asan_built" = 0 ]; then
   stage asan ctest --preset asan -j "$jobs"
   tally "$logs/asan.log"
@@ -88,20 +97,27 @@ else
   failed=$((failed + 1))
 fi
 
+# The logs of what ran in the background, each once it has ended.
+show() {  # name
+  echo "== $1"
+  cat "$logs/$1.log"
+}
+
+if [ -n "${quick:-}" ]; then
+  wait "$quick"; show tests; tally "$logs/tests.log"
+  wait "$example"; show example; tally "$logs/example.log"
+fi
+
 # libFuzzer runs: one line per target, "fuzz: NAME ok" or "... FAILED".
-wait "$fuzz_build"
-stage fuzz bash scripts/fuzz.sh build-fuzz "$jobs"
-fuzz_status=$?
+wait "$fuzz"; show fuzz
 ok=$(grep -cE '^fuzz: [^ ]+ ok$' "$logs/fuzz.log")
 bad=$(grep -cE '^fuzz: [^ ]+ FAILED$' "$logs/fuzz.log")
 passed=$((passed + ok))
 failed=$((failed + bad))
-[ "$fuzz_status" = 0 ] || [ "$bad" -gt 0 ] || failed=$((failed + 1))
+[ "$(cat "$logs/fuzz.status")" = 0 ] || [ "$bad" -gt 0 ] || failed=$((failed + 1))
 
 if [ -n "${tidy:-}" ]; then
-  wait "$tidy"
-  echo "== tidy"
-  cat "$logs/tidy.log"
+  wait "$tidy"; show tidy
   if [ "$(cat "$logs/tidy.status")" = 0 ]; then
     grep -q '^tidy: ok$' "$logs/tidy.log" && passed=$((passed + 1))
   else
@@ -110,10 +126,7 @@ if [ -n "${tidy:-}" ]; then
 fi
 
 if [ -n "${slow:-}" ]; then
-  wait "$slow"
-  echo "== slow"
-  cat "$logs/slow.log"
-  tally "$logs/slow.log"
+  wait "$slow"; show slow; tally "$logs/slow.log"
 fi
 
 echo "$passed passed, $failed failed"

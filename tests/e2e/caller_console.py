@@ -13,6 +13,7 @@ usage: caller_console.py path/to/vokrina
 import fcntl
 import os
 import pty
+import shutil
 import signal
 import subprocess
 import sys
@@ -83,6 +84,7 @@ def main(binary):
             proc.kill()
             proc.wait()
         log.close()
+        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

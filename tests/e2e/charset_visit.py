@@ -22,6 +22,7 @@ column 10, after some text of its own.
 usage: python3 charset_visit.py path/to/vokrina [path/to/reference-vokrina]
 """
 
+import concurrent.futures
 import os
 import re
 import shutil
@@ -136,11 +137,17 @@ def main():
     r = c.Results("charset_visit")
     try:
         u_files, b_files = {}, {}
-        u, u_screens, u_rc = visit(binary, utf8=True, files=u_files)
-        b, b_screens, b_rc = visit(binary, utf8=False, files=b_files)
-        f, _, f_rc = visit(binary, utf8=False, settings={"VANTREL_CHARSET": "cp437"})
-        fu, fu_screens, _ = visit(binary, utf8=True,
-                                  settings={"VANTREL_CHARSET": "utf8"})
+        # Each visit has a node of its own: the four go side by side.
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            visits = [
+                pool.submit(visit, binary, utf8=True, files=u_files),
+                pool.submit(visit, binary, utf8=False, files=b_files),
+                pool.submit(visit, binary, utf8=False,
+                            settings={"VANTREL_CHARSET": "cp437"}),
+                pool.submit(visit, binary, utf8=True,
+                            settings={"VANTREL_CHARSET": "utf8"})]
+        (u, u_screens, u_rc), (b, b_screens, b_rc), (f, _, f_rc), \
+            (fu, fu_screens, _) = [v.result() for v in visits]
     except c.Timeout as e:
         r.check("visits", False, str(e))
         return r.finish()

@@ -15,6 +15,7 @@ import os
 import shutil
 import sys
 import termios
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -159,10 +160,22 @@ def main():
         return 2
     binary = os.path.abspath(sys.argv[1])
     r = c.Results("remote_visit")
-    for kind in ("socketpair", "telnet", "pty"):
+
+    def one(kind):
         started = time.monotonic()
-        visit(binary, kind, r)
+        try:
+            visit(binary, kind, r)
+        except Exception as e:  # noqa: BLE001 - reported as the visit's failure
+            r.check("%s: the visit ran to its end" % kind, False, repr(e))
         print("     (%s visit took %.1f s)" % (kind, time.monotonic() - started))
+
+    # Each visit has a node of its own: the three go side by side.
+    visits = [threading.Thread(target=one, args=(kind,))
+              for kind in ("socketpair", "telnet", "pty")]
+    for t in visits:
+        t.start()
+    for t in visits:
+        t.join()
     return r.finish()
 
 

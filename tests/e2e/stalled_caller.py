@@ -21,6 +21,7 @@ usage: python3 stalled_caller.py path/to/vokrina
 """
 
 import os
+import shutil
 import socket
 import sys
 import time
@@ -115,6 +116,7 @@ def main():
         for _, _, _, door, caller, _ in running:
             door.kill()
             caller.close()
+        shutil.rmtree(root, ignore_errors=True)
     sys.exit(results.finish())
 
 
