@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the terminal-facing fuzz targets (ansi, keys,
-telnet, remotekeys, input) under tests/fuzz/corpus/<target>/: what real
+"""Writes the seed corpora of the terminal-facing fuzz targets (ansi, escape,
+keys, telnet, remotekeys, input) under tests/fuzz/corpus/<target>/: what real
 terminals, art files and telnet clients send, for the fuzzers to mutate.
-The first byte of an ansi, keys or input seed chooses the target's mode
-(see the target's source). Run it again after changing a seed; the files
+The first byte of an ansi, escape, keys or input seed chooses the target's
+mode (see the target's source). Run it again after changing a seed; the files
 are checked in.
 
 usage: python3 tests/fuzz/seeds.py
@@ -46,6 +46,23 @@ SEEDS = {
         "hostile_parameters": b"\x04" + csi("999999;999999H") + csi("1;" * 40 + "m") +
         csi("?25l") + csi("?7h") + ESC + b"c",
         "title_picture": b"\x01" + title_picture(4096),
+    },
+    "escape_fuzz": {
+        # first byte: the seed of the split points
+        "door_screen": b"\x07" + csi("2J") + csi("1;33;44m") + b"Hi\x7f\xdb" +
+        csi("12;40H") + csi("0m") + b"\r\n",
+        "del_in_and_out": b"\x01" + csi("1\x7f;3") + b"1m\x7f" + ESC +
+        b"(B\x7f" + ESC + b"7\x7f",
+        "glyph_ends_a_sequence": b"\x02" + csi("1;3") + b"\xc4" + csi("?25") +
+        b"\xb0\x7f",
+        "cancel_and_restart": b"\x03" + csi("12") + b"\x18\x7f" + csi("5") +
+        b"\x1a\x7f" + csi("3") + ESC + b"[m\x7f",
+        "controls_inside": b"\x04" + csi("1\r;2\n") + b"H\x7f" + csi("\x08K"),
+        "spoiled": b"\x05" + csi("99999m") + b"\x7f" + csi("1;" * 20 + "m") +
+        b"\x7f" + csi("1:2m") + b"\x7f" + csi(" q") + b"\x7f",
+        "keys_typed": b"\x06" + csi("A") + ESC + b"OA" + csi("[C") + ESC + b"x" +
+        csi("21~") + b"\r\n\x7f",
+        "title_picture": b"\x09" + title_picture(4096),
     },
     "keys_fuzz": {
         # first byte: the piece size

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "vantrel/terminal/ansi.h"
+#include "vantrel/terminal/charset.h"
 #include "vantrel/platform/context.h"
 #include "vantrel/platform/host.h"
 #include "vantrel/terminal/keys.h"
@@ -29,6 +30,8 @@ struct Console {
   // the caller nothing while it goes out (see Write).
   std::string pending;
   KeyDecoder keys;
+  // A UTF-8 terminal's characters to CP437 keys, as the caller's are.
+  Utf8KeyDecoder utf8Keys;
   // The local display is off: the terminal shows this cleared screen.
   bool shown = true;
   Screen blank;
@@ -186,11 +189,13 @@ void Restore() {
   TheHost().TerminalWrite(bytes);
 }
 
-std::string ReadKey() {
+Key ReadKey() {
   Console& c = TheConsole();
   Host& host = TheHost();
   if (host.TerminalPresent()) {
     std::string bytes = host.TerminalRead();
+    // A character CP437 has no glyph for is dropped whole, as the caller's.
+    if (host.TerminalUtf8()) bytes = c.utf8Keys.Keys(bytes);
     int64_t now = host.MonotonicMs();
     if (bytes.empty()) {
       c.keys.Tick(now);

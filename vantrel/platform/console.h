@@ -3,13 +3,15 @@
 // The screen model (screen.h) is both the "console device" whose ANSI
 // interpreter draws what the door writes, and the "text screen memory" that
 // the BIOS-style operations read and write cell by cell. The renderer shows
-// the model on the sysop's terminal; keys typed there are decoded into the PC
-// key strings the door expects. Rows and columns here are 1-based.
+// the model on the sysop's terminal; keys typed there are decoded into keys
+// (keys.h). Rows and columns here are 1-based.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "vantrel/terminal/keys.h"
 
 namespace vantrel::detail {
 
@@ -54,9 +56,8 @@ void SetLocalShown(bool shown);
 // Puts the sysop's terminal back as it was found (every exit path).
 void Restore();
 
-// The next local key, without waiting: "" (none), one character, or a zero
-// character followed by the PC scan code of an extended key.
-std::string ReadKey();
+// The next local key, without waiting (none when nothing was typed).
+Key ReadKey();
 
 // True while a lone ESC waits to be told from the start of a key sequence;
 // a wait for input should then last at most a few tens of milliseconds, so

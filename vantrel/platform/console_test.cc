@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "vantrel/terminal/screen.h"
 #include "tests/test_support.h"
@@ -156,7 +158,7 @@ TEST_F(ConsoleTest, WithoutATerminalNothingIsShown) {
   console::Restore();
   EXPECT_EQ(host.terminalOut, "");
   host.Type("a");  // no local keyboard either
-  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_EQ(console::ReadKey(), Key());
 }
 
 TEST_F(ConsoleTest, FlushShowsChangesOnceAndOnlyThen) {
@@ -220,34 +222,60 @@ TEST_F(ConsoleTest, RestoreOnlyHandsBackATerminalTakenOver) {
 TEST_F(ConsoleTest, KeysFromTheTerminal) {
   host.terminalPresent = true;
   host.Type("a\x1b[A\x1b[21~\r\n");
-  EXPECT_EQ(console::ReadKey(), "a");
-  EXPECT_EQ(console::ReadKey(), std::string("\0H", 2));
-  EXPECT_EQ(console::ReadKey(), std::string("\0D", 2));
-  EXPECT_EQ(console::ReadKey(), "\r");
-  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_EQ(console::ReadKey(), Key('a'));
+  EXPECT_EQ(console::ReadKey(), KeyName::kUp);
+  EXPECT_EQ(console::ReadKey(), KeyName::kF10);
+  EXPECT_EQ(console::ReadKey(), Key('\r'));
+  EXPECT_EQ(console::ReadKey(), Key());
+}
+
+// A UTF-8 terminal's letters come as the CP437 keys of their characters,
+// as a UTF-8 caller's do; a terminal that shows bytes sends its bytes.
+TEST_F(ConsoleTest, LettersOfAUtf8TerminalAreCp437Keys) {
+  struct Case {
+    bool utf8;
+    std::string typed;
+    std::vector<Key> keys;
+  } cases[] = {
+      {true, "\xc3\xa9\x1b[A", {Key(0x82), KeyName::kUp}},  // é is 130
+      {true, "\xc3", {}},  // the rest of it still to come
+      {true, "\xe2\x82\xac!", {Key('!')}},  // the euro sign: none
+      {false, "\x82\xc3", {Key(0x82), Key(0xc3)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TheDoor().Reset();
+    host.terminalPresent = true;
+    host.utf8 = c.utf8;
+    host.Type(c.typed);
+    std::vector<Key> keys;
+    for (Key key = console::ReadKey(); key; key = console::ReadKey())
+      keys.push_back(key);
+    EXPECT_EQ(keys, c.keys);
+  }
 }
 
 TEST_F(ConsoleTest, ALoneEscapeArrivesOnceTheClockHasMoved) {
   host.terminalPresent = true;
   host.Type("\x1b");
-  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_EQ(console::ReadKey(), Key());
   EXPECT_TRUE(console::KeyPending());
   host.SleepMs(10);
-  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_EQ(console::ReadKey(), Key());
   host.SleepMs(50);
-  EXPECT_EQ(console::ReadKey(), "\x1b");
+  EXPECT_EQ(console::ReadKey(), Key(27));
   EXPECT_FALSE(console::KeyPending());
 }
 
 TEST_F(ConsoleTest, ASequenceSplitAcrossReads) {
   host.terminalPresent = true;
   host.Type("\x1b[");
-  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_EQ(console::ReadKey(), Key());
   host.SleepMs(5);
   host.Type("1");
-  EXPECT_EQ(console::ReadKey(), "");
+  EXPECT_EQ(console::ReadKey(), Key());
   host.Type("9~");
-  EXPECT_EQ(console::ReadKey(), std::string("\0B", 2));
+  EXPECT_EQ(console::ReadKey(), KeyName::kF8);
 }
 
 TEST_F(ConsoleTest, ALocalBeepReachesTheTerminalAsBel) {

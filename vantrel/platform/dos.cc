@@ -55,7 +55,7 @@ void PauseOrKey(int64_t ms) {
   Host& host = TheHost();
   int64_t end = host.MonotonicMs() + ms;
   for (;;) {
-    if (!console::ReadKey().empty()) return;
+    if (console::ReadKey()) return;
     int64_t now = host.MonotonicMs();
     if (now >= end) return;
     host.WaitForInput(end - now);

@@ -11,6 +11,7 @@
 #include "vantrel/terminal/charset.h"
 #include "vantrel/platform/context.h"
 #include "vantrel/platform/host.h"
+#include "vantrel/terminal/keys.h"
 #include "vantrel/terminal/telnet.h"
 
 namespace vantrel::detail {
@@ -58,7 +59,7 @@ struct Kit {
   TelnetDecoder telnet;    // used when info.telnet
   std::string buffer;      // received bytes not yet taken
   size_t next = 0;         // first untaken byte of buffer
-  bool afterCr = false;    // the last byte kept was a CR
+  LineEnds lineEnds;       // CR LF, CR NUL and LF as one CR
   std::string useLink;     // link named by the drop file
   std::string linkName;    // the link the last ComOpen opened
   int useTelnet = -1;      // -1 as the link turns out, 0 off, 1 on
@@ -91,12 +92,8 @@ std::string LinkFor(int port, bool fossil) {
 // CR LF, CR NUL and a lone LF each arrive as one CR (one ENTER).
 void Keep(char c) {
   Kit& kit = K();
-  if (kit.afterCr && (c == '\n' || c == '\0')) {
-    kit.afterCr = false;
-    return;
-  }
-  kit.afterCr = c == '\r';
-  kit.buffer += c == '\n' ? '\r' : c;
+  const int byte = kit.lineEnds.Fold(static_cast<uint8_t>(c));
+  if (byte >= 0) kit.buffer += static_cast<char>(byte);
 }
 
 // The caller's data: from a UTF-8 terminal each character becomes one
@@ -246,7 +243,7 @@ bool ComOpen(int port, bool fossil) {
   kit.telnet = TelnetDecoder();
   kit.buffer.clear();
   kit.next = 0;
-  kit.afterCr = false;
+  kit.lineEnds.Reset();
   kit.stallMs = ShortenedWaitMs("VANTREL_STALL_MS", kStallMs);
   ComUseUtf8(false);
   if (!kit.open)

@@ -8,6 +8,7 @@
 
 #include "vantrel/platform/context.h"
 #include "vantrel/platform/host.h"
+#include "vantrel/terminal/charset.h"
 #include "vantrel/terminal/keys.h"
 #include "vantrel/platform/nodes.h"
 #include "vantrel/terminal/render.h"
@@ -27,6 +28,9 @@ struct Viewer {
   std::string out;        // framed, not yet taken by the socket
   std::unique_ptr<Renderer> renderer;
   KeyDecoder keys;
+  // A UTF-8 terminal's characters to CP437 keys, as the caller's are.
+  bool utf8 = false;
+  Utf8KeyDecoder utf8Keys;
   bool queried = false;
   bool shellDone = false;
   int64_t acceptedMs = 0;  // when it connected (the hello is due soon after)
@@ -87,13 +91,15 @@ void Handle(Viewer& v, char type, const std::string& payload, int64_t nowMs) {
     case viewers::kAttach:
       if (v.stage != Stage::kHello) return;
       v.stage = Stage::kAttached;
-      v.renderer = std::make_unique<Renderer>(payload == "utf8");
+      v.utf8 = payload == "utf8";
+      v.renderer = std::make_unique<Renderer>(v.utf8);
       break;
     case viewers::kQuery:
       if (v.stage == Stage::kHello) v.queried = true;
       break;
     case viewers::kKeys:
-      if (v.stage == Stage::kAttached) v.keys.Feed(payload, nowMs);
+      if (v.stage == Stage::kAttached)
+        v.keys.Feed(v.utf8 ? v.utf8Keys.Keys(payload) : payload, nowMs);
       break;
     case viewers::kShellDone:
       v.shellDone = true;
@@ -240,13 +246,13 @@ void Flush(const Screen& screen) {
   Prune();
 }
 
-bool NextKey(std::string& key, int& viewer, int64_t nowMs) {
+bool NextKey(Key& key, int& viewer, int64_t nowMs) {
   std::deque<Viewer>& all = Viewers().all;
   for (Viewer& v : all) {
     if (v.stage != Stage::kAttached) continue;
     v.keys.Tick(nowMs);
     key = v.keys.Next();
-    if (!key.empty()) {
+    if (key) {
       viewer = v.id;
       return true;
     }
@@ -309,6 +315,7 @@ bool RunShellOn(int viewer, const std::string& dir) {
     w->stage = Stage::kAttached;
     w->renderer->Invalidate();  // the shell wrote on its terminal
     w->keys = KeyDecoder();     // keys typed for the shell are not ours
+    w->utf8Keys.Reset();
   }
   Prune();
   return true;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "vantrel/terminal/keys.h"
+
 namespace vantrel::detail {
 
 class Screen;
@@ -54,7 +56,7 @@ int64_t HelloDueInMs(int64_t nowMs);
 // Frames for every attached viewer (from console::Flush).
 void Flush(const Screen& screen);
 // The next key from any viewer; false when none. viewer names the one.
-bool NextKey(std::string& key, int& viewer, int64_t nowMs);
+bool NextKey(Key& key, int& viewer, int64_t nowMs);
 bool KeyPending();  // a lone ESC from a viewer waits to be told
 // Viewers that asked for the node's line; Answer sends it and closes.
 std::vector<int> TakeQueries();

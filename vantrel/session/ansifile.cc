@@ -25,9 +25,9 @@ namespace {
 constexpr size_t kBlock = 256;
 constexpr size_t kPiece = 64 * kBlock;  // read from the file at a time
 
-bool IsStopKey(int code) {
-  return code == 'Q' || code == 'q' || code == 'X' || code == 'x' ||
-         code == ' ';
+bool IsStopKey(Key key) {
+  return key.IsChar('Q') || key.IsChar('q') || key.IsChar('X') ||
+         key.IsChar('x') || key.IsChar(' ');
 }
 
 // One key from the caller per block. The byte goes through the caller's key
@@ -39,12 +39,12 @@ bool CallerStops(bool look) {
   int byte = look ? ComReadByte() : ComReadReceivedByte();
   if (byte == 0) return false;
   RemoteKeyDecoder& keys = CallerKeys();
-  int16_t code = keys.Feed(static_cast<uint8_t>(byte), TheHost().MonotonicMs());
-  while (code == 0 && keys.Pending() && ComDataWaiting()) {
-    code = keys.Feed(static_cast<uint8_t>(ComReadByte()),
-                     TheHost().MonotonicMs());
+  Key key = keys.Feed(static_cast<uint8_t>(byte), TheHost().MonotonicMs());
+  while (!key && keys.Pending() && ComDataWaiting()) {
+    key = keys.Feed(static_cast<uint8_t>(ComReadByte()),
+                    TheHost().MonotonicMs());
   }
-  return IsStopKey(code);
+  return IsStopKey(key);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void ShowAnsiFile(const std::string& given, const FileOptions& options) {
       const bool look = !remote || ComSendCount() != sentSeen;
       sentSeen = ComSendCount();
       stopped = (remote && options.stoppable && CallerStops(look)) ||
-                (look && !console::ReadKey().empty() && options.stoppable);
+                (look && console::ReadKey() && options.stoppable);
       if (stopped) break;
     }
     const std::string_view blocks(piece, shown);

@@ -85,7 +85,7 @@ class ChatTest : public DoorTest {
   void ChatFor(double seconds) {
     host.After(seconds, [this] { host.Type(kEscape); });
     host.CallerReplies("to Continue", "\r");
-    SysopKey(0x4400);
+    SysopKey(KeyName::kF10);
   }
 };
 
@@ -145,6 +145,20 @@ TEST_F(ChatTest, BothSidesTypeIntoOneLineInLightGreen) {
   // The caller sees every character of both sides echoed in light green.
   for (const char* ch : {"h", "i", " ", "t", "!"})
     EXPECT_NE(host.Sent().find(kGreen + ch), std::string::npos) << ch;
+}
+
+// A UTF-8 caller's letters are chat text as their CP437 codes: é is 130 on
+// the sysop's screen and comes back to the caller as the é it typed.
+TEST_F(ChatTest, AUtf8CallersLettersAreChatText) {
+  Start();
+  ComUseUtf8(true);
+  std::string row3;
+  host.After(1, [this] { host.Send("caf\xc3\xa9 \xe2\x82\xac!\r"); });
+  host.After(2, [&] { row3 = Row(3); });
+  const size_t mark = host.Sent().size();
+  ChatFor(3);
+  EXPECT_EQ(row3.substr(0, 6), "caf\x82 !");
+  EXPECT_NE(host.Sent().find("\xc3\xa9", mark), std::string::npos);
 }
 
 TEST_F(ChatTest, TheInterruptedScreenAndInputComeBackExactly) {
@@ -212,7 +226,7 @@ std::string TerminalShows(const std::string& sent, int row) {
 // screen saved was the hidden local one).
 TEST_F(ChatTest, ChatWithTheLocalDisplayOffPutsTheCallersScreenBack) {
   Start();
-  SysopKey(0x4300);  // F9: local display off
+  SysopKey(KeyName::kF9);  // F9: local display off
   ASSERT_FALSE(Session.LocalDisplay);
   DrawMenu();
   const auto before = Cells();
@@ -259,7 +273,7 @@ TEST_F(ChatTest, F10InChatAndTheCallersEscapeChangeNothing) {
 TEST_F(ChatTest, CarrierLossEndsTheDoorFromInsideTheChat) {
   Start();
   host.After(3, [this] { host.carrier = false; });
-  EXPECT_TRUE(Ends([] { SysopKey(0x4400); }));
+  EXPECT_TRUE(Ends([this] { SysopKey(KeyName::kF10); }));
   EXPECT_EQ(host.Sent().find("Sysop CHAT ended"), std::string::npos);
 }
 
@@ -287,7 +301,7 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
     host.SleepMs(10 * 60 * 1000);  // ten minutes at the shell prompt
   };
   host.CallerReplies("to Continue", "\r");
-  SysopKey(0x3F00);
+  SysopKey(KeyName::kF5);
 
   EXPECT_EQ(host.shells, 1);
   EXPECT_NE(callerBeforeShell.find("Sysop has exited to DOS ..."),
@@ -316,13 +330,13 @@ TEST_F(ChatTest, ShellKeepsTheCallerWaitingAndPutsEverythingBack) {
 // still the caller's.
 TEST_F(ChatTest, ShellWithTheLocalDisplayOffPutsTheCallersScreenBack) {
   Start();
-  SysopKey(0x4300);  // F9: local display off
+  SysopKey(KeyName::kF9);  // F9: local display off
   DrawMenu();
   const auto before = Cells();
   size_t callerMark = 0;
   host.onShell = [&] { callerMark = host.Sent().size(); };
   host.CallerReplies("to Continue", "\r");
-  SysopKey(0x3F00);
+  SysopKey(KeyName::kF5);
   EXPECT_EQ(host.shells, 1);
   EXPECT_FALSE(Session.LocalDisplay);
   ExpectRowsPutBack(before);
@@ -348,7 +362,7 @@ TEST_F(ChatTest, ShellDuringChatComesBackToTheChat) {
               host.Type(kEscape);
             });
   host.CallerReplies("to Continue", "\r");  // the pause after the chat
-  SysopKey(0x4400);
+  SysopKey(KeyName::kF10);
 
   EXPECT_EQ(host.shells, 1);
   EXPECT_TRUE(chatBackAfterShell);

@@ -75,8 +75,8 @@ TEST(DoorContextTest, TheNextSessionStartsFromNothing) {
        [](FakeHost&) { EXPECT_EQ(KeyViewer(), -1); }},
       {"half a cursor key from the caller",
        [](FakeHost& h) {
-         EXPECT_EQ(CallerKeys().Feed(27, h.MonotonicMs()), 0);
-         EXPECT_EQ(CallerKeys().Feed('[', h.MonotonicMs()), 0);
+         EXPECT_EQ(CallerKeys().Feed(27, h.MonotonicMs()), Key());
+         EXPECT_EQ(CallerKeys().Feed('[', h.MonotonicMs()), Key());
        },
        [](FakeHost& h) {
          h.Send("A\r");

@@ -33,31 +33,31 @@ namespace vantrel::detail {
 
 namespace {
 
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kDelete = 127;  // what many terminals send for Backspace
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEscape = 27;
+constexpr uint8_t kDelete = 127;  // what many terminals send for Backspace
 constexpr int32_t kDaySeconds = 86400;
 constexpr int32_t kStatusEvery = 30;  // seconds between status refreshes
 constexpr int kScreenRight = 80;
 
-// The arrow keys: the local (and decoded remote) key codes, and the words
-// they come back as. A caller's scan-code arrows (a zero byte, then H, P, K
-// or M) are decoded with the ANSI ones (remotekeys.h).
+// The arrow keys, from either side, and the words they come back as. A
+// caller's scan-code arrows (a zero byte, then H, P, K or M) are decoded
+// with the ANSI ones (remotekeys.h).
 struct Arrow {
-  int code;
+  KeyName key;
   const char* word;
 };
 constexpr Arrow kArrows[] = {
-    {RemoteKeyDecoder::kUp, "UP"},
-    {RemoteKeyDecoder::kDown, "DOWN"},
-    {RemoteKeyDecoder::kLeft, "LEFT"},
-    {RemoteKeyDecoder::kRight, "RIGHT"},
+    {KeyName::kUp, "UP"},
+    {KeyName::kDown, "DOWN"},
+    {KeyName::kLeft, "LEFT"},
+    {KeyName::kRight, "RIGHT"},
 };
 
-const char* ArrowForCode(int code) {
+const char* ArrowWord(Key key) {
   for (const Arrow& a : kArrows)
-    if (a.code == code) return a.word;
+    if (a.key == key.name) return a.word;
   return nullptr;
 }
 
@@ -67,7 +67,7 @@ const char* ArrowForCode(int code) {
 struct InputHolds {
   // A local key read in a turn whose caller byte already ended the input
   // is kept for the next input, so neither side's key is lost.
-  std::string heldLocalKey;
+  Key heldLocalKey;
   int heldViewer = -1;
   // The door's tick after each status refresh, and whether it runs now.
   std::function<void()> waitTick;
@@ -80,25 +80,18 @@ InputHolds& Holds() { return TheDoor().input.Get(); }
 
 // A key of the sysop's: from the local console, or from an attached viewer
 // (then KeyViewer names it; the console's is -1).
-std::string ReadLocalKey() {
-  std::string key;
-  key.swap(Holds().heldLocalKey);
-  if (!key.empty()) {
+Key ReadLocalKey() {
+  Key key = Holds().heldLocalKey;
+  Holds().heldLocalKey = Key();
+  if (key) {
     SetKeyViewer(Holds().heldViewer);
     return key;
   }
   SetKeyViewer(-1);
   key = console::ReadKey();
-  if (!key.empty()) return key;
+  if (key) return key;
   ServiceNode();
   return ReadViewerKey();
-}
-
-// First character + 256 x second character.
-int CodeOf(const std::string& key) {
-  int lo = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-  int hi = key.size() < 2 ? 0 : static_cast<unsigned char>(key[1]);
-  return lo | hi << 8;
 }
 
 enum class Outcome { kGoOn, kFinish, kQuick };
@@ -159,7 +152,7 @@ void WordWrap(Call& call) {
   text = partial;
 }
 
-Outcome Printable(Call& call, int code) {
+Outcome Printable(Call& call, uint8_t code) {
   TheDoor().lastKeyTime = SecondsSinceMidnight();
   TheDoor().suppressMarkup = true;
   const AskOptions& o = call.options;
@@ -183,47 +176,50 @@ Outcome Printable(Call& call, int code) {
   return Outcome::kGoOn;
 }
 
-// Backspace, ENTER and printable characters, from either side.
-Outcome Edit(Call& call, int code) {
-  if (code == kBackspace || code == kDelete) {
+// Backspace, ENTER and printable characters, from either side. Which codes
+// are text is the one rule of IsTextCode: a caller's UTF-8 letters arrive
+// here as their CP437 codes (the kit transcodes them) and count as typed.
+Outcome Edit(Call& call, Key key) {
+  if (!key.IsChar()) return Outcome::kGoOn;
+  if (key.ch == kBackspace || key.ch == kDelete) {
     Backspace(call);
     return Outcome::kGoOn;
   }
-  if (code == kEnter) return Outcome::kFinish;
-  if (IsTextCode(code)) return Printable(call, code);
+  if (key.ch == kEnter) return Outcome::kFinish;
+  if (IsTextCode(key.ch)) return Printable(call, key.ch);
   return Outcome::kGoOn;  // other control characters are ignored
 }
 
 // A key from the caller: a byte, or a cursor key decoded from a sequence.
-Outcome RemoteKey(Call& call, int code) {
-  const char* word = ArrowForCode(code);
+Outcome RemoteKey(Call& call, Key key) {
+  const char* word = ArrowWord(key);
   if (word) {
     if (!TheDoor().arrowKeys) return Outcome::kGoOn;  // no key of ours
     call.text = word;
     return Outcome::kFinish;
   }
-  return Edit(call, code);
+  return Edit(call, key);
 }
 
-Outcome LocalKey(Call& call, int code) {
-  Outcome outcome = Edit(call, code);
+Outcome LocalKey(Call& call, Key key) {
+  Outcome outcome = Edit(call, key);
   if (outcome != Outcome::kGoOn) return outcome;
   TheDoor().lastKeyTime = SecondsSinceMidnight();
-  const char* word = ArrowForCode(code);
+  const char* word = ArrowWord(key);
   if (word && TheDoor().arrowKeys) {
     call.text = word;
     return Outcome::kFinish;
   }
-  if (code == kEscape && TheDoor().chatActive) {
+  if (key.IsChar(kEscape) && TheDoor().chatActive) {
     call.text = std::string(1, static_cast<char>(kEscape));
     return Outcome::kQuick;
   }
   // Keys typed where the caller may sit are input, never sysop commands;
   // a viewer's peer was proven the door's uid or root when it attached.
   if (KeyViewer() >= 0) {
-    ViewerSysopKey(code);
+    ViewerSysopKey(key);
   } else if (ConsoleKeysTrusted()) {
-    SysopKey(code);
+    SysopKey(key);
   }
   return Outcome::kGoOn;
 }
@@ -323,26 +319,26 @@ std::optional<std::string> GetInput(const AskOptions& options) {
     if ((remote && ComCarrierLost()) || host.HangupRequested()) CarrierLost();
 
     bool gotByte = false;
-    int16_t remoteCode = 0;
+    Key remoteKey;
     // A zero byte is a byte too: the first half of a scan-code key. Right
     // after a byte, only what its read brought is taken: a byte that came
     // since wakes this turn's wait at once, so the line is not asked first.
     if (remote && (tookByte ? ComHasReceived() : ComDataWaiting())) {
       int byte = ComReadByte();
       gotByte = true;
-      remoteCode =
+      remoteKey =
           CallerKeys().Feed(static_cast<uint8_t>(byte), host.MonotonicMs());
-      if (TheDoor().useFossil && remoteCode == '*') remoteCode = 0;
+      if (TheDoor().useFossil && remoteKey.IsChar('*')) remoteKey = Key();
     }
     tookByte = gotByte;
 
-    std::string localKey = ReadLocalKey();
+    Key localKey = ReadLocalKey();
 
     Outcome outcome = Outcome::kGoOn;
-    if (remoteCode != 0) outcome = RemoteKey(call, remoteCode);
-    if (!localKey.empty()) {
+    if (remoteKey) outcome = RemoteKey(call, remoteKey);
+    if (localKey) {
       if (outcome == Outcome::kGoOn) {
-        outcome = LocalKey(call, CodeOf(localKey));
+        outcome = LocalKey(call, localKey);
       } else {
         Holds().heldLocalKey = localKey;
         Holds().heldViewer = KeyViewer();
@@ -361,7 +357,7 @@ std::optional<std::string> GetInput(const AskOptions& options) {
 
     // Nothing came this turn. A byte that arrives from here on wakes the
     // wait at once, so the line is not read again before it.
-    if (!gotByte && localKey.empty()) {
+    if (!gotByte && !localKey) {
       // The burst, if any, is over once the line had no more to give: a
       // turn that only used up a full piece does not end it.
       if (ComLineDrained()) call.belled = false;

@@ -234,7 +234,7 @@ TEST_F(LimitsTest, ByteFromTheCallerEndsTheRefresh) {
   host.Send("\x1b");
   EXPECT_EQ(CallerKeys().Feed(static_cast<uint8_t>(ComReadByte()),
                               host.MonotonicMs()),
-            0);
+            Key());
   before = host.MonotonicMs();
   EXPECT_FALSE(CheckAfterIdle(51));
   EXPECT_EQ(host.MonotonicMs(), before) << "a sequence half read";
@@ -290,7 +290,7 @@ TEST_F(LimitsTest, CarrierLostScreen) {
 // model (what attached viewers see) says why the node ends.
 TEST_F(LimitsTest, CarrierLostWithTheLocalDisplayOff) {
   StartRemote();
-  SysopKey(0x4300);  // F9
+  SysopKey(KeyName::kF9);
   host.terminalOut.clear();
   EXPECT_TRUE(Ends(CarrierLost));
   EXPECT_NE(Row(10).find("Carrier lost ..."), std::string::npos);

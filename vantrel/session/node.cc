@@ -75,14 +75,14 @@ int64_t NodeWaitMs() {
   return viewers::HelloDueInMs(TheHost().MonotonicMs());
 }
 
-std::string ReadViewerKey() {
-  std::string key;
+Key ReadViewerKey() {
+  Key key;
   int viewer = -1;
   if (viewers::NextKey(key, viewer, TheHost().MonotonicMs())) {
     TheDoor().keyViewer = viewer;
     return key;
   }
-  return "";
+  return Key();
 }
 
 int KeyViewer() { return TheDoor().keyViewer; }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "vantrel/terminal/keys.h"
+
 namespace vantrel::detail {
 
 // Publishes the console as node<NodeNumber>.sock. A node another live door
@@ -22,7 +24,7 @@ void ServiceNode();
 int64_t NodeWaitMs();
 // The next key from an attached viewer ("" when none); it names the viewer
 // whose key is being handled, for the shell (KeyViewer).
-std::string ReadViewerKey();
+Key ReadViewerKey();
 // The viewer whose key is being handled, -1 for the local console.
 int KeyViewer();
 void SetKeyViewer(int viewer);

@@ -98,13 +98,14 @@ class NodeTest : public DoorTest {
     return -1;
   }
 
-  // A viewer attached: connected and its attach message sent.
-  int Attach() {
+  // A viewer attached: connected and its attach message sent (with how its
+  // terminal takes text: "raw" or "utf8").
+  int Attach(const std::string& charset = "raw") {
     std::string reason;
     int fd = nodes::Connect(SocketPath(), reason);
     EXPECT_GE(fd, 0) << reason;
     open_.push_back(fd);
-    Send(fd, viewers::Message(viewers::kAttach, "raw"));
+    Send(fd, viewers::Message(viewers::kAttach, charset));
     viewers::Service(true);
     return fd;
   }
@@ -314,6 +315,26 @@ TEST_F(NodeTest, ChatFromAViewerBothWaysEndedByItsEscape) {
   console::Flush();
   EXPECT_NE(Read(viewer).screen.find("hello"), std::string::npos);
   EXPECT_FALSE(TheDoor().chatActive);
+}
+
+// A viewer on a UTF-8 terminal types its letters as UTF-8; they come in as
+// the CP437 keys a terminal that sends bytes sends (é is 130).
+TEST_F(NodeTest, AUtf8ViewersLettersAreCp437Keys) {
+  int utf8 = Attach("utf8");
+  int raw = Attach();
+  Keys(utf8, "\x1b[21~");  // F10
+  host.After(3, [&] { Keys(utf8, "caf\xc3\xa9\r"); });
+  host.After(4, [&] { Keys(raw, "caf\x82\r"); });
+  std::string row3, row4;
+  host.After(6, [&] {
+    row3 = Row(3);
+    row4 = Row(4);
+  });
+  host.After(7, [&] { Keys(utf8, "\x1b"); });
+  host.CallerReplies("to Continue", "\r");
+  Wait();
+  EXPECT_EQ(row3.substr(0, 4), "caf\x82");
+  EXPECT_EQ(row4.substr(0, 4), "caf\x82");
 }
 
 // F5 from a viewer: the door tells that viewer to run the shell in the

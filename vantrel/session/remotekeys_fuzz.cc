@@ -12,12 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t now = 0;
   for (size_t i = 0; i < size; ++i) {
     if (i % 5 == 4) now += data[i] * 8;  // now and then a pause
-    int16_t code = keys.Feed(data[i], now);
-    bool arrow = code == RemoteKeyDecoder::kUp || code == RemoteKeyDecoder::kDown ||
-                 code == RemoteKeyDecoder::kLeft || code == RemoteKeyDecoder::kRight;
-    bool byte = code >= 0 && code <= 255 && code != 27;
+    Key key = keys.Feed(data[i], now);
+    bool arrow = key == KeyName::kUp || key == KeyName::kDown ||
+                 key == KeyName::kLeft || key == KeyName::kRight;
+    bool byte = !key || (key.IsChar() && key.ch != 0 && key.ch != 27);
     if (!arrow && !byte) std::abort();
-    if (data[i] < 0x20 && data[i] != 27 && code != data[i]) std::abort();
+    if (data[i] < 0x20 && data[i] != 27 && data[i] != 0 &&
+        !key.IsChar(data[i]))
+      std::abort();
   }
   return 0;
 }

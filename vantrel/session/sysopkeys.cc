@@ -140,35 +140,37 @@ void FlagN() { SysopFlag("N"); }
 // and on (nullptr: nothing). With them on, the arrows themselves are input
 // and never get here; PgUp, PgDn, Ins and Del take over time and level.
 struct KeyRow {
-  uint16_t code;
+  Key key;
   void (*arrowsOff)();
   void (*arrowsOn)();
 };
 
+using K = KeyName;
+
 constexpr KeyRow kKeyTable[] = {
-    {0x4800, MoreTime, nullptr},                       // Up
-    {0x5000, LessTime, nullptr},                       // Down
-    {0x4B00, LevelDown, nullptr},                      // Left
-    {0x4D00, LevelUp, nullptr},                        // Right
-    {0x4900, nullptr, MoreTime},                       // PgUp
-    {0x5100, nullptr, LessTime},                       // PgDn
-    {0x5200, nullptr, LevelUp},                        // Ins
-    {0x5300, nullptr, LevelDown},                      // Del
-    {0x4700, ToggleKeyHelp, ToggleKeyHelp},            // Home
-    {0x3D00, TogglePrinter, TogglePrinter},            // F3
-    {0x3E00, TogglePageBell, TogglePageBell},          // F4
-    {0x3F00, SysopShell, SysopShell},                  // F5
-    {0x4100, ToggleCallerAlarm, ToggleCallerAlarm},    // F7
-    {0x4200, Exit, Exit},                              // F8
-    {0x4300, ToggleLocalDisplay, ToggleLocalDisplay},  // F9
-    {0x4400, Chat, Chat},                              // F10
-    {0x2D00, FlagX, FlagX},                            // Alt-X
-    {0x3100, FlagN, FlagN},                            // Alt-N
+    {K::kUp, MoreTime, nullptr},
+    {K::kDown, LessTime, nullptr},
+    {K::kLeft, LevelDown, nullptr},
+    {K::kRight, LevelUp, nullptr},
+    {K::kPgUp, nullptr, MoreTime},
+    {K::kPgDn, nullptr, LessTime},
+    {K::kIns, nullptr, LevelUp},
+    {K::kDel, nullptr, LevelDown},
+    {K::kHome, ToggleKeyHelp, ToggleKeyHelp},
+    {K::kF3, TogglePrinter, TogglePrinter},
+    {K::kF4, TogglePageBell, TogglePageBell},
+    {K::kF5, SysopShell, SysopShell},
+    {K::kF7, ToggleCallerAlarm, ToggleCallerAlarm},
+    {K::kF8, Exit, Exit},
+    {K::kF9, ToggleLocalDisplay, ToggleLocalDisplay},
+    {K::kF10, Chat, Chat},
+    {Key::Alt('X'), FlagX, FlagX},
+    {Key::Alt('N'), FlagN, FlagN},
 };  // Esc ends a chat in the input routine; here it does nothing.
 
-void RunKeyTable(int keyCode) {
+void RunKeyTable(Key key) {
   for (const KeyRow& row : kKeyTable) {
-    if (row.code != static_cast<uint16_t>(keyCode)) continue;
+    if (row.key != key) continue;
     void (*act)() = TheDoor().arrowKeys ? row.arrowsOn : row.arrowsOff;
     if (act) act();
     return;
@@ -188,17 +190,17 @@ void ToggleKeyHelp() {
   }
 }
 
-void SysopKey(int keyCode) {
+void SysopKey(Key key) {
   At(LocSysopKey);
   // A console that may be the caller's own connection never drives the
   // table, whoever hands it a key.
   if (!ConsoleKeysTrusted()) return;
-  RunKeyTable(keyCode);
+  RunKeyTable(key);
 }
 
-void ViewerSysopKey(int keyCode) {
+void ViewerSysopKey(Key key) {
   At(LocSysopKey);
-  RunKeyTable(keyCode);
+  RunKeyTable(key);
 }
 
 }  // namespace vantrel::detail

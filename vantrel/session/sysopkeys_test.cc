@@ -28,12 +28,14 @@ namespace {
 constexpr uint8_t kBar = 0x70;
 constexpr uint8_t kNode = 0x4E;
 
-// Key codes as the input routine hands them over.
-constexpr int16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00,
-                  kPgUp = 0x4900, kPgDn = 0x5100, kIns = 0x5200, kDel = 0x5300,
-                  kHome = 0x4700, kF3 = 0x3D00, kF4 = 0x3E00, kF7 = 0x4100,
-                  kF8 = 0x4200, kF9 = 0x4300, kAltX = 0x2D00, kAltN = 0x3100,
-                  kEsc = 27;
+// Keys as the input routine hands them over.
+constexpr Key kUp = KeyName::kUp, kDown = KeyName::kDown,
+              kLeft = KeyName::kLeft, kRight = KeyName::kRight,
+              kPgUp = KeyName::kPgUp, kPgDn = KeyName::kPgDn,
+              kIns = KeyName::kIns, kDel = KeyName::kDel,
+              kHome = KeyName::kHome, kF3 = KeyName::kF3, kF4 = KeyName::kF4,
+              kF7 = KeyName::kF7, kF8 = KeyName::kF8, kF9 = KeyName::kF9,
+              kAltX = Key::Alt('X'), kAltN = Key::Alt('N'), kEsc = Key(27);
 
 std::string Padded(const std::string& text) {
   return text + std::string(80 - text.size(), ' ');
@@ -172,7 +174,7 @@ TEST_F(SysopKeysTest, KeyHelpWithTheLocalDisplayOffIsForViewersOnly) {
 TEST_F(SysopKeysTest, TimeAndLevelKeysInBothArrowModes) {
   struct Case {
     const char* name;
-    int16_t key;
+    Key key;
     int16_t arrowKeys;
     int timeAdjust;  // change of TimeAdjust
     int level;       // change of SecurityLevel
@@ -217,7 +219,7 @@ TEST_F(SysopKeysTest, TwoPressesOfUpGiveTenMinutes) {
 TEST_F(SysopKeysTest, TogglesRedrawTheKeyHelpWithTheNewValue) {
   struct Case {
     const char* name;
-    int16_t key;
+    Key key;
     bool SessionRecord::*flag;
     int col;  // where the key help shows it on row 25
   };
@@ -263,7 +265,7 @@ TEST_F(SysopKeysTest, SysopFlagKeys) {
   struct Case {
     int16_t kind;
     std::string before;
-    int16_t key;
+    Key key;
     std::string after;
   };
   const Case cases[] = {
@@ -273,7 +275,7 @@ TEST_F(SysopKeysTest, SysopFlagKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + " flag '" + c.before +
-                 "' key " + std::to_string(c.key));
+                 "' key " + KeyText(c.key));
     Pcboard(c.before);
     Session.DropFileKind = static_cast<DropKind>(c.kind);
     ShowStatusLine();
@@ -356,9 +358,9 @@ TEST_F(SysopKeysTest, KeysWithoutARowDoNothing) {
   ShowStatusLine();
   const SessionRecord before = Session;
   const std::string row24 = Row(24), row25 = Row(25);
-  for (int16_t key : {kEsc, int16_t{'a'}, int16_t{13}, int16_t{0x3B00},
-                      int16_t{0x4000}, int16_t{0x1F00}, int16_t{0}}) {
-    SCOPED_TRACE(key);
+  for (Key key : {kEsc, Key('a'), Key(13), Key(KeyName::kF1),
+                  Key(KeyName::kF6), Key::Alt('S'), Key()}) {
+    SCOPED_TRACE(KeyText(key));
     EXPECT_FALSE(Ends([&] { SysopKey(key); }));
     EXPECT_EQ(Session.TimeAdjust, before.TimeAdjust);
     EXPECT_EQ(Session.SecurityLevel, before.SecurityLevel);
@@ -380,10 +382,10 @@ TEST_F(SysopKeysTest, UntrustedConsoleDrivesNothing) {
   const std::string row24 = Row(24), row25 = Row(25);
   for (int arrows : {0, 1}) {
     TheDoor().arrowKeys = static_cast<int16_t>(arrows);
-    for (int16_t key :
+    for (Key key :
          {kUp, kDown, kLeft, kRight, kPgUp, kPgDn, kIns, kDel, kHome, kF3, kF4,
-          int16_t{0x3F00}, kF7, kF8, kF9, int16_t{0x4400}, kAltX, kAltN}) {
-      SCOPED_TRACE(key);
+          Key(KeyName::kF5), kF7, kF8, kF9, Key(KeyName::kF10), kAltX, kAltN}) {
+      SCOPED_TRACE(KeyText(key));
       EXPECT_FALSE(Ends([&] { SysopKey(key); }));
     }
   }

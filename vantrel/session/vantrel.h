@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "vantrel/terminal/keys.h"
 #include "vantrel/screen/style.h"
 
 namespace vantrel::detail {
@@ -86,13 +87,13 @@ void PressEnter();
 // Sends a prepared ANSI screen file to both screens as stored.
 void ShowAnsiFile(const std::string& given, const FileOptions& options = {});
 
-// The sysop key table: acts on a local key code the input routine hands
-// over; Home shows or hides the key help on rows 24 and 25.
-void SysopKey(int keyCode);
+// The sysop key table: acts on a local key the input routine hands over;
+// Home shows or hides the key help on rows 24 and 25.
+void SysopKey(Key key);
 void ToggleKeyHelp();
 // The same for a key from an attached viewer, whose peer was proven the
 // door's uid or root: trusted whatever the local console is.
-void ViewerSysopKey(int keyCode);
+void ViewerSysopKey(Key key);
 
 // Shows "ERROR!", logs the line in VANTREL.ERR, gives the port back and ends
 // the program (throws DoorEnd).

@@ -9,123 +9,11 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
-
-namespace vantrel::detail {
 #endif
 
-enum class AnsiInterpreter::Action : uint8_t {
-  kNone,
-  kPrint,
-  kExecute,
-  kClear,    // forget any sequence in progress
-  kCollect,  // intermediate byte
-  kParam,    // digit, ';' or private marker
-  kEscDispatch,
-  kCsiDispatch,
-  kAbort,  // a byte no sequence can hold: drop the sequence, show the byte
-};
+namespace vantrel::detail {
 
 namespace {
-
-using State = AnsiInterpreter::State;
-constexpr int kStateCount = 7;
-
-using Action = AnsiInterpreter::Action;
-constexpr Action kNone = Action::kNone, kPrint = Action::kPrint,
-                 kExecute = Action::kExecute, kClear = Action::kClear,
-                 kCollect = Action::kCollect, kParam = Action::kParam,
-                 kEsc = Action::kEscDispatch, kCsi = Action::kCsiDispatch,
-                 kAbort = Action::kAbort;
-
-struct Range {
-  uint8_t lo, hi;
-  Action action;
-  State next;
-};
-
-// "The state it was in", for the ranges that apply in every state.
-constexpr State kStay = static_cast<State>(255);
-
-// Per state, byte ranges with an action and the next state; later ranges
-// override earlier ones. Applied to every state but ground first: C0
-// controls act inside sequences, CAN and SUB cancel them, ESC starts a new
-// one, DEL is ignored, and bytes 128-255 (CP437 glyphs) end the sequence and
-// are shown.
-constexpr Range kAnywhere[] = {
-    {0x00, 0x1F, kExecute, kStay},       {0x18, 0x18, kNone, State::kGround},
-    {0x1A, 0x1A, kNone, State::kGround}, {0x1B, 0x1B, kClear, State::kEscape},
-    {0x7F, 0x7F, kNone, kStay},          {0x80, 0xFF, kAbort, State::kGround},
-};
-
-constexpr Range kGround[] = {
-    {0x00, 0x1F, kExecute, State::kGround},
-    {0x1B, 0x1B, kClear, State::kEscape},
-    {0x20, 0xFF, kPrint, State::kGround},
-};
-constexpr Range kEscape[] = {
-    {0x20, 0x2F, kCollect, State::kEscapeIntermediate},
-    {0x30, 0x7E, kEsc, State::kGround},
-    {0x5B, 0x5B, kClear, State::kCsiEntry},
-};
-constexpr Range kEscapeIntermediate[] = {
-    {0x20, 0x2F, kCollect, State::kEscapeIntermediate},
-    {0x30, 0x7E, kEsc, State::kGround},
-};
-constexpr Range kCsiEntry[] = {
-    {0x20, 0x2F, kCollect, State::kCsiIntermediate},
-    {0x30, 0x39, kParam, State::kCsiParam},
-    {0x3A, 0x3A, kNone, State::kCsiIgnore},
-    {0x3B, 0x3F, kParam, State::kCsiParam},
-    {0x40, 0x7E, kCsi, State::kGround},
-};
-constexpr Range kCsiParam[] = {
-    {0x20, 0x2F, kCollect, State::kCsiIntermediate},
-    {0x30, 0x39, kParam, State::kCsiParam},
-    {0x3A, 0x3A, kNone, State::kCsiIgnore},
-    {0x3B, 0x3B, kParam, State::kCsiParam},
-    {0x3C, 0x3F, kNone, State::kCsiIgnore},
-    {0x40, 0x7E, kCsi, State::kGround},
-};
-constexpr Range kCsiIntermediate[] = {
-    {0x20, 0x2F, kCollect, State::kCsiIntermediate},
-    {0x30, 0x3F, kNone, State::kCsiIgnore},
-    {0x40, 0x7E, kCsi, State::kGround},
-};
-constexpr Range kCsiIgnore[] = {
-    {0x20, 0x3F, kNone, State::kCsiIgnore},
-    {0x40, 0x7E, kNone, State::kGround},
-};
-
-struct Cell {
-  Action action;
-  State next;
-};
-using StateTable = std::array<Cell, 256>;
-
-template <size_t N>
-constexpr StateTable Build(State self, const Range (&ranges)[N], bool ground) {
-  StateTable table{};
-  if (!ground) {
-    for (const Range& r : kAnywhere)
-      for (int b = r.lo; b <= r.hi; ++b)
-        table[b] = {r.action, r.next == kStay ? self : r.next};
-  }
-  for (const Range& r : ranges)
-    for (int b = r.lo; b <= r.hi; ++b) table[b] = {r.action, r.next};
-  return table;
-}
-
-// Indexed by State, in its order.
-static_assert(static_cast<int>(State::kCsiIgnore) == kStateCount - 1);
-constexpr std::array<StateTable, kStateCount> kTables = {
-    Build(State::kGround, kGround, true),
-    Build(State::kEscape, kEscape, false),
-    Build(State::kEscapeIntermediate, kEscapeIntermediate, false),
-    Build(State::kCsiEntry, kCsiEntry, false),
-    Build(State::kCsiParam, kCsiParam, false),
-    Build(State::kCsiIntermediate, kCsiIntermediate, false),
-    Build(State::kCsiIgnore, kCsiIgnore, false),
-};
 
 // ANSI colour numbers 0-7 (black red green yellow blue magenta cyan white)
 // to PC colour numbers.
@@ -145,10 +33,8 @@ using A = AnsiInterpreter;
 }
 
 void AnsiInterpreter::Reset() {
-  state_ = State::kGround;
-  paramCount_ = 0;
-  private_ = intermediate_ = 0;
-  intermediateCount_ = 0;
+  escapes_.Reset();
+  escapes_.Sequence().Clear();
   savedRow_ = savedCol_ = 1;
   TakeAttr(screen_.CurrentAttr());
 }
@@ -194,18 +80,19 @@ const uint8_t* TextRunEnd(const uint8_t* text, const uint8_t* end) {
 void AnsiInterpreter::Feed(const char* data, size_t size) {
   const uint8_t* at = reinterpret_cast<const uint8_t*>(data);
   const uint8_t* const end = at + size;
-  // The state is kept here and written back around the actions, which may
-  // read and change it.
-  State state = state_;
+  EscapeSequence& seq = escapes_.Sequence();
+  // The state is kept here and taken back from the tokenizer after each
+  // byte it steps; nothing else changes it.
+  State state = escapes_.State();
   while (at < end) {
-    if (state == State::kGround && *at >= 0x20) {
-      // A run of text in ground state: every byte of it prints.
-      const uint8_t* runEnd = TextRunEnd(at + 1, end);
-      screen_.PrintRun(at, static_cast<size_t>(runEnd - at));
-      at = runEnd;
-      continue;
-    }
     if (state == State::kGround) {
+      if (*at >= 0x20) {
+        // A run of text in ground state: every byte of it prints.
+        const uint8_t* runEnd = TextRunEnd(at + 1, end);
+        screen_.PrintRun(at, static_cast<size_t>(runEnd - at));
+        at = runEnd;
+        continue;
+      }
       // The common controls of text and art, without the tables.
       if (*at == 0x1B) {
         const uint8_t* after = PlainCsi(at, end);
@@ -222,33 +109,32 @@ void AnsiInterpreter::Feed(const char* data, size_t size) {
         ++at;
         continue;
       }
-    }
-    const uint8_t byte = *at++;
-    const Cell& cell = kTables[static_cast<int>(state)][byte];
-    state = cell.next;  // an action may override it (parameter overflow)
-    if (cell.action == Action::kParam && byte <= '9' && paramCount_ != 0) {
+    } else if (state == State::kCsiParam &&
+               static_cast<unsigned>(*at - '0') <= 9u && seq.count != 0) {
       // A digit of a parameter already started: the common case, inline.
-      int& value = params_[paramCount_ - 1];
-      value = value * 10 + (byte - '0');
-      if (value > kMaxParamValue) state = State::kCsiIgnore;
+      int& value = seq.params[seq.count - 1];
+      value = value * 10 + (*at++ - '0');
+      if (value > kMaxParamValue) {
+        state = State::kCsiIgnore;
+        escapes_.SetState(state);
+      }
       continue;
     }
-    if (cell.action == Action::kNone) continue;
-    state_ = state;
-    Perform(cell.action, byte);
-    state = state_;
+    const EscapeToken token = escapes_.Step(kScreenEscapes, *at++);
+    state = escapes_.State();
+    if (token.kind != EscapeToken::Kind::kPart) Perform(token);
   }
-  state_ = state;
 }
 
 const uint8_t* AnsiInterpreter::PlainCsi(const uint8_t* at,
                                          const uint8_t* end) {
   // ESC [, digits and ';' only, a final byte, all within these bytes and
-  // the values in range: what the tables would do, in one go. Anything
+  // the values in range: what the tokenizer would do, in one go. Anything
   // else goes byte by byte.
   if (end - at < 3 || at[1] != '[') return nullptr;
-  // Parsed straight into params_: nothing else uses them in ground state,
-  // and a sequence left to the tables starts them afresh.
+  // Parsed straight into the tokenizer's sequence: nothing else uses it in
+  // ground state, and a sequence left to the tokenizer starts it afresh.
+  EscapeSequence& seq = escapes_.Sequence();
   int count = 0, value = 0;
   bool started = false;  // a parameter is open (a digit or ';' came)
   for (const uint8_t* p = at + 2; p < end; ++p) {
@@ -259,15 +145,13 @@ const uint8_t* AnsiInterpreter::PlainCsi(const uint8_t* at,
       started = true;
     } else if (byte == ';') {
       if (count == kMaxParams - 1) return nullptr;
-      params_[count++] = value;
+      seq.params[count++] = value;
       value = 0;
       started = true;
     } else if (byte >= 0x40 && byte <= 0x7E) {
-      if (started) params_[count++] = value;
-      paramCount_ = count;
-      private_ = intermediate_ = 0;
-      intermediateCount_ = 0;
-      state_ = State::kGround;
+      if (started) seq.params[count++] = value;
+      seq.Clear();
+      seq.count = count;
       DispatchCsi(static_cast<uint8_t>(byte));
       return p + 1;
     } else {
@@ -277,36 +161,23 @@ const uint8_t* AnsiInterpreter::PlainCsi(const uint8_t* at,
   return nullptr;
 }
 
-void AnsiInterpreter::Perform(Action action, uint8_t byte) {
-  switch (action) {
-    case Action::kNone:
+void AnsiInterpreter::Perform(EscapeToken token) {
+  using Kind = EscapeToken::Kind;
+  switch (token.kind) {
+    case Kind::kPart:
+    case Kind::kDropped:
       break;
-    case Action::kPrint:
-      Print(byte);
+    case Kind::kText:
+      Print(token.byte);
       break;
-    case Action::kExecute:
-      Execute(byte);
+    case Kind::kControl:
+      Execute(token.byte);
       break;
-    case Action::kClear:
-      paramCount_ = 0;
-      private_ = intermediate_ = 0;
-      intermediateCount_ = 0;
+    case Kind::kEscFinal:
+      DispatchEscape(token.byte);
       break;
-    case Action::kCollect:
-      intermediate_ = byte;
-      ++intermediateCount_;
-      break;
-    case Action::kParam:
-      if (!AddParamByte(byte)) state_ = State::kCsiIgnore;
-      break;
-    case Action::kEscDispatch:
-      DispatchEscape(byte);
-      break;
-    case Action::kCsiDispatch:
-      DispatchCsi(byte);
-      break;
-    case Action::kAbort:
-      Print(byte);
+    case Kind::kSequence:
+      DispatchCsi(token.byte);
       break;
   }
 }
@@ -339,32 +210,9 @@ void AnsiInterpreter::Print(uint8_t byte) {
   screen_.Print(byte);
 }
 
-bool AnsiInterpreter::AddParamByte(uint8_t byte) {
-  if (byte >= '<' && byte <= '?') {  // only ever first, by the tables
-    private_ = byte;
-    return true;
-  }
-  if (paramCount_ == 0) {
-    paramCount_ = 1;
-    params_[0] = 0;
-  }
-  if (byte == ';') {
-    if (paramCount_ == kMaxParams) return false;
-    params_[paramCount_++] = 0;
-    return true;
-  }
-  int& value = params_[paramCount_ - 1];
-  value = value * 10 + (byte - '0');
-  return value <= kMaxParamValue;
-}
-
-int AnsiInterpreter::Param(int index, int fallback) const {
-  if (index >= paramCount_ || params_[index] == 0) return fallback;
-  return params_[index];
-}
-
 void AnsiInterpreter::DispatchEscape(uint8_t final) {
-  if (intermediateCount_ != 0) return;  // character-set choices and the like
+  // Character-set choices and the like.
+  if (escapes_.Sequence().intermediates != 0) return;
   if (final == '7') SaveCursor();
   if (final == '8') RestoreCursor();
 }
@@ -395,11 +243,12 @@ void AnsiInterpreter::DispatchCsi(uint8_t final) {
     for (const CsiHandler& h : kHandlers) table[h.final - kFirst] = h;
     return table;
   }();
-  if (intermediateCount_ != 0) return;
+  const EscapeSequence& seq = escapes_.Sequence();
+  if (seq.intermediates != 0) return;
   if (final < kFirst || final >= kFirst + kCount) return;
   const CsiHandler& handler = kByFinal[final - kFirst];
   if (handler.run == nullptr) return;
-  if (private_ != 0 && !handler.privateOk) return;
+  if (seq.privateMarker != 0 && !handler.privateOk) return;
   (this->*(handler.run))();
 }
 
@@ -433,7 +282,7 @@ void AnsiInterpreter::CursorPosition() {
 
 void AnsiInterpreter::EraseDisplay() {
   int row = screen_.CursorRow(), col = screen_.CursorCol();
-  switch (paramCount_ ? params_[0] : 0) {
+  switch (Param(0, 0)) {
     case 0:
       screen_.EraseInRow(row, col, kScreenCols);
       screen_.EraseRows(row + 1, kScreenRows);
@@ -452,7 +301,7 @@ void AnsiInterpreter::EraseDisplay() {
 
 void AnsiInterpreter::EraseLine() {
   int row = screen_.CursorRow(), col = screen_.CursorCol();
-  switch (paramCount_ ? params_[0] : 0) {
+  switch (Param(0, 0)) {
     case 0:
       screen_.EraseInRow(row, col, kScreenCols);
       break;
@@ -469,19 +318,22 @@ void AnsiInterpreter::EraseLine() {
 }
 
 void AnsiInterpreter::SetMode() {
-  if (private_ == '?' && paramCount_ == 1 && params_[0] == 25)
+  const EscapeSequence& seq = escapes_.Sequence();
+  if (seq.privateMarker == '?' && seq.count == 1 && seq.params[0] == 25)
     screen_.SetCursorVisible(true);
 }
 
 void AnsiInterpreter::ResetMode() {
-  if (private_ == '?' && paramCount_ == 1 && params_[0] == 25)
+  const EscapeSequence& seq = escapes_.Sequence();
+  if (seq.privateMarker == '?' && seq.count == 1 && seq.params[0] == 25)
     screen_.SetCursorVisible(false);
 }
 
 void AnsiInterpreter::SelectRendition() {
-  int count = std::max(paramCount_, 1);  // ESC[m is ESC[0m
+  const EscapeSequence& seq = escapes_.Sequence();
+  int count = std::max(seq.count, 1);  // ESC[m is ESC[0m
   for (int i = 0; i < count; ++i) {
-    int p = i < paramCount_ ? params_[i] : 0;
+    int p = i < seq.count ? seq.params[i] : 0;
     if (p == 0) {
       fg_ = 7;
       bg_ = 0;

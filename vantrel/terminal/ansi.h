@@ -3,15 +3,17 @@
 // It reads what the door writes and what ANSI art files hold: cursor
 // placement and moves, save and restore, erase in display and line, colours
 // (SGR in PC colour order), cursor visibility; CR, LF, BS, TAB and FF. Other
-// sequences are consumed without effect. The parser is a resumable state
-// machine after the DEC parser diagram, so a sequence may be split across
-// any number of Feed calls; a sequence with too many or too large
-// parameters is discarded whole.
+// sequences are consumed without effect. Sequences are told by the escape
+// tokenizer (escape.h), resumable, so a sequence may be split across any
+// number of Feed calls; a sequence with too many or too large parameters is
+// discarded whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "vantrel/terminal/escape.h"
 
 namespace vantrel::detail {
 
@@ -19,18 +21,9 @@ class Screen;
 
 class AnsiInterpreter {
  public:
-  enum class State : uint8_t {
-    kGround,
-    kEscape,
-    kEscapeIntermediate,
-    kCsiEntry,
-    kCsiParam,
-    kCsiIntermediate,
-    kCsiIgnore,
-  };
-  enum class Action : uint8_t;  // what a byte does; with the tables
-  static constexpr int kMaxParams = 16;
-  static constexpr int kMaxParamValue = 9999;
+  using State = EscapeState;
+  static constexpr int kMaxParams = EscapeSequence::kMaxParams;
+  static constexpr int kMaxParamValue = EscapeSequence::kMaxParamValue;
 
   explicit AnsiInterpreter(Screen& screen) : screen_(screen) { Reset(); }
 
@@ -45,7 +38,7 @@ class AnsiInterpreter {
   // colour, so its SGR goes on from this.
   void SetAttr(uint8_t attr);
 
-  State CurrentState() const { return state_; }
+  State CurrentState() const { return escapes_.State(); }
 
  private:
   struct CsiHandler;
@@ -53,13 +46,14 @@ class AnsiInterpreter {
   // A whole plain CSI sequence at ESC, acted on; the byte after it, or
   // nullptr (nothing done) when the bytes are anything else.
   const uint8_t* PlainCsi(const uint8_t* at, const uint8_t* end);
-  void Perform(Action action, uint8_t byte);
+  void Perform(EscapeToken token);
   void Execute(uint8_t byte);
   void Print(uint8_t byte);
-  bool AddParamByte(uint8_t byte);
   void DispatchEscape(uint8_t final);
   void DispatchCsi(uint8_t final);
-  int Param(int index, int fallback) const;  // 0 and missing give fallback
+  int Param(int index, int fallback) const {  // 0 and missing give fallback
+    return escapes_.Sequence().Param(index, fallback);
+  }
 
   // The sequences, one procedure per final byte.
   void CursorUp();
@@ -83,12 +77,7 @@ class AnsiInterpreter {
   void ApplyRendition();
 
   Screen& screen_;
-  State state_ = State::kGround;
-  int params_[kMaxParams] = {};
-  int paramCount_ = 0;   // parameters started so far
-  uint8_t private_ = 0;  // '?', '=', '<' or '>' after the CSI, else 0
-  uint8_t intermediate_ = 0;
-  int intermediateCount_ = 0;
+  EscapeTokenizer escapes_;  // the sequence being read and what it holds
 
   uint8_t fg_ = 7, bg_ = 0;  // PC colours 0-7
   bool bold_ = false, blink_ = false, reverse_ = false;

@@ -75,12 +75,9 @@ constexpr std::array<Encoded, 256> EncodeAll() {
 
 constexpr std::array<Encoded, 256> kUtf8 = EncodeAll();
 
-// Bytes that pass unchanged and leave a terminal's parser where it is,
-// when it stands on plain text: printable ASCII and the controls that
-// start or cancel nothing.
-bool PlainInGround(uint8_t byte) {
-  return byte < 0x7F && byte != kEsc && byte != 0x18 && byte != 0x1A;
-}
+// Bytes that pass unchanged and leave a terminal's parser on plain text
+// when it stands there: printable ASCII and the controls but ESC.
+bool PlainInGround(uint8_t byte) { return byte < 0x7F && byte != kEsc; }
 
 }  // namespace
 
@@ -111,7 +108,6 @@ namespace {
 // byte becomes more than three.
 void AppendSlice(std::string& out, std::string_view text,
                  Utf8OutState& state) {
-  using Parser = Utf8OutState::Parser;
   const size_t held = out.size();
   out.resize(held + text.size() * 3);
   char* to = out.data() + held;
@@ -120,9 +116,9 @@ void AppendSlice(std::string& out, std::string_view text,
     std::memcpy(to, e.bytes, 3);
     to += e.size;
   };
-  Parser parser = state.parser;
+  EscapeState parser = state.parser;
   for (size_t at = 0; at < text.size(); ++at) {
-    if (parser == Parser::kGround) {  // a run of plain text, copied whole
+    if (parser == EscapeState::kGround) {  // a run of plain text, copied whole
       size_t end = at;
       while (end < text.size() && PlainInGround(static_cast<uint8_t>(text[end])))
         ++end;
@@ -132,48 +128,18 @@ void AppendSlice(std::string& out, std::string_view text,
       if (at == text.size()) break;
     }
     const char c = text[at];
-    uint8_t byte = static_cast<uint8_t>(c);
-    if (byte >= 0x80) {
-      // A glyph, wherever it comes: inside a sequence it ends the sequence
-      // and is shown.
-      parser = Parser::kGround;
+    const uint8_t byte = static_cast<uint8_t>(c);
+    // The terminal's parser, stepped as the console's own interpreter steps
+    // it: what that one shows (DEL and 128-255 as text, in a sequence or
+    // out of one) goes as its glyph, all else as it is.
+    const EscapeCell& cell = kScreenEscapes[static_cast<int>(parser)][byte];
+    parser = cell.next;
+    if (byte >= 0x7F && (cell.action == EscapeAction::kPrint ||
+                         cell.action == EscapeAction::kAbort)) {
       glyph(byte);
-      continue;
-    }
-    if (byte == kEsc) {
-      parser = Parser::kEscape;
-    } else if (byte == 0x18 || byte == 0x1A) {  // CAN, SUB: cancel
-      parser = Parser::kGround;
-    } else if (byte < 0x20) {
-      // Other controls act inside a sequence without ending it.
-    } else if (byte == 0x7F) {
-      // Ignored inside a sequence; a glyph outside one.
-      if (parser == Parser::kGround) {
-        glyph(byte);
-        continue;
-      }
     } else {
-      switch (parser) {
-        case Parser::kGround:
-          break;
-        case Parser::kEscape:
-          if (byte == '[') {
-            parser = Parser::kCsi;
-          } else if (byte < 0x30) {
-            parser = Parser::kEscapeIntermediate;
-          } else {
-            parser = Parser::kGround;
-          }
-          break;
-        case Parser::kEscapeIntermediate:
-          if (byte >= 0x30) parser = Parser::kGround;
-          break;
-        case Parser::kCsi:
-          if (byte >= 0x40) parser = Parser::kGround;
-          break;
-      }
+      *to++ = c;
     }
-    *to++ = c;
   }
   state.parser = parser;
   out.resize(static_cast<size_t>(to - out.data()));
@@ -215,6 +181,15 @@ int Utf8KeyDecoder::Feed(uint8_t byte) {
   return Begin(byte);
 }
 
+std::string Utf8KeyDecoder::Keys(std::string_view bytes) {
+  std::string keys;
+  for (char c : bytes) {
+    const int key = Feed(static_cast<uint8_t>(c));
+    if (key != kNothing) keys += static_cast<char>(key);
+  }
+  return keys;
+}
+
 int Utf8KeyDecoder::Begin(uint8_t byte) {
   if (byte < 0x80) return byte;
   if (byte >= 0xC2 && byte <= 0xDF) {
@@ -240,45 +215,27 @@ int Utf8KeyDecoder::Begin(uint8_t byte) {
 bool CursorAnswerReader::Feed(uint8_t byte, std::string* other) {
   if (byte == kEsc) {  // a new answer begins; what came before was none
     Spill(other);
-    state_ = State::kEscape;
-    held_ = static_cast<char>(byte);
-    return false;
-  }
-  if (state_ == State::kNone) {
+  } else if (!escapes_.InSequence()) {
     if (other) *other += static_cast<char>(byte);
     return false;
   }
   held_ += static_cast<char>(byte);
-  switch (state_) {
-    case State::kEscape:
-      if (byte == '[') {
-        state_ = State::kRow;
-        value_ = 0;
-        digits_ = false;
-        return false;
-      }
-      break;
-    case State::kRow:
-    case State::kCol:
-      if (byte >= '0' && byte <= '9') {
-        value_ = value_ * 10 + (byte - '0');
-        digits_ = true;
-        if (value_ <= kMaxValue) return false;
-      } else if (byte == ';' && state_ == State::kRow && digits_) {
-        row_ = value_;
-        state_ = State::kCol;
-        value_ = 0;
-        digits_ = false;
-        return false;
-      } else if (byte == 'R' && state_ == State::kCol && digits_) {
-        col_ = value_;
-        state_ = State::kNone;
-        held_.clear();
-        return true;
-      }
-      break;
-    case State::kNone:
-      break;
+  const EscapeToken token = escapes_.Feed(byte);
+  // ESC [, then only digits and ';' (a value too large spoils it), then R.
+  const bool part = token.kind == EscapeToken::Kind::kPart &&
+                    (byte == kEsc || byte == '[' ||
+                     (byte >= '0' && byte <= '9') || byte == ';') &&
+                    escapes_.State() != EscapeState::kCsiIgnore;
+  if (part && (byte != '[' || held_.size() == 2)) return false;
+  const EscapeSequence& seq = escapes_.Sequence();
+  if (token.kind == EscapeToken::Kind::kSequence && byte == 'R' &&
+      seq.introducer == EscapeSequence::Introducer::kCsi && seq.Plain() &&
+      seq.count == 2 && held_.find("[;") == std::string::npos &&
+      held_.find(";R") == std::string::npos) {  // each number has a digit
+    row_ = seq.params[0];
+    col_ = seq.params[1];
+    held_.clear();
+    return true;
   }
   Spill(other);
   return false;
@@ -287,7 +244,7 @@ bool CursorAnswerReader::Feed(uint8_t byte, std::string* other) {
 void CursorAnswerReader::Spill(std::string* other) {
   if (other) *other += held_;
   held_.clear();
-  state_ = State::kNone;
+  escapes_.Reset();
 }
 
 }  // namespace vantrel::detail

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "vantrel/terminal/escape.h"
+
 namespace vantrel::detail {
 
 // The Unicode character that CP437 code ch shows (0 shows as a blank; the
@@ -27,15 +29,15 @@ void AppendCp437Utf8(std::string& out, uint8_t ch);
 // Where the text sent so far has left the terminal's escape parser, so that
 // a sequence split across two writes is still passed on whole.
 struct Utf8OutState {
-  enum class Parser : uint8_t { kGround, kEscape, kEscapeIntermediate, kCsi };
+  using Parser = EscapeState;
   Parser parser = Parser::kGround;
 };
 
 // CP437 text as a UTF-8 terminal must get it: bytes 32-126 and the controls
 // unchanged, escape sequences unchanged, every other byte (127-255 and DEL
-// outside a sequence) as the UTF-8 of its glyph. Bytes are classed as the
-// console's own ANSI interpreter classes them, so both screens agree on
-// every column.
+// outside a sequence) as the UTF-8 of its glyph. Bytes are classed by the
+// escape tokenizer's screen tables, as the console's own ANSI interpreter
+// classes them, so both screens agree on every column.
 std::string Cp437ToUtf8Text(std::string_view text, Utf8OutState& state);
 // The same appended to out, with no string of its own.
 void AppendCp437AsUtf8(std::string& out, std::string_view text,
@@ -56,6 +58,8 @@ class Utf8KeyDecoder {
   // sequence cut short by another byte are dropped whole; the byte that cut
   // it short counts on its own.
   int Feed(uint8_t byte);
+  // The keys of these bytes, one CP437 byte each.
+  std::string Keys(std::string_view bytes);
 
   // A character has begun and is not complete.
   bool Pending() const { return need_ != 0; }
@@ -97,14 +101,9 @@ class CursorAnswerReader {
   void Spill(std::string* other);
 
  private:
-  enum class State : uint8_t { kNone, kEscape, kRow, kCol };
-  static constexpr int kMaxValue = 9999;
-
-  State state_ = State::kNone;
+  EscapeTokenizer escapes_{EscapeDialect::kKeyboard};
   std::string held_;  // the bytes of the answer so far
   int row_ = 0, col_ = 0;
-  int value_ = 0;
-  bool digits_ = false;  // the number being read has a digit
 };
 
 }  // namespace vantrel::detail

@@ -1,5 +1,5 @@
 // Any terminal bytes, split anywhere and at any pace: every key delivered is
-// one character (never a lone zero) or a zero and a scan code.
+// a character (never a zero), a named key or Alt with a letter.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,10 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     keys.Feed(std::string(reinterpret_cast<const char*>(data + at), n), now);
     now += data[at] % 80;
     keys.Tick(now);
-    for (std::string key = keys.Next(); !key.empty(); key = keys.Next()) {
-      bool plain = key.size() == 1 && key[0] != '\0';
-      bool extended = key.size() == 2 && key[0] == '\0' && key[1] != '\0';
-      if (!plain && !extended) std::abort();
+    for (Key key = keys.Next(); key; key = keys.Next()) {
+      bool plain = key.IsChar() && key.ch != 0;
+      bool alt = key.name == KeyName::kAlt && key.ch >= 'A' && key.ch <= 'Z';
+      bool named = key.name > KeyName::kChar && key.name < KeyName::kAlt;
+      if (!plain && !alt && !named) std::abort();
     }
   }
   keys.Tick(now + KeyDecoder::kEscapeWaitMs);
