@@ -22,11 +22,15 @@ count "Session. uses outside session/ and dropfile/" \
   "$(grep -o 'Session\.' $lib | grep -vcE '^vantrel/(session|dropfile)/')"
 count "sites that write the caller's link (ComWrite*, outside the kit)" \
   "$(grep -E 'ComWrite(String)?\(' $lib | grep -v '^vantrel/platform/kit' | grep -vc '^[^:]*\.h:')"
+# A state machine that classifies escape sequences has a state for "ESC seen".
+count "escape-sequence state machines" \
+  "$(grep -EH 'enum class \w+ : uint8_t \{[^}]*kEscape|^\s+kEscape,\s*(//.*)?$' $lib | wc -l)"
 if [ -f "$build/libvantrel.a" ]; then
-  # Writable objects of static storage (file-scope, namespace-scope and
-  # function-local statics, in .data or .bss), less the compiler's guards.
-  count "writable static objects in libvantrel.a (nm: b/B/d/D)" \
-    "$(nm -C "$build/libvantrel.a" | grep -E '^[0-9a-f]+ [bBdD] ' | grep -vE 'guard variable|__gnu_cxx|std::|\.L|_GLOBAL__|__dso_handle' | sort -u | wc -l)"
-  count "symbols libvantrel.a defines outside vantrel:: (nm)" \
-    "$(nm -C --defined-only "$build/libvantrel.a" | grep -E '^[0-9a-f]+ [TDBRVW] ' | cut -d' ' -f3- | grep -vE '^(DW\.ref\.|vantrel::|std::|__gnu_cxx::|typeinfo( name)? for (vantrel|std)::|vtable for (vantrel|std)::|VTT for vantrel::|guard variable for vantrel::|construction vtable for)' | grep -vE '^(void |bool |int |char |unsigned |long )?std::' | sort -u | wc -l)"
+  # Writable objects of static storage (namespace-scope and function-local
+  # statics in .data or .bss; not the read-only tables, vtables and typeinfo
+  # of .data.rel.ro), less the compiler's own.
+  count "writable static objects in libvantrel.a (objdump)" \
+    "$(objdump -t -C "$build/libvantrel.a" | awk '$3=="O" && $4 ~ /^\.(bss|data|tbss|tdata)/ && $4 !~ /^\.data\.rel\.ro/ {$1=$2=$3=$4=$5="";sub(/^ +/,"");print}' | grep -vE '^(guard variable|DW\.ref|\.hidden|std::|__gnu_cxx|typeinfo|vtable)' | sort -u | wc -l)"
+  count "symbols the archives define outside vantrel:: (symbols.py)" \
+    "$(python3 scripts/symbols.py nm "$build/libvantrel.a" "$build/libvantrel_testing.a" | awk '/ outside vantrel::/ {n += $2} END {print n + 0}')"
 fi
