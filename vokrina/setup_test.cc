@@ -1,7 +1,5 @@
 // The vokrina program's own options (answered by the framework), and the
 // share directory found beside the program in each layout it may be in.
-#include "vantrel/session/commands.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,25 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "vantrel/door.h"
 #include "vokrina/setup.h"
-
-using namespace vantrel::detail;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-ProgramCommands Vokrina() {
-  const vantrel::Program& p = VokrinaProgram();
-  return {p.name,  p.version,   p.summary,    p.usage,
-          p.notes, p.dataFiles, p.sampleName, p.sampleText};
-}
-
-const std::vector<std::string> kGameFiles = Vokrina().dataFiles;
-
-std::string FindShareDirectory(const std::string& program) {
-  return FindShareDirectory(program, Vokrina());
-}
+const std::vector<std::string> kGameFiles = VokrinaProgram().dataFiles;
 
 class SetupTest : public ::testing::Test {
  protected:
@@ -44,10 +31,11 @@ class SetupTest : public ::testing::Test {
   }
   ~SetupTest() override { fs::remove_all(root); }
 
-  void Share(const fs::path& dir) {
+  // A share directory; tag marks its files, to tell which one --init took.
+  void Share(const fs::path& dir, const std::string& tag = "") {
     fs::create_directories(dir);
     for (const std::string& name : kGameFiles)
-      std::ofstream(dir / name) << name << " data";
+      std::ofstream(dir / name) << name << " data" << tag;
   }
   static std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -129,19 +117,37 @@ TEST_F(SetupTest, HelpFitsEightyColumns) {
 }
 
 TEST_F(SetupTest, ShareDirectoryBesideTheProgram) {
-  // An installed or unpacked tree: bin/../share/vokrina.
-  Share(root / "usr/share/vokrina");
-  EXPECT_EQ(FindShareDirectory((root / "usr/bin/vokrina").string()),
-            (root / "usr/share/vokrina").string());
-  // A build tree: share/vokrina beside the program.
-  Share(root / "build/share/vokrina");
-  EXPECT_EQ(FindShareDirectory((root / "build/vokrina").string()),
-            (root / "build/share/vokrina").string());
-  // A share directory missing a file is no share directory.
-  Share(root / "opt/share/vokrina");
-  fs::remove(root / "opt/share/vokrina/QUEST2.DAT");
-  EXPECT_EQ(FindShareDirectory((root / "opt/bin/vokrina").string()), "");
-  EXPECT_EQ(FindShareDirectory(""), "");
+  // Which share directory was found is seen in the files --init copies.
+  struct Case {
+    std::string share;    // made with its files ("" none)
+    std::string program;  // where the program is ("" unknown)
+    bool found;
+  } cases[] = {
+      // An installed or unpacked tree: bin/../share/vokrina.
+      {"usr/share/vokrina", "usr/bin/vokrina", true},
+      // A build tree: share/vokrina beside the program.
+      {"build/share/vokrina", "build/vokrina", true},
+      // A share directory missing a file is no share directory.
+      {"opt/share/vokrina", "opt/bin/vokrina", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    if (!c.share.empty()) Share(root / c.share, " from " + c.share);
+    if (c.share.rfind("opt/", 0) == 0) fs::remove(root / c.share / "QUEST2.DAT");
+    const fs::path door = root / ("door-" + c.share.substr(0, c.share.find('/')));
+    const std::string program = c.program.empty() ? "" : (root / c.program).string();
+    if (c.found) {
+      ASSERT_EQ(Run({"--init", door.string()}, program), 0) << err;
+      for (const std::string& name : kGameFiles)
+        EXPECT_EQ(Read(door / name), name + " data from " + c.share);
+    } else {
+      EXPECT_EQ(Run({"--init", door.string()}, program), 1);
+      EXPECT_EQ(err.rfind("vokrina: the program's files are not installed beside ", 0), 0u)
+          << err;
+      EXPECT_FALSE(fs::exists(door / kGameFiles[0]));
+    }
+  }
 }
 
 TEST_F(SetupTest, InitLaysOutADoorDirectory) {
@@ -154,24 +160,27 @@ TEST_F(SetupTest, InitLaysOutADoorDirectory) {
   std::string sample = Read(door / "VOKRINA.CFG");
   EXPECT_EQ(sample.substr(0, sample.find("\r\n")), "/bbs/node%NODE%/DOOR32.SYS");
   EXPECT_NE(sample.find("\r\nMy Board\r\n"), std::string::npos);
-  // The command lines it shows are ones the door takes: --node alone, and
-  // --node with --dropfile.
-  std::vector<ParsedCommandLine> shown;
+  // The command lines it shows are ones the door takes (a visit, no usage
+  // error): --node alone, and --node with --dropfile.
+  std::vector<std::vector<std::string>> shown;
   for (size_t at = sample.find("\r\n  vokrina "); at != std::string::npos;
        at = sample.find("\r\n  vokrina ", at + 1)) {
     const size_t start = at + 2 + 2 + 8;
     std::vector<std::string> args;
     std::istringstream words(sample.substr(start, sample.find("\r\n", start) - start));
     for (std::string word; words >> word;) args.push_back(word);
-    shown.push_back(ParseCommandLine(args));
+    shown.push_back(args);
   }
   ASSERT_EQ(shown.size(), 2u) << sample;
-  for (const ParsedCommandLine& line : shown) {
-    EXPECT_TRUE(line.unknown.empty());
-    EXPECT_EQ(line.configPath, "/BBS/DOORS/VOKRINA/VOKRINA.CFG");
-    EXPECT_EQ(line.Value("node"), "3");
+  EXPECT_EQ(shown[0], (std::vector<std::string>{"/bbs/doors/vokrina/VOKRINA.CFG",
+                                                "--node", "3"}));
+  EXPECT_EQ(shown[1], (std::vector<std::string>{"/bbs/doors/vokrina/VOKRINA.CFG",
+                                                "--node", "3", "--dropfile",
+                                                "/bbs/node3/DOOR32.SYS"}));
+  for (const std::vector<std::string>& line : shown) {
+    EXPECT_EQ(Run(line, program), -1) << err;
+    EXPECT_TRUE(out.empty() && err.empty()) << err;
   }
-  EXPECT_EQ(shown[1].Value("dropfile"), "/bbs/node3/DOOR32.SYS");
   // The settings sample names every [game] key and sets none: the game
   // plays as it does without the file until the sysop edits it.
   std::string settings = Read(door / "VOKRINA.INI");
@@ -267,6 +276,6 @@ TEST_F(SetupTest, InitErrors) {
 TEST(ProgramCommandTest, ADoorWithoutItsOwnWordsAlwaysVisits) {
   std::string out, err;
   for (const char* arg : {"--help", "--version", "--bogus"})
-    EXPECT_EQ(ProgramCommand(ParseCommandLine({arg}), "", ProgramCommands{}, out, err), -1);
+    EXPECT_EQ(vantrel::ProgramCommand(vantrel::Program{}, {arg}, "", out, err), -1);
   EXPECT_TRUE(out.empty() && err.empty());
 }
