@@ -12,17 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "vantrel/dropfile/session.h"
-#include "vantrel/session/vantrel.h"
-#include "vantrel/platform/console.h"
-#include "vantrel/platform/errors.h"
-#include "vantrel/terminal/screen.h"
+#include "tests/door_support.h"
 #include "tests/lock_holder.h"
-#include "tests/test_support.h"
-#include "vantrel/platform/context.h"
 
-using namespace vantrel::detail;
-using namespace vantrel::testing;
+using namespace door_support;
 
 namespace {
 
@@ -38,10 +31,15 @@ List Places(List given) {
 
 class TopTenTest : public DoorTest {
  protected:
-  TopTenTest() {
-    TheDoor().title = "VOKRINA";
-    TheDoor().name = "VOKRINA";
-    Session.UserName = "SysOp";
+  // A visit by the caller the board's DOOR.SYS names: the name the game
+  // enters in the list. DOOR.SYS carries any byte but CR and LF in its name
+  // line, so a 1 MB name or one with control characters reaches the game
+  // as a board would hand it over.
+  void Visit(const std::string& name = "SysOp") {
+    RemoteCaller caller;
+    caller.name = name;
+    WriteRemoteDropFile(caller);
+    vantrel::Start({.title = "VOKRINA", .name = "VOKRINA", .detectTerminal = false});
   }
   // A score file as a sysop or an older game left it.
   void WriteScores(const List& list,
@@ -61,12 +59,17 @@ class TopTenTest : public DoorTest {
   }
   void StartLocal() {
     host.commandTail = "LOCAL";
-    ASSERT_FALSE(Ends(DoorStart));
+    vantrel::Start({.title = "VOKRINA", .name = "VOKRINA"});
   }
+  std::string Row(int row) { return host.ScreenRow(row); }
   bool ScreenShows(const std::string& text) {
     for (int row = 1; row <= 25; ++row)
       if (Row(row).find(text) != std::string::npos) return true;
     return false;
+  }
+  // The failure reported by a visit that ended on a run-time error.
+  std::string Failure() {
+    return host.failures.empty() ? "" : host.failures.back();
   }
 };
 
@@ -159,7 +162,7 @@ TEST_F(TopTenTest, ScoreEntersAtItsPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteScores(c.before);
-    Session.UserName = c.user;
+    Visit(c.user);
     RecordScore(c.score);
     EXPECT_EQ(Load(), c.after);
   }
@@ -171,13 +174,14 @@ TEST_F(TopTenTest, NextGameFindsTheCallersEntryWhateverTheCase) {
                              {"john smith", 60},
                              {"John SMITH", 50},
                              {"JOHN\x07 SMITH", 70}}) {
-    Session.UserName = name;
+    Visit(name);
     RecordScore(score);
   }
   EXPECT_EQ(Load(), Places({{70, "John Smith"}}));
 }
 
 TEST_F(TopTenTest, ScoreFileIsReadLeniently) {
+  Visit();
   WriteFile("VOKRINA.BUL",
             CrLfLines({"C:\\BBS\\TOP.BLT", "  42  ,Padded", "abc,Not A Number",
                        "no comma here", "12.5,Half Down", "13.5,Half Up",
@@ -204,6 +208,7 @@ TEST_F(TopTenTest, ScoreFileIsReadLeniently) {
 }
 
 TEST_F(TopTenTest, MissingOrDamagedScoreFileIsMadeAfresh) {
+  Visit();
   const std::string fresh =
       CrLfLines({"VOKRINA.BLT", "0,NO NAME", "0,NO NAME", "0,NO NAME",
                  "0,NO NAME", "0,NO NAME", "0,NO NAME", "0,NO NAME",
@@ -223,6 +228,7 @@ TEST_F(TopTenTest, MissingOrDamagedScoreFileIsMadeAfresh) {
 // control characters) is damaged: it is set aside as VOKRINA.BAD and made
 // afresh, and the game end goes on, every time, not only the first.
 TEST_F(TopTenTest, DamagedScoreFileIsSetAsideAndRebuilt) {
+  Visit();
   for (const char* line1 : {"", ".", "..", "C:\\BBS\\", "TOP\x1b[2J.BLT",
                             " "}) {
     SCOPED_TRACE(line1);
@@ -244,6 +250,7 @@ TEST_F(TopTenTest, DamagedScoreFileIsSetAsideAndRebuilt) {
 // Lines ended by a lone CR are lines: the scores are kept and the
 // bulletins keep their names (no file name with a CR in it appears).
 TEST_F(TopTenTest, ScoreFileWithCrLineEnds) {
+  Visit();
   std::string file = "VOKRINA.BLT";
   for (int i = 0; i < 10; ++i) file += "\r" + std::to_string(100 - i) + ",P" + std::to_string(i);
   WriteFile("VOKRINA.BUL", file + "\r");
@@ -260,7 +267,7 @@ TEST_F(TopTenTest, ScoreFileWithCrLineEnds) {
 // sent whole to the callers after.
 TEST_F(TopTenTest, NamesAreCutToWhatAPlaceLineShows) {
   WriteScores({{100, std::string(1 << 20, 'x')}});
-  Session.UserName = std::string(1 << 20, 'y');
+  Visit(std::string(1 << 20, 'y'));
   RecordScore(200);
   EXPECT_EQ(Load(), Places({{200, "Y" + std::string(64, 'y')},
                             {100, std::string(65, 'x')}}));
@@ -293,6 +300,7 @@ TEST_F(TopTenTest, ColourBulletinName) {
 TEST_F(TopTenTest, WritesTheThreeFilesExactly) {
   host.SetDate(1994, 2, 7);
   host.SetTime(21, 5, 59);
+  Visit();
   WriteScores(
       {{250, "Ann Lee"}, {150, "Bob"}, {130, "Carol Dee"}, {90, "Dan"}});
   RecordScore(0);
@@ -349,6 +357,7 @@ TEST_F(TopTenTest, WritesTheThreeFilesExactly) {
 // text reaches column 57, and the colour line never gets a cursor-forward
 // count of 0 or below.
 TEST_F(TopTenTest, LongNames) {
+  Visit();
   struct Case {
     size_t nameLength;
     std::string plainTail;  // after the entry text
@@ -382,6 +391,7 @@ TEST_F(TopTenTest, LongNames) {
 }
 
 TEST_F(TopTenTest, BulletinInAnotherDirectory) {
+  Visit();
   std::filesystem::create_directories(dir / "C:" / "BBS" / "BLT");
   WriteScores({{10, "Old"}}, "C:\\BBS\\BLT\\TOP.BLT");
   RecordScore(20);
@@ -394,15 +404,12 @@ TEST_F(TopTenTest, BulletinInAnotherDirectory) {
 }
 
 TEST_F(TopTenTest, UnusableBulletinNameIsARunTimeError) {
+  Visit();
   for (const char* name : {"NO\\SUCH\\DIR\\TOP.BLT"}) {
     SCOPED_TRACE(name);
     WriteScores({}, name);
-    try {
-      RecordScore(10);
-      ADD_FAILURE() << "no error";
-    } catch (const RunTimeError& e) {
-      EXPECT_NE(e.number, 0);
-    }
+    EXPECT_TRUE(Ends([] { RecordScore(10); }));
+    EXPECT_NE(Failure().find(": ERROR # "), std::string::npos) << Failure();
   }
 }
 
@@ -410,6 +417,7 @@ TEST_F(TopTenTest, UnusableBulletinNameIsARunTimeError) {
 // files are rewritten holds the old file whole: each file is replaced by a
 // new one, never rewritten in place.
 TEST_F(TopTenTest, FilesAreReplacedWhole) {
+  Visit();
   WriteScores({{10, "Old"}});
   RecordScore(0);
   std::vector<std::pair<std::string, std::string>> held;
@@ -425,13 +433,14 @@ TEST_F(TopTenTest, FilesAreReplacedWhole) {
     EXPECT_NE(ReadFile(name), before);
   }
   EXPECT_TRUE(std::filesystem::exists(dir / "VOKRINA.LCK"));
-  // Nothing is left beside the files.
-  int files = 0;
+  // Nothing is left beside the files (and the visit's own: the board's
+  // DOOR.CFG and DOOR.SYS, the nodes directory).
+  std::vector<std::string> files;
   for (auto& entry : std::filesystem::directory_iterator(dir)) {
-    (void)entry;
-    ++files;
+    const std::string name = entry.path().filename().string();
+    if (name != "DOOR.CFG" && name != "DOOR.SYS" && name != "nodes") files.push_back(name);
   }
-  EXPECT_EQ(files, 3 + 3 + 1);
+  EXPECT_EQ(files.size(), 3u + 3 + 1) << ::testing::PrintToString(files);
 }
 
 // Two nodes ending a game at the same moment: another process holds the
@@ -440,6 +449,7 @@ TEST_F(TopTenTest, FilesAreReplacedWhole) {
 TEST_F(TopTenTest, ConcurrentGameEndsKeepBothScores) {
   if (std::system("python3 -c 'import fcntl' >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "python3 is needed for the second node";
+  Visit();
   WriteScores({});
   std::string other = CrLfLines({"VOKRINA.BLT", " 500 ,Other Node"});
   for (int i = 0; i < 9; ++i) other += " 0 ,NO NAME\r\n";
@@ -479,6 +489,7 @@ TEST_F(TopTenTest, ConcurrentGameEndsKeepBothScores) {
 // visit: after the bound the files are as they were, the sysop is told, and
 // the game end goes on.
 TEST_F(TopTenTest, LockNeverHadLeavesTheListAndGoesOn) {
+  Visit();
   WriteScores({{10, "Old"}});
   RecordScore(0);
   const std::string before = ReadFile("VOKRINA.BUL");
@@ -505,10 +516,9 @@ TEST_F(TopTenTest, ShowsThePlainBulletinInItsColours) {
   EXPECT_EQ(Row(3), std::string(79, '=') + " ");
   EXPECT_EQ(Row(4).substr(0, 21), std::string(10, ' ') + " 1. Ann Lee");
   EXPECT_EQ(Row(13).substr(0, 21), std::string(9, ' ') + " 10. NO NAME");
-  const Screen& s = console::Model();
   const int fg[14] = {15, 10, 14, 12, 11, 11, 11, 11, 11, 11, 11, 11, 11, 14};
   for (int row = 1; row <= 14; ++row)
-    EXPECT_EQ(s.Attr(row, 30) & 0x0F, fg[row - 1]) << "row " << row;
+    EXPECT_EQ(host.ScreenColour(row, 30) & 0x0F, fg[row - 1]) << "row " << row;
   EXPECT_TRUE(host.terminalIn.empty());  // the ENTER was taken by the pause
 }
 
@@ -548,16 +558,13 @@ TEST_F(TopTenTest, ScoreFileNamingNoBulletinIsNotShown) {
 }
 
 TEST_F(TopTenTest, ShortBulletinIsInputPastEnd) {
-  StartLocal();
+  Visit();
   WriteScores({}, "SHORT.BLT");
   WriteFile("SHORT.BLT", CrLfLines({"one", "two", "three"}));
-  try {
-    AskTopTen(TopTenQuestion::Skip);
-    ADD_FAILURE() << "no error";
-  } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.number, 62);
-  }
-  EXPECT_TRUE(ScreenShows("three"));
+  // Input past end: what was read is shown before the error's screen.
+  EXPECT_TRUE(Ends([] { AskTopTen(TopTenQuestion::Skip); }));
+  EXPECT_NE(Failure().find(": ERROR # 62 "), std::string::npos) << Failure();
+  EXPECT_NE(host.callerOut.find("three"), std::string::npos);
 }
 
 }  // namespace

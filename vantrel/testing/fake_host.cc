@@ -198,6 +198,14 @@ void FakeHost::SysopTypes(const std::string& seen, const std::string& keys) {
       [this, keys] { Type(keys); });
 }
 
+std::string FakeHost::ScreenRow(int row) const {
+  return detail::console::Model().RowText(row);
+}
+
+int FakeHost::ScreenColour(int row, int col) const {
+  return detail::console::Model().Attr(row, col);
+}
+
 std::string FakeHost::Env(const std::string& name) {
   auto it = env.find(name);
   return it == env.end() ? std::string() : it->second;

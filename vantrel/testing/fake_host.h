@@ -98,6 +98,11 @@ class FakeHost {
   /// The ones of them reported at start-up, before the link was open
   /// (standard error whatever standard input is).
   std::vector<std::string> atStart;
+  /// The local screen as the door drew it (25 rows of 80, from 1): a row's
+  /// characters, and the colour of one cell (the PC attribute: foreground
+  /// in the low four bits, background above).
+  std::string ScreenRow(int row) const;
+  int ScreenColour(int row, int col) const;
   int linkOpens = 0, linkCloses = 0, shells = 0, purges = 0;
   int64_t sleptMs = 0;        ///< total of fixed pauses
   int cookedCalls = 0;        ///< the terminal put into cooked mode or back
