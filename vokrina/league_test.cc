@@ -9,17 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support.h"
-#include "vantrel/dropfile/session.h"
-#include "vantrel/league/ledger.h"
-#include "vantrel/platform/errors.h"
-#include "vantrel/session/vantrel.h"
+#include "tests/door_support.h"
 #include "vokrina/setup.h"
 #include "vokrina/vokrina.h"
-#include "vantrel/platform/context.h"
 
-using namespace vantrel::detail;
-using namespace vantrel::testing;
+using namespace door_support;
 
 namespace {
 
@@ -101,31 +95,19 @@ TEST(LeagueBulletin, PlainAndAnsiLines) {
 class LeagueGameEnd : public DoorTest {
  protected:
   LeagueGameEnd() {
-    WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", "The Board", "Ann", "Sysop"}));
-    WriteFile(
-        "DOOR.SYS",
-        CrLfLines({"COM1:", "38400", "8",          "1",    "38400", "Y", "N",
-                   "N",     "N",     "JOHN SMITH", "TOWN", "",      "",  "PW",
-                   "100",   "5",     "01/02/94",   "3600", "60",    "GR"}));
-    host.commandTail = "DOOR.CFG";
-    TheDoor().title = "VOKRINA";
-    TheDoor().name = "VOKRINA";
-    TheDoor().version = " 1.5";
-    EXPECT_FALSE(Ends(DoorStart));
-    Session.AnsiMode = true;
+    WriteRemoteDropFile();
+    host.CallerReplies("\x1b[6n", "\x1b[1;1R");  // the terminal has ANSI
+    vantrel::Start({.title = "VOKRINA", .name = "VOKRINA", .version = " 1.5"});
     SavedColour = true;
     Score = 30;
   }
 
-  // The coordinator's table as this board merged it.
+  // The coordinator's table (sequence 5, made 2026-01-01) as this board's
+  // ledger holds it once merged: a head line, then the payload.
   void Table(const std::string& payload) {
-    league::Ledger ledger;
-    league::Packet p{"TESTLEAGUE",        *league::ParseAddress("2:250/1"),
-                     league::Kind::Table, 5,
-                     1767225600,          payload};
-    ASSERT_EQ(league::MergeOwn(ledger, p), league::Refusal::None);
-    std::filesystem::create_directory(dir / "LEAGUE");
-    WriteFile("LEAGUE/LEDGER", league::LedgerText(ledger));
+    WriteFile("LEAGUE/LEDGER", "entry 2:250/1 table 5 1767225600 " +
+                                   std::to_string(payload.size()) + "\n" + payload +
+                                   "\n");
   }
 };
 
