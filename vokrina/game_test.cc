@@ -1,22 +1,16 @@
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "vantrel/dropfile/session.h"
-#include "vantrel/session/vantrel.h"
+#include "tests/door_support.h"
 #include "vokrina/vokrina.h"
-#include "vantrel/platform/console.h"
-#include "vantrel/platform/errors.h"
-#include "vantrel/terminal/screen.h"
-#include "tests/test_support.h"
-#include "vantrel/platform/context.h"
 
-using namespace vantrel::detail;
-using namespace vantrel::testing;
+using namespace door_support;
 
 namespace {
 
@@ -47,12 +41,9 @@ class GameTest : public DoorTest {
   // The state VokrinaMain leaves when it enters the menu, without the
   // sign-on and the picture.
   void Prepare() {
-    TheDoor().title = "VOKRINA";
-    TheDoor().name = "VOKRINA";
-    TheDoor().version = " 1.5";
-    ASSERT_FALSE(Ends(DoorStart));
-    TheDoor().arrowKeys = true;
-    SavedColour = Session.ColorMode;
+    vantrel::Start({.title = "VOKRINA", .name = "VOKRINA", .version = " 1.5"});
+    vantrel::ArrowKeysAsWords(true);
+    SavedColour = vantrel::Caller().colour;
     SetMenuItems();
   }
   void StartLocal() {
@@ -63,21 +54,24 @@ class GameTest : public DoorTest {
   void WriteRemoteFiles(const std::string& graphics = "GR") {
     WriteRemoteDropFile({.graphics = graphics});
   }
+  // Its terminal answers the ANSI question.
   void StartRemote() {
     WriteRemoteFiles();
+    host.CallerReplies("\x1b[6n", "\x1b[1;1R");
     Prepare();
-    Session.AnsiMode = true;
   }
 
   // Runs body until a step throws Stop (true) or the door ends (false).
   bool RunsUntilStop(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const Stop&) {
-      return true;
-    } catch (const DoorEnd&) {
-    }
-    return false;
+    bool stopped = false;
+    Ends([&] {
+      try {
+        body();
+      } catch (const Stop&) {
+        stopped = true;
+      }
+    });
+    return stopped;
   }
   // Once the screen shows text, the test has seen enough.
   void StopWhenShown(const std::string& text) {
@@ -98,7 +92,8 @@ class GameTest : public DoorTest {
       if (Row(row).find(text) != std::string::npos) return true;
     return false;
   }
-  int Attr(int row, int col) { return console::Model().Attr(row, col); }
+  std::string Row(int row) { return host.ScreenRow(row); }
+  int Attr(int row, int col) { return host.ScreenColour(row, col); }
   // The highlighted menu item, 0 when none or several are.
   int Highlighted() {
     int found = 0;
@@ -113,13 +108,15 @@ class GameTest : public DoorTest {
     }
     return found;
   }
+  // The run-time error that ended body's visit, as the visit reports it
+  // ("ERROR # 62 in Line ..."); 0 when none did.
   int RunTimeErrorOf(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const RunTimeError& e) {
-      return e.number;
-    }
-    return 0;
+    const size_t before = host.failures.size();
+    Ends(body);
+    if (host.failures.size() == before) return 0;
+    const std::string& failure = host.failures.back();
+    const size_t at = failure.find("ERROR # ");
+    return at == std::string::npos ? -1 : std::atoi(failure.c_str() + at + 8);
   }
 };
 
@@ -137,7 +134,8 @@ TEST_F(GameTest, LocalVisitFromSignOnToDos) {
               host.Type("\r");
             });
   host.SysopTypes("to Continue", "\r");  // the picture's pause
-  host.SysopTypes("Your Choice?", "w");
+  // Down and up again, then ENTER: Words, when arrow keys move the menu.
+  host.SysopTypes("Your Choice?", kDown + kUp + "\r");
   host.SysopTypes("ubiquitous", "b\r");  // right
   host.SysopTypes("benevolent", "c\r");  // wrong
   host.SysopTypes("candid", "q\r");
@@ -160,9 +158,9 @@ TEST_F(GameTest, LocalVisitFromSignOnToDos) {
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(signOnAttrs[i], expected[i]) << "column " << i + 1;
   EXPECT_EQ(signOnAttrs[15], 7);
-  EXPECT_EQ(TheDoor().title, "VOKRINA");
-  EXPECT_EQ(TheDoor().version, " 1.5");
-  EXPECT_TRUE(TheDoor().arrowKeys);
+  EXPECT_EQ(vantrel::ThisDoor().title, "VOKRINA");
+  EXPECT_EQ(vantrel::ThisDoor().version, " 1.5");
+  EXPECT_EQ(host.terminalOut.find("Invalid selection!"), std::string::npos);
   EXPECT_EQ(Score, 10);
   EXPECT_EQ(topTen.substr(0, 19), std::string(10, ' ') + " 1. Sysop");
   EXPECT_EQ(ReadFile("VOKRINA.BUL").substr(0, 25),
@@ -230,7 +228,7 @@ TEST_P(ColourQuestion, AskedOnlyWithoutColour) {
           return host.Sent().find("Top Ten Scores") != std::string::npos;
         },
         [&] {
-          colourInPlay = Session.ColorMode;
+          colourInPlay = vantrel::Caller().colour;
           host.Send("\r");
         });
   }
@@ -244,7 +242,7 @@ TEST_P(ColourQuestion, AskedOnlyWithoutColour) {
     // The farewell, then the caller's own setting back for ExitDoor.
     EXPECT_NE(out.find("Returning you to"), std::string::npos);
     EXPECT_EQ(out.find("Thank you for using"), std::string::npos);
-    EXPECT_EQ(Session.ColorMode, std::string(c.graphics) == "GR");
+    EXPECT_EQ(vantrel::Caller().colour, std::string(c.graphics) == "GR");
   } else {
     EXPECT_NE(out.find("Thank you for using"), std::string::npos);
   }
@@ -562,11 +560,17 @@ TEST_F(GameTest, TwoQuizzesOfTheSameSetBothCount) {
 TEST_F(GameTest, NoAnswerIn160SecondsIsWrong) {
   StartRemote();
   WriteFile("QUEST1.DAT", CrLfLines(kTwoQuestions));
-  host.CallerReplies("Q two?", "a\r");
+  const int64_t start = host.MonotonicMs();
+  int64_t answered = 0;  // when the caller's key came
+  host.When([this] { return host.callerOut.find("Q two?") != std::string::npos; },
+            [&] {
+              answered = host.MonotonicMs();
+              host.Send("a\r");
+            });
   PlayQuiz(1);
   EXPECT_EQ(Score, 10);
   EXPECT_NE(host.Sent().find("Wrong one"), std::string::npos);
-  EXPECT_GE(TheDoor().lastKeyTime - 10 * 3600, 160);
+  EXPECT_GE(answered - start, 160 * 1000);
 }
 
 TEST_F(GameTest, QuizLayouts) {
@@ -658,15 +662,24 @@ TEST_F(GameTest, FileEndingInsideARecord) {
        62,
        false},
   };
-  StartLocal();
+  // A caller's visit each: an error ends it, and the error's own screen
+  // clears the local one, so what was drawn is read from the caller's bytes.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    StartRemote();
     WriteFile("QUEST3.DAT", CrLfLines(c.lines));
-    host.Type(c.answer);
+    const size_t mark = host.Sent().size();
+    host.Send(c.answer);
     EXPECT_EQ(RunTimeErrorOf([] { PlayQuiz(3); }), c.error);
-    if (c.error == 0) continue;    // Q left on a clear screen
-    EXPECT_EQ(Row(7)[2], '\xD5');  // the record's box is drawn
-    EXPECT_EQ(Row(14).find("D) d") != std::string::npos, c.shown);
+    if (c.error == 0) continue;  // Q left on a clear screen
+    // The failing record's box is drawn (its top left corner at row 7,
+    // column 3: the last box sent), and its choices after it or not.
+    const std::string sent = host.callerOut.substr(mark);
+    const size_t box = sent.rfind("\x1b[7;3f");
+    ASSERT_NE(box, std::string::npos);
+    const std::string drawn = sent.substr(box);
+    EXPECT_NE(drawn.find("\xD5" + std::string(70, '\xCD') + "\xB8"), std::string::npos);
+    EXPECT_EQ(drawn.find("\x1b[14;20f\x1b[1;37;40mD) d") != std::string::npos, c.shown);
   }
 }
 
@@ -678,18 +691,17 @@ TEST_F(GameTest, QuizErrorsEndTheDoorThroughTheErrorLog) {
             [this] { host.Type("\r"); });
   host.SysopTypes("to Continue", "\r");
   host.SysopTypes("Your Choice?", "w");
-  EXPECT_EQ(RunDoor(VokrinaMain), 0);
+  EXPECT_EQ(vantrel::RunInstalled(VokrinaMain), 0);
   std::string log = ReadFile("VANTREL.ERR");
   EXPECT_EQ(log.find("Vantrel: ERROR #  62  in Line 321  ON "), 0u);
 
   // A missing question file.
-  TheDoor().Reset();
   std::filesystem::remove(dir / "VANTREL.ERR");
   host.When([this] { return ScreenShows("Compiled"); },
             [this] { host.Type("\r"); });
   host.SysopTypes("to Continue", "\r");
   host.SysopTypes("Your Choice?", "p");
-  EXPECT_EQ(RunDoor(VokrinaMain), 0);
+  EXPECT_EQ(vantrel::RunInstalled(VokrinaMain), 0);
   EXPECT_EQ(
       ReadFile("VANTREL.ERR").find("Vantrel: ERROR #  53  in Line 320  ON "),
       0u);
