@@ -70,14 +70,14 @@ struct Door {
   bool chatActive = false;         // sysop chat runs
   bool suppressMarkup = false;     // the next DisplayText shows markers
   int32_t lastKeyTime = 0;         // seconds since midnight of the last key
-  int16_t keyTimeoutSeconds = 0;   // allowed idleness; below 60 means 300
+  int keyTimeoutSeconds = 0;       // allowed idleness; below 60 means 300
   int32_t statusMark = -1;         // the 30-second mark of the input's last
                                    // refresh: seconds / 30; -1 before any
   bool linkOpen = false;           // the caller link is open
   bool starting = false;           // start-up runs, until the link is open
                                    // (or the session found local)
   bool useFossil = false;          // link through the board's connection
-  int16_t comIrq = 0;              // interrupt line from the command line
+  int comIrq = 0;                  // interrupt line from the command line
   // The door as the program names it.
   std::string title;               // shown on the status line and farewell
   std::string name;                // base name of the door's own files

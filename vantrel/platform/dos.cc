@@ -18,9 +18,9 @@ int32_t SecondsSinceMidnight() {
   return t.hour * 3600 + t.minute * 60 + t.second;
 }
 
-int16_t MinutesSinceMidnight() {
+int MinutesSinceMidnight() {
   ClockTime t = TheHost().Now();
-  return static_cast<int16_t>(t.hour * 60 + t.minute);
+  return t.hour * 60 + t.minute;
 }
 
 std::string DateText() {

@@ -12,7 +12,7 @@ namespace vantrel::detail {
 
 // --- Clock -----------------------------------------------------------------
 int32_t SecondsSinceMidnight();      // h * 3600 + m * 60 + s, wall clock
-int16_t MinutesSinceMidnight();      // h * 60 + m
+int MinutesSinceMidnight();          // h * 60 + m
 std::string DateText();              // "mm-dd-yyyy"
 std::string TimeText();              // "hh:mm:ss"
 std::string HourMinuteText();        // "hh:mm"

@@ -54,7 +54,7 @@ void SysopChat() {
 
   ClearScreen(0);
   DisplayText("Sysop CHAT active at " + HourMinuteText(), {.newLine = true});
-  int16_t startMinute = MinutesSinceMidnight();
+  const int startMinute = MinutesSinceMidnight();
   TheDoor().chatActive = true;
   PlaceCursor(3, 1);
 

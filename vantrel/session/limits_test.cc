@@ -338,7 +338,7 @@ TEST_F(LimitsTest, SecondsUntilTheLimits) {
     Session.DoorStartMinutes = MinutesSinceMidnight();
     Session.MinutesLeft = static_cast<int16_t>(c.minutesLeft);
     Session.TimeAdjust = static_cast<int16_t>(c.adjust);
-    TheDoor().keyTimeoutSeconds = static_cast<int16_t>(c.keyTimeout);
+    TheDoor().keyTimeoutSeconds = c.keyTimeout;
     TheDoor().lastKeyTime = SecondsSinceMidnight() - c.idle;
     EXPECT_EQ(SecondsUntilLimits(), c.until);
   }
