@@ -53,12 +53,6 @@ std::string DoorTest::CrLfLines(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::vector<std::string> RemoteDoorSysLines(const RemoteCaller& c) {
-  return {c.port, c.speed, "8",  c.node, "38400",    "Y",       "N",
-          "N",    "N",     c.name, "TOWN", "",        "",        "PW",
-          "100",  "5",     "01/02/94", c.seconds, c.minutes, c.graphics};
-}
-
 void DoorTest::WriteRemoteDropFile(const RemoteCaller& caller,
                                    const std::string& board) {
   WriteFile("DOOR.CFG", CrLfLines({"DOOR.SYS", board, "Ann", "Sysop"}));
@@ -73,6 +67,3 @@ void DoorTest::ConnectCaller() {
 
 std::string DoorTest::Row(int row) { return console::Model().RowText(row); }
 
-std::string SourcePath(const std::string& relative) {
-  return std::string(VANTREL_SOURCE_DIR) + "/" + relative;
-}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/door_support.h"
 #include "vantrel/dropfile/session.h"
 #include "vantrel/testing/fake_host.h"
 #include "vantrel/testing/seam.h"
@@ -18,19 +19,11 @@
 using namespace vantrel::detail;
 using namespace vantrel::testing;
 
-// DOOR.SYS as a board writes it for a caller on the line: the fields a test
-// may change, the rest as every board writes them (city TOWN, security
-// level 100, last call 01/02/94).
-struct RemoteCaller {
-  std::string port = "COM1:";      // line 1
-  std::string speed = "38400";     // line 2
-  std::string node = "1";          // line 4
-  std::string name = "JOHN SMITH"; // line 10
-  std::string seconds = "3600";    // line 18: time left
-  std::string minutes = "60";      // line 19
-  std::string graphics = "GR";     // line 20: "GR" ANSI colour, "NG" none
-};
-std::vector<std::string> RemoteDoorSysLines(const RemoteCaller& caller = {});
+// The remote caller's DOOR.SYS and the source tree's paths are the door
+// fixture's (tests/door_support.h).
+using door_support::RemoteCaller;
+using door_support::RemoteDoorSysLines;
+using door_support::SourcePath;
 
 class DoorTest : public ::testing::Test {
  protected:
@@ -66,5 +59,3 @@ class DoorTest : public ::testing::Test {
   ScopedFakeHost installed_;
 };
 
-// The source tree (for the game's data files and checked-in fixtures).
-std::string SourcePath(const std::string& relative);

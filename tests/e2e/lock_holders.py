@@ -135,10 +135,9 @@ def read_lock(binary, r, root, holders):
     caller.close()
 
 
-def hang_up(binary, r, root, holders):
-    """A stopped door of the board holding the write lock; the board hangs
-    up while the game end waits for it."""
-    node = c.Node(root, "node2")
+def behind_stopped_holder(binary, r, holders, node):
+    """A door of the board holding VOKRINA.LCK's write lock, stopped, and
+    this node's door at its menu: (door, caller, DOOR.SYS's inode)."""
     lock = os.path.join(node.dir, "VOKRINA.LCK")
     open(lock, "wb").close()
     holder = hold(lock, "w")
@@ -150,6 +149,14 @@ def hang_up(binary, r, root, holders):
     door = start(binary, node, link, fds)
     c.release_board_end(board_end)
     c.to_menu(caller)
+    return door, caller, board_file
+
+
+def hang_up(binary, r, root, holders):
+    """A stopped door of the board holding the write lock; the board hangs
+    up while the game end waits for it."""
+    node = c.Node(root, "node2")
+    door, caller, board_file = behind_stopped_holder(binary, r, holders, node)
     caller.send(b"q")
     time.sleep(2)
     r.equal("the game end is still waiting for the lock", ended(door, 0.1), None)
@@ -173,16 +180,7 @@ def time_limit(binary, r, root, holders):
     while not 5 <= time.localtime().tm_sec <= 35:
         time.sleep(0.5)
     node = c.Node(root, "node3", minutes=2)
-    lock = os.path.join(node.dir, "VOKRINA.LCK")
-    open(lock, "wb").close()
-    holder = hold(lock, "w")
-    holders.append(holder)
-    os.kill(holder.pid, signal.SIGSTOP)
-    link, fds, board_end, caller = c.socketpair_link()
-    board_file = os.stat(node.door_sys).st_ino
-    door = start(binary, node, link, fds)
-    c.release_board_end(board_end)
-    c.to_menu(caller)
+    door, caller, board_file = behind_stopped_holder(binary, r, holders, node)
     while time.localtime().tm_sec < 50:
         time.sleep(0.2)
     caller.send(b"q")

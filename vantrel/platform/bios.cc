@@ -31,20 +31,6 @@ void BigText(const std::string& text, const std::string& pixel, int row,
   }
 }
 
-CellPosition LocalBackspace() {
-  int r = 1, c = 1;
-  console::GetCursor(r, c);
-  if (c > 1) {
-    --c;
-  } else if (r > 1) {
-    --r;
-    c = 80;
-  }
-  console::SetCursor(r, c);
-  console::Teletype(' ');
-  return {r, c};
-}
-
 int PackAttribute(int fg, int bg) {
   return ((fg & 16) ? 128 : 0) + (bg & 15) * 16 + (fg & 15);
 }

@@ -13,14 +13,6 @@ namespace vantrel::detail {
 void BigText(const std::string& text, const std::string& pixel, int row,
              int col, int attr);
 
-// A cell of the local screen (1-based).
-struct CellPosition {
-  int row = 1, col = 1;
-};
-
-// Erases the character before the local cursor; returns the erased cell.
-CellPosition LocalBackspace();
-
 // A text attribute's colours: fg 16 and above blinks (fg - 16).
 struct Attribute {
   int fg = 0, bg = 0;

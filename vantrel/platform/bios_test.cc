@@ -75,28 +75,6 @@ TEST(Font, PrintableCharactersHaveDistinctGlyphs) {
   }
 }
 
-TEST_F(BiosTest, LocalBackspace) {
-  struct Case {
-    int row, col;  // local cursor before
-    int16_t wantRow, wantCol;
-  };
-  const Case cases[] = {
-      {5, 10, 5, 9},
-      {5, 1, 4, 80},  // the start of a row erases the end of the one above
-      {1, 1, 1, 1},   // the top left corner stays
-  };
-  for (const Case& c : cases) {
-    TheDoor().Reset();
-    Screen& screen = console::Model();
-    screen.SetCell(c.wantRow, c.wantCol, 'X', 0x07);
-    console::SetCursor(c.row, c.col);
-    const auto [row, col] = LocalBackspace();
-    EXPECT_EQ(row, c.wantRow) << c.row << "," << c.col;
-    EXPECT_EQ(col, c.wantCol) << c.row << "," << c.col;
-    EXPECT_EQ(screen.Char(c.wantRow, c.wantCol), ' ') << c.row << "," << c.col;
-  }
-}
-
 TEST(Attributes, PackAndUnpack) {
   struct Case {
     int16_t fg, bg, attr;

@@ -64,7 +64,6 @@ struct Door {
   int keyViewer = -1;              // the viewer whose key was read last;
                                    // -1: the console's (or none)
   int publishedNode = 0;           // the node number the socket was asked for
-  bool skipInputNewLine = false;   // the next completed input has no line end
   bool arrowKeys = false;          // arrow keys end an input as words
   bool keyHelpShown = false;       // key help occupies rows 24-25
   bool chatActive = false;         // sysop chat runs

@@ -8,6 +8,7 @@
 #include "vantrel/dropfile/session.h"
 #include "vantrel/platform/console.h"
 #include "vantrel/platform/kit.h"
+#include "vantrel/terminal/screen.h"
 
 namespace vantrel::detail {
 
@@ -61,7 +62,9 @@ void SendLineEnd(bool lastRow) {
 // backspace). The console steps back over the start of a row to column 80
 // of the row above, as the PC's teletype backspace did, so a line the echo
 // wrapped is erased there too; a wrap pending at column 80 does not stop it.
-void SendBackspace(int& row, int& col) {
+void SendBackspace() {
+  const Screen& screen = console::Model();
+  int row = screen.CursorRow(), col = screen.CursorCol();
   if (col > 1) {
     --col;
   } else if (row > 1) {

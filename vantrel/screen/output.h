@@ -22,9 +22,9 @@ void SendPlaced(std::string_view place, std::string_view text, bool bell);
 // One line end; lastRow: the door's cursor is on row 23.
 void SendLineEnd(bool lastRow);
 
-// The input routine's erase of the character before (row, col), which
-// becomes the cell erased.
-void SendBackspace(int& row, int& col);
+// The input routine's erase of the character before the cursor, whose cell
+// the cursor moves to.
+void SendBackspace();
 
 // The door's next output goes to (row, col): the model's cursor goes there,
 // and the caller's follows with that output's own position.

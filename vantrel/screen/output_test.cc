@@ -144,11 +144,11 @@ TEST_F(OutputTest, BackspaceStepsOverTheRowStartOnlyOnTheConsole) {
   for (const auto& c : cases) {
     console::Model().SetCell(c.wantRow, c.wantCol, 'x', 0x0F);
     host.Sent().clear();
-    int row = c.row, col = c.col;
-    SendBackspace(row, col);
+    PlaceCursor(c.row, c.col);
+    SendBackspace();
     EXPECT_EQ(host.Sent(), "\b \b") << c.row << "," << c.col;
-    EXPECT_EQ(row, c.wantRow) << c.row << "," << c.col;
-    EXPECT_EQ(col, c.wantCol) << c.row << "," << c.col;
+    EXPECT_EQ(CursorRow(), c.wantRow) << c.row << "," << c.col;
+    EXPECT_EQ(CursorCol(), c.wantCol) << c.row << "," << c.col;
     EXPECT_EQ(console::Model().Char(c.wantRow, c.wantCol), ' ');
     EXPECT_EQ(console::Model().CursorRow(), c.wantRow);
     EXPECT_EQ(console::Model().CursorCol(), c.wantCol);

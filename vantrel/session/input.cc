@@ -111,8 +111,7 @@ size_t Length(const Call& call) {
 
 void Backspace(Call& call) {
   if (!call.text.empty()) {
-    int row = CursorRow(), col = CursorCol();
-    SendBackspace(row, col);
+    SendBackspace();
     call.text.pop_back();
   }
   if (!call.text.empty() || call.wrapped.empty()) return;
@@ -240,11 +239,7 @@ void RunWaitTick() {
 }
 
 void FinishNormally(Call& call) {
-  if (!call.options.newLine || TheDoor().skipInputNewLine) {
-    TheDoor().skipInputNewLine = false;
-  } else {
-    NewLines(1);
-  }
+  if (call.options.newLine) NewLines(1);
   std::string whole;
   for (const std::string& line : call.wrapped) whole += line;
   call.text = whole + call.text;
@@ -282,7 +277,6 @@ std::optional<std::string> GetInput(const AskOptions& options) {
   Call call{options};
 
   console::SetCursorVisible(true);
-  call.text.clear();
   const int32_t start = SecondsSinceMidnight();
   TheDoor().lastKeyTime = start;
   DisplayText(options.prompt, {.fg = options.promptFg,

@@ -271,12 +271,10 @@ TEST_F(InputTest, TimeOutGivesMinusOneWithoutLineEnd) {
   }
 }
 
-TEST_F(InputTest, SkipInputNewLineLeavesOutOneLineEnd) {
-  TheDoor().skipInputNewLine = true;
+TEST_F(InputTest, AnInputWithoutNewLineLeavesOutOnlyItsOwnLineEnd) {
   host.Type("a\r");
-  EXPECT_EQ(Line(), "a");
+  EXPECT_EQ(GetInput({.maxLength = 0, .newLine = false}).value_or("-1"), "a");
   EXPECT_EQ(CursorRow(), 1);
-  EXPECT_FALSE(TheDoor().skipInputNewLine);
   host.Type("b\r");
   EXPECT_EQ(Line(), "b");
   EXPECT_EQ(CursorRow(), 2);

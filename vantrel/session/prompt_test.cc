@@ -58,7 +58,10 @@ TEST_F(PromptTest, AnsiCallerSeesNoEchoAndTheScreenGoesOnWhereItWas) {
   EXPECT_EQ(host.Sent().find("secret"), std::string::npos);
   EXPECT_EQ(CursorRow(), 5);
   EXPECT_EQ(CursorCol(), 10);
-  EXPECT_FALSE(TheDoor().skipInputNewLine);
+  // The pause's own line end left out, not the next input's.
+  host.Type("x\r");
+  GetInput({.maxLength = 0});
+  EXPECT_EQ(CursorRow(), 6);
 }
 
 TEST_F(PromptTest, PlainCallerGetsThePromptOnANewLineAndNoBlankLineAfter) {
@@ -81,7 +84,10 @@ TEST_F(PromptTest, PlainCallerGetsThePromptOnANewLineAndNoBlankLineAfter) {
     PressEnter();
     EXPECT_EQ(host.Sent(), c.sent);
     EXPECT_EQ(CursorRow(), c.rowAfter);
-    EXPECT_FALSE(TheDoor().skipInputNewLine);
+    // The pause's own line end left out, not the next input's.
+    host.Send("x\r");
+    GetInput({.maxLength = 0});
+    EXPECT_EQ(CursorRow(), std::min(c.rowAfter + 1, 23));
   }
 }
 
